@@ -1,0 +1,24 @@
+#pragma once
+
+#include "rask/RaskExport.h"
+
+#include <string>
+
+namespace rask {
+
+// Path texts. Both '/' and '\\' separate; results use '/'.
+class RASK_EXPORT FilePath
+{
+public:
+    static std::wstring Combine(const std::wstring& left, const std::wstring& right);
+    static std::wstring GetFileName(const std::wstring& path);
+    static std::wstring GetFileNameWithoutExtension(const std::wstring& path);
+    // With the dot: ".kef"; empty when none.
+    static std::wstring GetExtension(const std::wstring& path);
+    // Without the trailing separator.
+    static std::wstring GetDirectoryName(const std::wstring& path);
+    static bool IsRelativePath(const std::wstring& path);
+    static std::wstring Normalize(const std::wstring& path);
+};
+
+} // namespace rask

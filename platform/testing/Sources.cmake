@@ -1,0 +1,3 @@
+include(testing/FoundationSources.cmake)
+target_sources(tolvplatform PRIVATE
+)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "rask/RaskExport.h"
+
+#include <string>
+
+namespace rask::testing {
+
+// Loads an add-in shared library so that it is never unmapped (its commands stay with the host).
+class RASK_EXPORT AddinLoader
+{
+public:
+    // Null with error filled when the library cannot be loaded.
+    static void* Load(const std::wstring& path, std::wstring& error);
+    // Null with error filled when the library has no such symbol.
+    static void* FindSymbol(void* handle, const char* name, std::wstring& error);
+    // Calls the add-in's "InitializeAddin"; false with error when it is missing.
+    static bool Initialize(void* handle, std::wstring& error);
+    static bool UnInitialize(void* handle, std::wstring& error);
+};
+
+} // namespace rask::testing

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "rask/RaskExport.h"
+#include "rask/Vector3d.h"
+
+namespace rask {
+class IAction;
+class IUiView;
+} // namespace rask
+
+namespace rask::testing {
+
+// Sends view events the way the window does: to the view's running action (its innermost child first).
+// Screen coordinates have their origin at the upper left of the view.
+class RASK_EXPORT EventDriver
+{
+public:
+    // The current view when null.
+    explicit EventDriver(IUiView* view = nullptr);
+
+    void MoveTo(int x, int y);
+    void MoveToWorld(const Vector3d& world);
+    void LButtonDown(int x, int y);
+    void LButtonUp(int x, int y);
+    void Click(int x, int y);
+    void ClickWorld(const Vector3d& world);
+    void LButtonDoubleClick(int x, int y);
+    void RButtonClick(int x, int y);
+    void RButtonClickWorld(const Vector3d& world);
+    void KeyDown(int key);
+    void KeyUp(int key);
+    void PressKey(int key);
+    void PressEscape();
+    void SendCommand(const wchar_t* commandId);
+
+    // The screen pixel of a world point in the driver's view.
+    void WorldToScreen(const Vector3d& world, int& x, int& y) const;
+    // Actions running in the view (children included).
+    int GetActionDepth() const;
+    IAction* GetInnermostAction() const;
+    IUiView* GetView() const { return m_view; }
+
+private:
+    IUiView* m_view;
+};
+
+} // namespace rask::testing

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "rask/ElementId.h"
+#include "rask/RaskExport.h"
+#include "rask/UniIdentity.h"
+#include "rask/Vector3d.h"
+
+#include <string>
+
+namespace rask {
+class IDocument;
+class IUiDocument;
+class IUiView;
+class IGenericElement;
+} // namespace rask
+
+namespace rask::testing {
+
+// Builds documents for tests and journals in a few lines. Each element is added in its own committed
+// transaction named "添加元素", then the undo history is cleared so the scene starts clean.
+class RASK_EXPORT SceneBuilder
+{
+public:
+    // A new document with one plan view (800 x 600 pixels, 10 model units per pixel, centred on the
+    // origin), made current.
+    explicit SceneBuilder(const std::wstring& documentName = L"测试项目");
+    IUiDocument* GetUiDocument() const { return m_pUiDocument; }
+    IDocument* GetDocument() const;
+    IUiView* GetView() const;
+
+    // An element with a box-shaped model shape from minPoint to maxPoint.
+    IGenericElement* AddBoxElement(const std::wstring& name, const UniIdentity& category, const Vector3d& minPoint,
+                                   const Vector3d& maxPoint);
+    IGenericElement* AddElement(const std::wstring& name, const UniIdentity& category);
+    // Adds count plain elements in one transaction (for large documents).
+    void AddManyElements(int count, const UniIdentity& category);
+    void ClearUndoHistory();
+
+private:
+    IUiDocument* m_pUiDocument = nullptr;
+};
+
+} // namespace rask::testing
