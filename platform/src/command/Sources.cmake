@@ -1,2 +1,11 @@
 target_sources(tolvplatform PRIVATE
+  src/command/ExceptionBarrier.h
+  src/command/ExceptionBarrier.cpp
+  src/command/ActionStack.h
+  src/command/ActionStack.cpp
+  src/command/CommandManager.h
+  src/command/CommandManager.cpp
+  src/command/ActionBase.cpp
+  src/command/TolvBases.cpp
+  src/command/PickPointAction.cpp
 )

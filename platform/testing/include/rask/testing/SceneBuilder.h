@@ -24,6 +24,8 @@ public:
     // A new document with one plan view (800 x 600 pixels, 10 model units per pixel, centred on the
     // origin), made current.
     explicit SceneBuilder(const std::wstring& documentName = L"测试项目");
+    // Builds into the current document; null UI document when none is open.
+    static SceneBuilder ForCurrentDocument();
     IUiDocument* GetUiDocument() const { return m_pUiDocument; }
     IDocument* GetDocument() const;
     IUiView* GetView() const;
@@ -37,6 +39,10 @@ public:
     void ClearUndoHistory();
 
 private:
+    struct Existing
+    {
+    };
+    SceneBuilder(Existing, IUiDocument* uiDocument) : m_pUiDocument(uiDocument) {}
     IUiDocument* m_pUiDocument = nullptr;
 };
 

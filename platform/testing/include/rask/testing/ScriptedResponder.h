@@ -65,6 +65,7 @@ private:
     std::deque<Step> m_script;
     std::vector<DialogRecord> m_records;
     std::vector<std::wstring> m_failures;
+    int m_token = 0;
 };
 
 } // namespace rask::testing

@@ -1,0 +1,409 @@
+#include "JournalRunner.h"
+
+#include "JournalLine.h"
+#include "rask/IAction.h"
+#include "rask/ICommandManager.h"
+#include "rask/IDocument.h"
+#include "rask/IUiDocument.h"
+#include "rask/IUiDocumentViewManager.h"
+#include "rask/StringUtil.h"
+#include "rask/UiCommonDialog.h"
+#include "rask/testing/CategoryNames.h"
+#include "rask/testing/EventDriver.h"
+#include "rask/testing/Recorders.h"
+#include "rask/testing/SceneBuilder.h"
+#include "rask/testing/ScriptedResponder.h"
+
+#include <QCoreApplication>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace tolvhost {
+
+namespace {
+
+using rask::StringUtil;
+
+std::string Utf8(const std::wstring& text)
+{
+    return StringUtil::ToString(text);
+}
+
+bool ParseInt(const std::wstring& text, int& value)
+{
+    return StringUtil::ToInt(text, value);
+}
+
+bool ParseDouble(const std::wstring& text, double& value)
+{
+    return StringUtil::ToDouble(text, value);
+}
+
+bool ParseButton(const std::wstring& text, int& button)
+{
+    static const std::pair<const wchar_t*, int> names[] = {{L"ok", rask::UiCommonDialog::Ok},
+                                                           {L"yes", rask::UiCommonDialog::Yes},
+                                                           {L"cancel", rask::UiCommonDialog::Cancel},
+                                                           {L"no", rask::UiCommonDialog::No}};
+    for (const auto& [name, value] : names) {
+        if (text == name) {
+            button = value;
+            return true;
+        }
+    }
+    return ParseInt(text, button);
+}
+
+bool ParseKey(const std::wstring& text, int& key)
+{
+    if (text == L"esc" || text == L"escape") {
+        key = rask::ActionKeys::Escape;
+        return true;
+    }
+    if (text == L"enter") {
+        key = rask::ActionKeys::Enter;
+        return true;
+    }
+    return ParseInt(text, key);
+}
+
+// key=text, key=int:5, key=int64:5
+bool ParseParameter(const std::wstring& word, rask::CommandParameters& parameters)
+{
+    const std::size_t equals = word.find(L'=');
+    if (equals == std::wstring::npos || equals == 0) {
+        return false;
+    }
+    const std::wstring key = word.substr(0, equals);
+    const std::wstring value = word.substr(equals + 1);
+    if (StringUtil::StartWith(value, L"int64:")) {
+        double number = 0.0;
+        if (!ParseDouble(value.substr(6), number)) {
+            return false;
+        }
+        parameters[key] = rask::CommandParameterValue(static_cast<std::int64_t>(number));
+        return true;
+    }
+    if (StringUtil::StartWith(value, L"int:")) {
+        int number = 0;
+        if (!ParseInt(value.substr(4), number)) {
+            return false;
+        }
+        parameters[key] = rask::CommandParameterValue(number);
+        return true;
+    }
+    parameters[key] = rask::CommandParameterValue(value);
+    return true;
+}
+
+rask::IDocument* CurrentDocument()
+{
+    rask::IUiDocument* uiDocument = rask::IUiDocumentViewManager::Get()->GetCurrentUiDocument();
+    return uiDocument ? uiDocument->GetDbDocument() : nullptr;
+}
+
+} // namespace
+
+JournalRunner::JournalRunner(std::ostream& out)
+    : m_out(out), m_responder(std::make_unique<rask::testing::ScriptedResponder>()),
+      m_warnings(std::make_unique<rask::testing::DebugWarningRecorder>()),
+      m_notifications(std::make_unique<rask::testing::NotificationRecorder>())
+{
+}
+
+JournalRunner::~JournalRunner() = default;
+
+JournalRunner::Outcome JournalRunner::Fail(Outcome outcome, const std::wstring& error)
+{
+    std::wostringstream text;
+    text << L"line " << m_lineNumber << L": " << error;
+    m_error = text.str();
+    return outcome;
+}
+
+std::filesystem::path JournalRunner::Resolve(const std::wstring& path) const
+{
+    std::filesystem::path p(path);
+    return p.is_absolute() ? p : m_baseDirectory / p;
+}
+
+void JournalRunner::PrintNewMessages()
+{
+    const auto& warnings = m_warnings->Messages();
+    for (; m_printedWarnings < warnings.size(); ++m_printedWarnings) {
+        const auto& w = warnings[m_printedWarnings];
+        m_out << "  warning: " << Utf8(w.text) << " (" << Utf8(w.function) << ")\n";
+    }
+    const auto& notifications = m_notifications->Records();
+    for (; m_printedNotifications < notifications.size(); ++m_printedNotifications) {
+        const auto& n = notifications[m_printedNotifications];
+        m_out << "  notification(" << static_cast<int>(n.type) << "): " << Utf8(n.text) << "\n";
+    }
+}
+
+JournalRunner::Outcome JournalRunner::RunFile(const std::filesystem::path& journal)
+{
+    std::ifstream in(journal, std::ios::binary);
+    if (!in) {
+        m_error = L"cannot open journal " + journal.wstring();
+        return Outcome::BadJournal;
+    }
+    std::vector<std::wstring> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(StringUtil::ToWString(line));
+    }
+    std::filesystem::path base = journal.parent_path();
+    if (base.empty()) {
+        base = std::filesystem::current_path();
+    }
+    return RunLines(lines, std::filesystem::absolute(base));
+}
+
+JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& lines,
+                                               const std::filesystem::path& baseDirectory)
+{
+    m_baseDirectory = baseDirectory;
+    m_error.clear();
+    m_lineNumber = 0;
+    for (const std::wstring& line : lines) {
+        ++m_lineNumber;
+        std::vector<std::wstring> words;
+        std::wstring error;
+        if (!SplitJournalLine(line, words, error)) {
+            return Fail(Outcome::BadJournal, error);
+        }
+        if (words.empty()) {
+            continue;
+        }
+        m_out << "[" << m_lineNumber << "] " << Utf8(StringUtil::TrimSpace(line)) << "\n";
+        const Outcome outcome = RunLine(words);
+        // Slots of modeless dialogs and queued work run between steps, as in the window.
+        QCoreApplication::processEvents();
+        PrintNewMessages();
+        if (outcome != Outcome::Passed) {
+            return outcome;
+        }
+        const auto& failures = m_responder->Failures();
+        if (failures.size() > m_checkedFailures) {
+            const std::wstring failure = failures[m_checkedFailures];
+            m_checkedFailures = failures.size();
+            return Fail(Outcome::Failed, failure);
+        }
+    }
+    if (m_responder->PendingCount() > 0) {
+        return Fail(Outcome::Failed, L"scripted answers left unused: " + std::to_wstring(m_responder->PendingCount()));
+    }
+    return Outcome::Passed;
+}
+
+JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& words)
+{
+    const std::wstring& verb = words[0];
+    const std::size_t argc = words.size() - 1;
+    auto number = [&](std::size_t index, double& value) { return index < words.size() && ParseDouble(words[index], value); };
+    auto integer = [&](std::size_t index, int& value) { return index < words.size() && ParseInt(words[index], value); };
+
+    if (verb == L"echo") {
+        return Outcome::Passed;
+    }
+    if (verb == L"document") {
+        if (argc >= 1 && words[1] == L"new") {
+            rask::testing::SceneBuilder scene(argc >= 2 ? words[2] : std::wstring(L"项目"));
+            return Outcome::Passed;
+        }
+        return Fail(Outcome::BadJournal, L"usage: document new [NAME]");
+    }
+    if (verb == L"element") {
+        if (argc < 3 || words[1] != L"add" || (argc != 3 && argc != 9)) {
+            return Fail(Outcome::BadJournal, L"usage: element add NAME CATEGORY [x1 y1 z1 x2 y2 z2]");
+        }
+        rask::IDocument* document = CurrentDocument();
+        if (!document) {
+            return Fail(Outcome::Failed, L"no document is open");
+        }
+        const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
+        if (!category.IsValid()) {
+            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
+        }
+        rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
+        if (argc == 3) {
+            scene.AddElement(words[2], category);
+            return Outcome::Passed;
+        }
+        double c[6];
+        for (int i = 0; i < 6; ++i) {
+            if (!number(4 + i, c[i])) {
+                return Fail(Outcome::BadJournal, L"bad coordinate " + words[4 + i]);
+            }
+        }
+        scene.AddBoxElement(words[2], category, {c[0], c[1], c[2]}, {c[3], c[4], c[5]});
+        return Outcome::Passed;
+    }
+    if (verb == L"command") {
+        if (argc < 1) {
+            return Fail(Outcome::BadJournal, L"usage: command ID [key=value ...]");
+        }
+        rask::ICommandManager* manager = rask::ICommandManager::Get();
+        if (!manager->GetCommand(words[1])) {
+            return Fail(Outcome::Failed, L"unknown command " + words[1]);
+        }
+        rask::CommandParameters parameters;
+        for (std::size_t i = 2; i < words.size(); ++i) {
+            if (!ParseParameter(words[i], parameters)) {
+                return Fail(Outcome::BadJournal, L"bad parameter " + words[i]);
+            }
+        }
+        if (!manager->RunCommandWithParameters(words[1], parameters)) {
+            return Fail(Outcome::Failed, L"command " + words[1] + L" failed");
+        }
+        return Outcome::Passed;
+    }
+    if (verb == L"answer") {
+        if (argc >= 2 && words[1] == L"box") {
+            int button = 0;
+            if (!ParseButton(words[2], button)) {
+                return Fail(Outcome::BadJournal, L"bad button " + words[2]);
+            }
+            m_responder->AnswerMessageBox(button, argc >= 3 ? words[3] : std::wstring());
+            return Outcome::Passed;
+        }
+        if (argc == 2 && (words[1] == L"open" || words[1] == L"save")) {
+            const std::wstring path = words[2] == L"cancel" ? std::wstring() : Resolve(words[2]).wstring();
+            if (words[1] == L"open") {
+                m_responder->AnswerOpenFile(path);
+            } else {
+                m_responder->AnswerSaveFile(path);
+            }
+            return Outcome::Passed;
+        }
+        return Fail(Outcome::BadJournal, L"usage: answer box BUTTON [TEXT] | answer open|save PATH|cancel");
+    }
+    if (verb == L"move" || verb == L"click" || verb == L"down" || verb == L"up" || verb == L"rclick") {
+        rask::testing::EventDriver driver;
+        if (!driver.GetView()) {
+            return Fail(Outcome::Failed, L"no view is open");
+        }
+        int x = 0;
+        int y = 0;
+        if (argc == 3 && words[1] == L"world") {
+            double p[3];
+            if (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2])) {
+                return Fail(Outcome::BadJournal, L"bad world point");
+            }
+            driver.WorldToScreen({p[0], p[1], p[2]}, x, y);
+        } else if (argc != 2 || !integer(1, x) || !integer(2, y)) {
+            return Fail(Outcome::BadJournal, L"usage: " + verb + L" X Y | " + verb + L" world X Y Z");
+        }
+        if (verb == L"move") {
+            driver.MoveTo(x, y);
+        } else if (verb == L"click") {
+            driver.Click(x, y);
+        } else if (verb == L"down") {
+            driver.LButtonDown(x, y);
+        } else if (verb == L"up") {
+            driver.LButtonUp(x, y);
+        } else {
+            driver.RButtonClick(x, y);
+        }
+        return Outcome::Passed;
+    }
+    if (verb == L"key") {
+        int key = 0;
+        if (argc != 1 || !ParseKey(words[1], key)) {
+            return Fail(Outcome::BadJournal, L"usage: key esc|enter|CODE");
+        }
+        rask::testing::EventDriver().PressKey(key);
+        return Outcome::Passed;
+    }
+    if (verb == L"undo" || verb == L"redo") {
+        rask::IDocument* document = CurrentDocument();
+        if (!document) {
+            return Fail(Outcome::Failed, L"no document is open");
+        }
+        const bool done = verb == L"undo" ? document->Undo() : document->Redo();
+        return done ? Outcome::Passed : Fail(Outcome::Failed, L"nothing to " + verb);
+    }
+    if (verb == L"expect") {
+        return RunExpect(words);
+    }
+    return Fail(Outcome::BadJournal, L"unknown step " + verb);
+}
+
+JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>& words)
+{
+    const std::size_t argc = words.size() - 1;
+    if (argc < 2) {
+        return Fail(Outcome::BadJournal, L"usage: expect WHAT VALUE");
+    }
+    const std::wstring& what = words[1];
+    auto compare = [&](long long actual, const std::wstring& expectedText) {
+        int expected = 0;
+        if (!ParseInt(expectedText, expected)) {
+            return Fail(Outcome::BadJournal, L"bad number " + expectedText);
+        }
+        if (actual != expected) {
+            return Fail(Outcome::Failed, L"expected " + what + L" " + expectedText + L", found " +
+                                             std::to_wstring(actual));
+        }
+        return Outcome::Passed;
+    };
+    if (what == L"notification" || what == L"warning") {
+        bool found = false;
+        if (what == L"notification") {
+            for (const auto& record : m_notifications->Records()) {
+                found = found || record.text == words[2];
+            }
+        } else {
+            found = m_warnings->Contains(words[2]);
+        }
+        return found ? Outcome::Passed : Fail(Outcome::Failed, L"no " + what + L" \"" + words[2] + L"\"");
+    }
+    if (what == L"command") {
+        return rask::ICommandManager::Get()->GetCommand(words[2])
+                   ? Outcome::Passed
+                   : Fail(Outcome::Failed, L"command " + words[2] + L" is not registered");
+    }
+    if (what == L"actions") {
+        rask::testing::EventDriver driver;
+        return compare(driver.GetView() ? driver.GetActionDepth() : 0, words[2]);
+    }
+    if (what == L"boxes") {
+        return compare(static_cast<long long>(m_responder->MessageBoxes().size()), words[2]);
+    }
+    rask::IDocument* document = CurrentDocument();
+    if (!document) {
+        return Fail(Outcome::Failed, L"no document is open");
+    }
+    if (what == L"elements") {
+        if (argc == 3) {
+            const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
+            if (!category.IsValid()) {
+                return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
+            }
+            return compare(static_cast<long long>(document->GetElementIdsByCategory(category).size()), words[2]);
+        }
+        return compare(static_cast<long long>(document->GetModelElementCount()), words[2]);
+    }
+    if (what == L"undo") {
+        return compare(static_cast<long long>(document->GetUndoStepNames().size()), words[2]);
+    }
+    if (what == L"redo") {
+        return compare(static_cast<long long>(document->GetRedoStepNames().size()), words[2]);
+    }
+    if (what == L"undo-top") {
+        const auto names = document->GetUndoStepNames();
+        if (names.empty() || names.back() != words[2]) {
+            return Fail(Outcome::Failed, L"the last undo step is not \"" + words[2] + L"\"");
+        }
+        return Outcome::Passed;
+    }
+    return Fail(Outcome::BadJournal, L"unknown expectation " + what);
+}
+
+} // namespace tolvhost

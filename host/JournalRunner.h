@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rask::testing {
+class ScriptedResponder;
+class DebugWarningRecorder;
+class NotificationRecorder;
+} // namespace rask::testing
+
+namespace tolvhost {
+
+// Replays a journal in the host's line format (README, "Journals"): one step per line, run in order.
+// Notifications and debug warnings are printed as they occur.
+class JournalRunner
+{
+public:
+    enum class Outcome
+    {
+        Passed,
+        Failed,   // a failed expectation, an unknown command, an unscripted dialog
+        BadJournal // a line that cannot be read, a missing file
+    };
+
+    explicit JournalRunner(std::ostream& out);
+    ~JournalRunner();
+
+    Outcome RunFile(const std::filesystem::path& journal);
+    Outcome RunLines(const std::vector<std::wstring>& lines, const std::filesystem::path& baseDirectory);
+    // Why the run stopped; empty when it passed.
+    const std::wstring& GetError() const { return m_error; }
+
+private:
+    Outcome RunLine(const std::vector<std::wstring>& words);
+    Outcome RunExpect(const std::vector<std::wstring>& words);
+    Outcome Fail(Outcome outcome, const std::wstring& error);
+    void PrintNewMessages();
+    std::filesystem::path Resolve(const std::wstring& path) const;
+
+    std::ostream& m_out;
+    std::unique_ptr<rask::testing::ScriptedResponder> m_responder;
+    std::unique_ptr<rask::testing::DebugWarningRecorder> m_warnings;
+    std::unique_ptr<rask::testing::NotificationRecorder> m_notifications;
+    std::size_t m_printedWarnings = 0;
+    std::size_t m_printedNotifications = 0;
+    std::size_t m_checkedFailures = 0;
+    std::filesystem::path m_baseDirectory;
+    int m_lineNumber = 0;
+    std::wstring m_error;
+};
+
+} // namespace tolvhost

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "model/ElementCore.h"
+#include "rask/IDocument.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace rask::host {
+
+class UserTransaction;
+
+// A document: its elements by id, a category index, the open transactions and the undo history.
+//
+// A transaction records copy-on-first-write images of the elements it touches and the ids it creates
+// and deletes; start, commit and rollback cost what changed, not what the document holds. Deleted
+// elements stay alive until the transaction that deleted them ends.
+class Document final : public IDocument
+{
+public:
+    explicit Document(const std::wstring& name, const std::wstring& filePath = std::wstring());
+    ~Document() override;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    std::wstring GetName() const override { return m_name; }
+    std::wstring GetFilePath() const override { return m_filePath; }
+    void SetFilePath(const std::wstring& path) { m_filePath = path; }
+    int GetRuntimeId() const override { return m_runtimeId; }
+
+    IElement* GetElement(const ElementId& id) const override;
+    std::vector<IElement*> GetAllElements() const override;
+    std::vector<IElement*> GetElementsByCategory(const UniIdentity& category) const override;
+    std::vector<ElementId> GetElementIdsByCategory(const UniIdentity& category) const override;
+    std::size_t GetModelElementCount() const override { return m_modelCount; }
+    std::vector<IElement*> GetTransientElements() const override;
+    bool DeleteElement(const ElementId& id, int option = 0) override;
+    bool DeleteElements(const std::vector<ElementId>& ids) override;
+    IRegenerator* GetRegenerator() override;
+    IGraphicsStyleManager* GetGraphicsStyleManager() override;
+
+    bool IsInTransaction() const override { return !m_levels.empty(); }
+    std::vector<std::wstring> GetUndoStepNames() const override;
+    std::vector<std::wstring> GetRedoStepNames() const override;
+    bool CanUndo() const override { return m_levels.empty() && !m_undo.empty(); }
+    bool CanRedo() const override { return m_levels.empty() && !m_redo.empty(); }
+    bool Undo() override;
+    bool Redo() override;
+
+    // Creates an element of kind T (an ElementImpl) with a new id. Model elements only inside a started
+    // transaction; null (with a debug warning) otherwise.
+    template <typename T, typename... Args>
+    T* CreateElement(ElementClass elementClass, Args&&... args)
+    {
+        if (!CanCreate(elementClass)) {
+            return nullptr;
+        }
+        auto element = std::make_unique<T>(this, AllocateId(), elementClass, std::forward<Args>(args)...);
+        T* result = element.get();
+        AddCreated(std::move(element));
+        return result;
+    }
+    ElementCore* FindCore(const ElementId& id) const;
+    std::vector<ElementCore*> GetAllCores() const;
+
+    // Called by ElementCore before its state changes; false refuses the change.
+    bool PrepareModify(ElementCore& core);
+    void OnCategoryChanged(ElementCore& core, const UniIdentity& before);
+
+    // Transactions (UserTransaction calls these).
+    bool BeginTransaction(UserTransaction* owner);
+    bool CommitTransaction(UserTransaction* owner, bool withUndo);
+    bool RollbackTransaction(UserTransaction* owner);
+    int GetTransactionDepth() const { return static_cast<int>(m_levels.size()); }
+    // Rolls back the open transactions down to depth (the exception barrier).
+    void AbandonTransactionsAbove(int depth);
+    void FailNextCommits(int count) { m_failNextCommits = count; }
+
+    // Transaction groups.
+    int StartGroup(const std::wstring& name);
+    bool AbortGroup(int groupId);
+    bool CommitLatestGroupMerged();
+    bool IsInGroup() const { return !m_groups.empty(); }
+
+    void ClearUndoHistory();
+    std::weak_ptr<void> GetLifetimeToken() const { return m_alive; }
+
+private:
+    struct Level;
+    struct UndoStep;
+    struct Group
+    {
+        int id;
+        std::wstring name;
+        std::size_t mark;
+    };
+    class Regenerator;
+    class StyleManager;
+
+    bool CanCreate(ElementClass elementClass) const;
+    ElementId AllocateId() { return ElementId(m_nextId++); }
+    void AddCreated(std::unique_ptr<ElementCore> element);
+    void Attach(std::unique_ptr<ElementCore> element);
+    std::unique_ptr<ElementCore> Detach(const ElementId& id);
+    bool DeleteOne(const ElementId& id);
+    void RestoreState(ElementCore& core, std::unique_ptr<ElementState>& state);
+    void RollbackInnermost();
+    void FoldIntoParent(Level& inner, Level& parent);
+    std::unique_ptr<UndoStep> MakeUndoStep(Level& level);
+    void ApplyUndo(UndoStep& step);
+    void ApplyRedo(UndoStep& step);
+    void MergeInto(UndoStep& merged, UndoStep& later);
+    void ClampGroupMarks();
+    bool ShowCommitFailure(const std::wstring& name) const;
+
+    std::wstring m_name;
+    std::wstring m_filePath;
+    int m_runtimeId;
+    std::int64_t m_nextId = 1;
+    std::unordered_map<ElementId, std::unique_ptr<ElementCore>> m_elements;
+    std::unordered_map<UniIdentity, std::set<ElementId>> m_byCategory;
+    std::size_t m_modelCount = 0;
+    std::vector<std::unique_ptr<Level>> m_levels;
+    std::vector<std::unique_ptr<UndoStep>> m_undo;
+    std::vector<std::unique_ptr<UndoStep>> m_redo;
+    std::vector<Group> m_groups;
+    int m_nextGroupId = 1;
+    int m_failNextCommits = 0;
+    std::unique_ptr<Regenerator> m_regenerator;
+    std::unique_ptr<StyleManager> m_styleManager;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
+
+template <typename Interface>
+IDocument* ElementImpl<Interface>::GetDocument() const
+{
+    return GetHostDocument();
+}
+
+Document* HostDocumentOf(IDocument* document);
+
+} // namespace rask::host

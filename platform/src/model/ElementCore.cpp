@@ -1,0 +1,102 @@
+#include "model/ElementCore.h"
+
+#include "model/Document.h"
+
+namespace rask {
+IElement::~IElement() = default;
+IElementBasicInformation::~IElementBasicInformation() = default;
+IElementStatus::~IElementStatus() = default;
+IElementModelShape::~IElementModelShape() = default;
+} // namespace rask
+
+namespace rask::host {
+
+ElementState::ElementState(const ElementState& other)
+    : name(other.name), category(other.category), typeId(other.typeId), visible(other.visible),
+      shape(other.shape ? other.shape->CloneShape() : OwnerPtr<IGraphicsElementShape>())
+{
+}
+
+ElementState::~ElementState() = default;
+
+ElementCore::ElementCore(Document* document, ElementId id, ElementClass elementClass,
+                         std::unique_ptr<ElementState> state)
+    : m_document(document), m_id(id), m_class(elementClass),
+      m_state(state ? std::move(state) : std::make_unique<ElementState>())
+{
+}
+
+ElementCore::~ElementCore() = default;
+
+ElementState* ElementCore::MutableState()
+{
+    if (!m_document->PrepareModify(*this)) {
+        return nullptr;
+    }
+    return m_state.get();
+}
+
+std::unique_ptr<ElementState> ElementCore::SwapState(std::unique_ptr<ElementState> state)
+{
+    std::swap(m_state, state);
+    return state;
+}
+
+bool ElementCore::BasicInformationFacade::SetName(const std::wstring& name)
+{
+    ElementState* state = m_core.MutableState();
+    if (!state) {
+        return false;
+    }
+    state->name = name;
+    return true;
+}
+
+bool ElementCore::BasicInformationFacade::SetCategoryUid(const UniIdentity& category)
+{
+    ElementState* state = m_core.MutableState();
+    if (!state) {
+        return false;
+    }
+    const UniIdentity before = state->category;
+    state->category = category;
+    m_core.m_document->OnCategoryChanged(m_core, before);
+    return true;
+}
+
+bool ElementCore::BasicInformationFacade::SetTypeId(const ElementId& typeId)
+{
+    ElementState* state = m_core.MutableState();
+    if (!state) {
+        return false;
+    }
+    state->typeId = typeId;
+    return true;
+}
+
+bool ElementCore::StatusFacade::SetIsVisible(bool visible)
+{
+    ElementState* state = m_core.MutableState();
+    if (!state) {
+        return false;
+    }
+    state->visible = visible;
+    return true;
+}
+
+bool ElementCore::ModelShapeFacade::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape)
+{
+    ElementState* state = m_core.MutableState();
+    if (!state) {
+        return false;
+    }
+    state->shape = std::move(shape);
+    return true;
+}
+
+ElementCore* CoreOf(const IElement* element)
+{
+    return dynamic_cast<ElementCore*>(const_cast<IElement*>(element));
+}
+
+} // namespace rask::host

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "rask/IGraphicsNode.h"
+
+#include <vector>
+
+namespace rask::host {
+
+// Shared state of every graphics node: its style and visibility.
+template <typename Interface>
+class GraphicsNodeBase : public Interface
+{
+public:
+    ElementId GetGraphicsStyleId() const override { return m_styleId; }
+    void SetGraphicsStyleId(const ElementId& styleId) override { m_styleId = styleId; }
+    bool IsVisible() const override { return m_visible; }
+    void SetVisible(bool visible) override { m_visible = visible; }
+
+protected:
+    void CopyBaseFrom(const GraphicsNodeBase& other)
+    {
+        m_styleId = other.m_styleId;
+        m_visible = other.m_visible;
+    }
+
+private:
+    ElementId m_styleId;
+    bool m_visible = true;
+};
+
+template <typename Interface>
+class GraphicsGroupBase : public GraphicsNodeBase<Interface>
+{
+public:
+    Box3d GetBox() const override
+    {
+        Box3d box;
+        for (const auto& child : m_children) {
+            box.MergeBox(child->GetBox());
+        }
+        return box;
+    }
+    void AddChild(OwnerPtr<IGraphicsNode> child) override
+    {
+        if (child) {
+            m_children.push_back(std::move(child));
+        }
+    }
+    int GetChildrenCount() const override { return static_cast<int>(m_children.size()); }
+    const IGraphicsNode* GetChild(int index) const override
+    {
+        return index >= 0 && index < GetChildrenCount() ? m_children[index].get() : nullptr;
+    }
+    IGraphicsNode* GetChildFw(int index) override
+    {
+        return index >= 0 && index < GetChildrenCount() ? m_children[index].get() : nullptr;
+    }
+    void ClearChildren() override { m_children.clear(); }
+
+protected:
+    void CopyChildrenFrom(const GraphicsGroupBase& other)
+    {
+        this->CopyBaseFrom(other);
+        for (const auto& child : other.m_children) {
+            m_children.push_back(child->Clone());
+        }
+    }
+
+private:
+    std::vector<OwnerPtr<IGraphicsNode>> m_children;
+};
+
+class GraphicsNodeGroup final : public GraphicsGroupBase<IGraphicsNodeGroup>
+{
+public:
+    GraphicsNodeType GetNodeType() const override { return GraphicsNodeType::Group; }
+    OwnerPtr<IGraphicsNode> Clone() const override;
+};
+
+class GraphicsElementShape final : public GraphicsGroupBase<IGraphicsElementShape>
+{
+public:
+    explicit GraphicsElementShape(int renderLayer) : m_renderLayer(renderLayer) {}
+    GraphicsNodeType GetNodeType() const override { return GraphicsNodeType::ElementShape; }
+    OwnerPtr<IGraphicsNode> Clone() const override;
+    int GetRenderLayer() const override { return m_renderLayer; }
+    void SetRenderLayer(int layer) override { m_renderLayer = layer; }
+
+private:
+    int m_renderLayer;
+};
+
+class GraphicsLine final : public GraphicsNodeBase<IGraphicsLine>
+{
+public:
+    GraphicsLine(const Vector3d& start, const Vector3d& end) : m_start(start), m_end(end) {}
+    GraphicsNodeType GetNodeType() const override { return GraphicsNodeType::Line; }
+    OwnerPtr<IGraphicsNode> Clone() const override;
+    Box3d GetBox() const override { return Box3d(m_start, m_end); }
+    const Vector3d& GetStartPoint() const override { return m_start; }
+    const Vector3d& GetEndPoint() const override { return m_end; }
+
+private:
+    Vector3d m_start;
+    Vector3d m_end;
+};
+
+class GraphicsBox final : public GraphicsNodeBase<IGraphicsBox>
+{
+public:
+    GraphicsBox(const Vector3d& a, const Vector3d& b) : m_box(a, b) {}
+    GraphicsNodeType GetNodeType() const override { return GraphicsNodeType::Box; }
+    OwnerPtr<IGraphicsNode> Clone() const override;
+    Box3d GetBox() const override { return m_box; }
+    const Vector3d& GetMinPoint() const override { return m_box.GetMinPoint(); }
+    const Vector3d& GetMaxPoint() const override { return m_box.GetMaxPoint(); }
+
+private:
+    Box3d m_box;
+};
+
+} // namespace rask::host

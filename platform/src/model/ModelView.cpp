@@ -1,0 +1,58 @@
+#include "model/ModelView.h"
+
+#include "rask/BuiltInCategoryUniIdentities.h"
+
+namespace rask {
+
+IModelView* IModelView::Cast(IElement* element)
+{
+    return dynamic_cast<IModelView*>(element);
+}
+
+} // namespace rask
+
+namespace rask::host {
+
+namespace {
+std::unique_ptr<ElementState> MakeState(const std::wstring& name, const std::wstring& viewType)
+{
+    auto state = std::make_unique<ModelViewState>();
+    state->name = name;
+    state->category = BuiltInCategoryUniIdentities::BICU_MODEL_VIEW;
+    state->viewType = viewType;
+    return state;
+}
+} // namespace
+
+ModelView::ModelView(Document* document, ElementId id, ElementClass elementClass, const std::wstring& name,
+                     const std::wstring& viewType)
+    : ElementImpl<IModelView>(document, id, elementClass, MakeState(name, viewType))
+{
+}
+
+bool ModelView::SetWorkPlaneId(const ElementId& id)
+{
+    auto* state = MutableStateAs<ModelViewState>();
+    if (!state) {
+        return false;
+    }
+    state->workPlaneId = id;
+    return true;
+}
+
+bool ModelView::SetWorkPlane(const Vector3d& origin, const Vector3d& normal)
+{
+    Vector3d unit = normal;
+    if (!unit.Normalize()) {
+        return false;
+    }
+    auto* state = MutableStateAs<ModelViewState>();
+    if (!state) {
+        return false;
+    }
+    state->planeOrigin = origin;
+    state->planeNormal = unit;
+    return true;
+}
+
+} // namespace rask::host

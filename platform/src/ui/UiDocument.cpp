@@ -1,0 +1,57 @@
+#include "ui/UiDocument.h"
+
+#include "command/ActionStack.h"
+#include "model/Document.h"
+#include "model/ModelView.h"
+#include "ui/UiView.h"
+
+namespace rask {
+IUiDocument::~IUiDocument() = default;
+}
+
+namespace rask::host {
+
+UiDocument::UiDocument(int id, std::unique_ptr<Document> document) : m_id(id), m_document(std::move(document)) {}
+
+UiDocument::~UiDocument()
+{
+    // Actions go before the views and the document they use.
+    for (auto& view : m_views) {
+        view->GetActionStack().CancelAll();
+    }
+    m_views.clear();
+}
+
+IDocument* UiDocument::GetDbDocument() const
+{
+    return m_document.get();
+}
+
+std::vector<IUiView*> UiDocument::GetAllUiViews() const
+{
+    std::vector<IUiView*> views;
+    for (const auto& view : m_views) {
+        views.push_back(view.get());
+    }
+    return views;
+}
+
+void UiDocument::UpdateViews(bool rebuildScene)
+{
+    ++m_updateCount;
+    for (auto& view : m_views) {
+        if (rebuildScene) {
+            view->GetCanvas()->RebuildScene();
+        }
+        view->Redraw();
+    }
+}
+
+UiView* UiDocument::AddView(const std::wstring& name, int width, int height)
+{
+    ModelView* modelView = m_document->CreateElement<ModelView>(ElementClass::System, name, L"PlanView");
+    m_views.push_back(std::make_unique<UiView>(this, modelView, name, width, height));
+    return m_views.back().get();
+}
+
+} // namespace rask::host

@@ -1,0 +1,106 @@
+#include "ui/UiView.h"
+
+#include "command/ActionStack.h"
+#include "model/ModelView.h"
+#include "ui/UiDocument.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rask {
+
+IUiView::~IUiView() = default;
+ICanvas::~ICanvas() = default;
+
+bool UiViewUtility::WorldPositionToScreenPosition(IUiView* view, const Vector3d& world, int& x, int& y, float& depth)
+{
+    if (!view || !view->GetCanvas() || !view->GetCanvas()->GetCamera()) {
+        return false;
+    }
+    double sx = 0.0;
+    double sy = 0.0;
+    double d = 0.0;
+    view->GetCanvas()->GetCamera()->WorldToScreen(world, sx, sy, d);
+    x = static_cast<int>(std::lround(sx));
+    y = static_cast<int>(std::lround(sy));
+    depth = static_cast<float>(d);
+    return true;
+}
+
+} // namespace rask
+
+namespace rask::host {
+
+void Canvas::Resize(int width, int height)
+{
+    if (width > 0 && height > 0) {
+        m_width = width;
+        m_height = height;
+        m_camera.SetViewport(width, height);
+    }
+}
+
+UiView::UiView(UiDocument* uiDocument, ModelView* modelView, const std::wstring& name, int width, int height)
+    : m_uiDocument(uiDocument), m_modelView(modelView), m_name(name), m_canvas(width, height),
+      m_actions(std::make_unique<ActionStack>(this))
+{
+}
+
+UiView::~UiView() = default;
+
+IUiDocument* UiView::GetUiDocument() const
+{
+    return m_uiDocument;
+}
+
+IModelView* UiView::GetModelView() const
+{
+    return m_modelView;
+}
+
+ElementId UiView::GetModelViewId() const
+{
+    return m_modelView ? m_modelView->GetElementId() : ElementId::InvalidID;
+}
+
+void UiView::SetTempGraphics(const IAction* owner, OwnerPtr<IGraphicsNode> node)
+{
+    ClearTempGraphics(owner);
+    if (node) {
+        m_tempGraphics.push_back({owner, std::move(node)});
+    }
+}
+
+void UiView::ClearTempGraphics(const IAction* owner)
+{
+    m_tempGraphics.erase(std::remove_if(m_tempGraphics.begin(), m_tempGraphics.end(),
+                                        [owner](const TempGraphics& g) { return g.owner == owner; }),
+                         m_tempGraphics.end());
+}
+
+std::vector<const IGraphicsNode*> UiView::GetTempGraphics() const
+{
+    std::vector<const IGraphicsNode*> nodes;
+    for (const auto& graphics : m_tempGraphics) {
+        nodes.push_back(graphics.node.get());
+    }
+    return nodes;
+}
+
+Vector3d UiView::ScreenToWorkPlane(double x, double y) const
+{
+    const ICamera* camera = m_canvas.GetCamera();
+    Vector3d origin;
+    Vector3d normal = Vector3d::UnitZ;
+    if (m_modelView) {
+        origin = m_modelView->GetWorkPlaneOrigin();
+        normal = m_modelView->GetWorkPlaneNormal();
+    }
+    Vector3d result;
+    if (camera->ScreenToPlane(x, y, origin, normal, result)) {
+        return result;
+    }
+    return camera->ScreenToWorld(x, y);
+}
+
+} // namespace rask::host

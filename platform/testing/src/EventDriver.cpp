@@ -1,0 +1,150 @@
+#include "rask/testing/EventDriver.h"
+
+#include "command/ActionStack.h"
+#include "rask/ICamera.h"
+#include "ui/UiDocumentViewManager.h"
+#include "ui/UiView.h"
+
+#include <cmath>
+
+namespace rask::testing {
+
+namespace {
+host::UiView* HostView(IUiView* view)
+{
+    return dynamic_cast<host::UiView*>(view);
+}
+host::ActionStack* StackOf(IUiView* view)
+{
+    host::UiView* hostView = HostView(view);
+    return hostView ? &hostView->GetActionStack() : nullptr;
+}
+} // namespace
+
+EventDriver::EventDriver(IUiView* view)
+    : m_view(view ? view : host::UiDocumentViewManager::Instance().GetCurrentUiView())
+{
+}
+
+void EventDriver::WorldToScreen(const Vector3d& world, int& x, int& y) const
+{
+    double sx = 0.0;
+    double sy = 0.0;
+    double depth = 0.0;
+    m_view->GetCanvas()->GetCamera()->WorldToScreen(world, sx, sy, depth);
+    x = static_cast<int>(std::lround(sx));
+    y = static_cast<int>(std::lround(sy));
+}
+
+void EventDriver::MoveTo(int x, int y)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->MouseMove(x, y);
+    }
+}
+
+void EventDriver::MoveToWorld(const Vector3d& world)
+{
+    int x = 0;
+    int y = 0;
+    WorldToScreen(world, x, y);
+    MoveTo(x, y);
+}
+
+void EventDriver::LButtonDown(int x, int y)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->LButtonDown(x, y);
+    }
+}
+
+void EventDriver::LButtonUp(int x, int y)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->LButtonUp(x, y);
+    }
+}
+
+void EventDriver::Click(int x, int y)
+{
+    MoveTo(x, y);
+    LButtonDown(x, y);
+    LButtonUp(x, y);
+}
+
+void EventDriver::ClickWorld(const Vector3d& world)
+{
+    int x = 0;
+    int y = 0;
+    WorldToScreen(world, x, y);
+    Click(x, y);
+}
+
+void EventDriver::LButtonDoubleClick(int x, int y)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->LButtonDoubleClick(x, y);
+    }
+}
+
+void EventDriver::RButtonClick(int x, int y)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->RButtonDown(x, y);
+        stack->RButtonUp(x, y);
+    }
+}
+
+void EventDriver::RButtonClickWorld(const Vector3d& world)
+{
+    int x = 0;
+    int y = 0;
+    WorldToScreen(world, x, y);
+    RButtonClick(x, y);
+}
+
+void EventDriver::KeyDown(int key)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->KeyDown(key);
+    }
+}
+
+void EventDriver::KeyUp(int key)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->KeyUp(key);
+    }
+}
+
+void EventDriver::PressKey(int key)
+{
+    KeyDown(key);
+    KeyUp(key);
+}
+
+void EventDriver::PressEscape()
+{
+    PressKey(ActionKeys::Escape);
+}
+
+void EventDriver::SendCommand(const wchar_t* commandId)
+{
+    if (auto* stack = StackOf(m_view)) {
+        stack->Command(commandId);
+    }
+}
+
+int EventDriver::GetActionDepth() const
+{
+    auto* stack = StackOf(m_view);
+    return stack ? stack->GetDepth() : 0;
+}
+
+IAction* EventDriver::GetInnermostAction() const
+{
+    auto* stack = StackOf(m_view);
+    return stack ? stack->GetInnermost() : nullptr;
+}
+
+} // namespace rask::testing

@@ -1,0 +1,28 @@
+#include "rask/testing/HostTestApi.h"
+
+#include "command/ActionStack.h"
+#include "model/Document.h"
+#include "ui/HostUiServices.h"
+#include "ui/UiDocumentViewManager.h"
+#include "ui/UiView.h"
+
+namespace rask::testing {
+
+void HostTestApi::FailNextCommits(IDocument* document, int count)
+{
+    if (host::Document* hostDocument = host::HostDocumentOf(document)) {
+        hostDocument->FailNextCommits(count);
+    }
+}
+
+void HostTestApi::ResetSession()
+{
+    host::UiDocumentViewManager& views = host::UiDocumentViewManager::Instance();
+    for (host::UiView* view : views.GetAllHostViews()) {
+        view->GetActionStack().CancelAll();
+    }
+    views.CloseAll();
+    host::ResetUiServices();
+}
+
+} // namespace rask::testing
