@@ -20,8 +20,8 @@ namespace rask::host {
 namespace {
 
 // With it on, a failed commit shows no box.
-DebugMode s_noTransactionErrorBox(L"UiTransactionErrorNotShowMessageBox", L"提交事务失败时不弹出提示框", L"事务",
-                                  L"host", L"2026-12-26", L"事务失败不弹框");
+DebugMode s_noTransactionErrorBox(L"UiTransactionErrorNotShowMessageBox", L"提交事务失败时不弹出提示框",
+                                  L"事务", L"host", L"2026-12-26", L"事务失败不弹框");
 
 int s_nextRuntimeId = 1;
 
@@ -99,8 +99,9 @@ public:
         if (found != m_styles.end()) {
             return found->second;
         }
-        auto* style = m_document.CreateElement<GenericElement>(ElementClass::System, category.GetDebugString(),
-                                                               BuiltInCategoryUniIdentities::BICU_GRAPHICS_STYLE);
+        auto* style =
+            m_document.CreateElement<GenericElement>(ElementClass::System, category.GetDebugString(),
+                                                     BuiltInCategoryUniIdentities::BICU_GRAPHICS_STYLE);
         m_styles.emplace(category, style->GetElementId());
         return style->GetElementId();
     }
@@ -112,9 +113,9 @@ private:
 
 Document::Document(const std::wstring& name, const std::wstring& filePath)
     : m_name(name), m_filePath(filePath), m_runtimeId(s_nextRuntimeId++),
-      m_regenerator(std::make_unique<Regenerator>(*this)), m_styleManager(std::make_unique<StyleManager>(*this))
-{
-}
+      m_regenerator(std::make_unique<Regenerator>(*this)),
+      m_styleManager(std::make_unique<StyleManager>(*this))
+{}
 
 Document::~Document()
 {
@@ -145,7 +146,8 @@ std::vector<ElementCore*> Document::GetAllCores() const
     for (const auto& [id, core] : m_elements) {
         cores.push_back(core.get());
     }
-    std::sort(cores.begin(), cores.end(), [](ElementCore* a, ElementCore* b) { return a->GetId() < b->GetId(); });
+    std::sort(cores.begin(), cores.end(),
+              [](ElementCore* a, ElementCore* b) { return a->GetId() < b->GetId(); });
     return cores;
 }
 
@@ -613,7 +615,8 @@ int Document::StartGroup(const std::wstring& name)
 
 bool Document::AbortGroup(int groupId)
 {
-    auto found = std::find_if(m_groups.begin(), m_groups.end(), [groupId](const Group& g) { return g.id == groupId; });
+    auto found =
+        std::find_if(m_groups.begin(), m_groups.end(), [groupId](const Group& g) { return g.id == groupId; });
     if (found == m_groups.end()) {
         return false;
     }

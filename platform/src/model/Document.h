@@ -136,12 +136,6 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
-template <typename Interface>
-IDocument* ElementImpl<Interface>::GetDocument() const
-{
-    return GetHostDocument();
-}
-
 Document* HostDocumentOf(IDocument* document);
 
 } // namespace rask::host

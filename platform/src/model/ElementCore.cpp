@@ -14,8 +14,7 @@ namespace rask::host {
 ElementState::ElementState(const ElementState& other)
     : name(other.name), category(other.category), typeId(other.typeId), visible(other.visible),
       shape(other.shape ? other.shape->CloneShape() : OwnerPtr<IGraphicsElementShape>())
-{
-}
+{}
 
 ElementState::~ElementState() = default;
 
@@ -23,10 +22,14 @@ ElementCore::ElementCore(Document* document, ElementId id, ElementClass elementC
                          std::unique_ptr<ElementState> state)
     : m_document(document), m_id(id), m_class(elementClass),
       m_state(state ? std::move(state) : std::make_unique<ElementState>())
-{
-}
+{}
 
 ElementCore::~ElementCore() = default;
+
+IDocument* ElementCore::GetOwnerDocument() const noexcept
+{
+    return m_document;
+}
 
 ElementState* ElementCore::MutableState()
 {

@@ -40,7 +40,8 @@ enum class ElementClass
 class ElementCore
 {
 public:
-    ElementCore(Document* document, ElementId id, ElementClass elementClass, std::unique_ptr<ElementState> state);
+    ElementCore(Document* document, ElementId id, ElementClass elementClass,
+                std::unique_ptr<ElementState> state);
     virtual ~ElementCore();
     ElementCore(const ElementCore&) = delete;
     ElementCore& operator=(const ElementCore&) = delete;
@@ -56,6 +57,7 @@ public:
 
     ElementId GetId() const noexcept { return m_id; }
     Document* GetHostDocument() const noexcept { return m_document; }
+    IDocument* GetOwnerDocument() const noexcept;
     ElementClass GetClass() const noexcept { return m_class; }
 
     const ElementState& State() const noexcept { return *m_state; }
@@ -107,7 +109,10 @@ private:
     {
     public:
         explicit ModelShapeFacade(ElementCore& core) : m_core(core) {}
-        const IGraphicsElementShape* GetGraphicsElementShape() const override { return m_core.m_state->shape.get(); }
+        const IGraphicsElementShape* GetGraphicsElementShape() const override
+        {
+            return m_core.m_state->shape.get();
+        }
         bool SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) override;
 
     private:
@@ -132,7 +137,7 @@ public:
 
     IElement* AsElement() override { return this; }
     ElementId GetElementId() const override { return GetId(); }
-    IDocument* GetDocument() const override;
+    IDocument* GetDocument() const override { return GetOwnerDocument(); }
     IElementBasicInformation* GetBasicInformation() override { return BasicInformation(); }
     const IElementBasicInformation* GetBasicInformation() const override
     {

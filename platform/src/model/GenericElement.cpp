@@ -5,16 +5,17 @@
 
 namespace rask {
 
-IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring& name, const UniIdentity& category,
-                                         ElementCreationOptions option)
+IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring& name,
+                                         const UniIdentity& category, ElementCreationOptions option)
 {
     host::Document* hostDocument = host::HostDocumentOf(document);
     if (!hostDocument) {
         DBG_WARN(L"document为空", L"host", L"2026-12-26");
         return nullptr;
     }
-    const host::ElementClass elementClass =
-        option == ElementCreationOptions::Transient ? host::ElementClass::Transient : host::ElementClass::Model;
+    const host::ElementClass elementClass = option == ElementCreationOptions::Transient
+                                                ? host::ElementClass::Transient
+                                                : host::ElementClass::Model;
     return hostDocument->CreateElement<host::GenericElement>(elementClass, name, category);
 }
 
@@ -37,11 +38,10 @@ std::unique_ptr<ElementState> MakeState(const std::wstring& name, const UniIdent
 }
 } // namespace
 
-GenericElement::GenericElement(Document* document, ElementId id, ElementClass elementClass, const std::wstring& name,
-                               const UniIdentity& category)
+GenericElement::GenericElement(Document* document, ElementId id, ElementClass elementClass,
+                               const std::wstring& name, const UniIdentity& category)
     : ElementImpl<IGenericElement>(document, id, elementClass, MakeState(name, category))
-{
-}
+{}
 
 std::wstring GenericElement::GetParameter(const std::wstring& key) const
 {

@@ -9,7 +9,10 @@ namespace rask::host {
 
 struct GenericElementState final : ElementState
 {
-    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<GenericElementState>(*this); }
+    std::unique_ptr<ElementState> Clone() const override
+    {
+        return std::make_unique<GenericElementState>(*this);
+    }
     std::map<std::wstring, std::wstring> parameters;
 };
 

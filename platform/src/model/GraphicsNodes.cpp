@@ -34,8 +34,8 @@ void Box3d::MergeBox(const Box3d& b) noexcept
 bool Box3d::Contains(const Vector3d& p, double tolerance) const noexcept
 {
     return !m_empty && p.X() >= m_min.X() - tolerance && p.X() <= m_max.X() + tolerance &&
-           p.Y() >= m_min.Y() - tolerance && p.Y() <= m_max.Y() + tolerance && p.Z() >= m_min.Z() - tolerance &&
-           p.Z() <= m_max.Z() + tolerance;
+           p.Y() >= m_min.Y() - tolerance && p.Y() <= m_max.Y() + tolerance &&
+           p.Z() >= m_min.Z() - tolerance && p.Z() <= m_max.Z() + tolerance;
 }
 
 OwnerPtr<IGraphicsNodeGroup> IGraphicsNodeGroup::Create()

@@ -27,8 +27,7 @@ std::unique_ptr<ElementState> MakeState(const std::wstring& name, const std::wst
 ModelView::ModelView(Document* document, ElementId id, ElementClass elementClass, const std::wstring& name,
                      const std::wstring& viewType)
     : ElementImpl<IModelView>(document, id, elementClass, MakeState(name, viewType))
-{
-}
+{}
 
 bool ModelView::SetWorkPlaneId(const ElementId& id)
 {

@@ -7,7 +7,8 @@ namespace rask {
 
 IUserTransaction::~IUserTransaction() = default;
 
-OwnerPtr<IUserTransaction> IUserTransaction::Create(IDocument* document, const std::wstring& name, bool startNow)
+OwnerPtr<IUserTransaction> IUserTransaction::Create(IDocument* document, const std::wstring& name,
+                                                    bool startNow)
 {
     host::Document* hostDocument = host::HostDocumentOf(document);
     if (!hostDocument) {
@@ -55,8 +56,7 @@ namespace rask::host {
 
 UserTransaction::UserTransaction(Document* document, const std::wstring& name)
     : m_document(document), m_documentAlive(document->GetLifetimeToken()), m_name(name)
-{
-}
+{}
 
 UserTransaction::~UserTransaction()
 {

@@ -23,8 +23,7 @@ host::ActionStack* StackOf(IUiView* view)
 
 EventDriver::EventDriver(IUiView* view)
     : m_view(view ? view : host::UiDocumentViewManager::Instance().GetCurrentUiView())
-{
-}
+{}
 
 void EventDriver::WorldToScreen(const Vector3d& world, int& x, int& y) const
 {

@@ -4,6 +4,8 @@
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
 #include "rask/IUserTransaction.h"
+#include "rask/StringUtil.h"
+#include "vem/BuiltInCategoryUniIdentities.h"
 #include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
 #include "ui/UiView.h"
@@ -18,7 +20,10 @@ SceneBuilder::SceneBuilder(const std::wstring& documentName)
 
 SceneBuilder SceneBuilder::ForCurrentDocument()
 {
-    return SceneBuilder(Existing{}, host::UiDocumentViewManager::Instance().GetCurrentUiDocument() ? static_cast<IUiDocument*>(host::UiDocumentViewManager::Instance().GetCurrentUiDocument()) : nullptr);
+    return SceneBuilder(Existing{}, host::UiDocumentViewManager::Instance().GetCurrentUiDocument()
+                                        ? static_cast<IUiDocument*>(
+                                              host::UiDocumentViewManager::Instance().GetCurrentUiDocument())
+                                        : nullptr);
 }
 
 IDocument* SceneBuilder::GetDocument() const
@@ -52,6 +57,17 @@ IGenericElement* SceneBuilder::AddBoxElement(const std::wstring& name, const Uni
     transaction->Commit();
     ClearUndoHistory();
     return element;
+}
+
+IGenericElement* SceneBuilder::AddLevel(const std::wstring& name, double elevation)
+{
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    IGenericElement* level =
+        IGenericElement::Create(GetDocument(), name, vem::BuiltInCategoryUniIdentities::BICU_NEW_ELEVATION);
+    level->SetParameter(L"Elevation", StringUtil::ToWString(elevation));
+    transaction->Commit();
+    ClearUndoHistory();
+    return level;
 }
 
 void SceneBuilder::AddManyElements(int count, const UniIdentity& category)

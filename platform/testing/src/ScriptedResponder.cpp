@@ -8,13 +8,12 @@ namespace rask::testing {
 ScriptedResponder::ScriptedResponder()
 {
     host::DialogResponder responder;
-    responder.messageBox = [this](const std::wstring& title, const std::wstring& text, int buttons, bool hostBox) {
-        return OnMessageBox(title, text, buttons, hostBox);
-    };
+    responder.messageBox = [this](const std::wstring& title, const std::wstring& text, int buttons,
+                                  bool hostBox) { return OnMessageBox(title, text, buttons, hostBox); };
     responder.fileDialog = [this](host::FileDialogKind kind, const std::wstring& title, const std::wstring&,
                                   const std::wstring& filter) {
-        return OnFileDialog(kind == host::FileDialogKind::Open ? DialogKind::OpenFile : DialogKind::SaveFile, title,
-                            filter);
+        return OnFileDialog(kind == host::FileDialogKind::Open ? DialogKind::OpenFile : DialogKind::SaveFile,
+                            title, filter);
     };
     m_token = host::InstallDialogResponder(std::move(responder));
 }
@@ -61,7 +60,8 @@ int ScriptedResponder::UnscriptedCount() const
     return count;
 }
 
-int ScriptedResponder::OnMessageBox(const std::wstring& title, const std::wstring& text, int buttons, bool hostBox)
+int ScriptedResponder::OnMessageBox(const std::wstring& title, const std::wstring& text, int buttons,
+                                    bool hostBox)
 {
     DialogRecord record;
     record.kind = DialogKind::MessageBox;
@@ -79,7 +79,8 @@ int ScriptedResponder::OnMessageBox(const std::wstring& title, const std::wstrin
         record.answer = step.answer;
         if (!step.textContains.empty() && title.find(step.textContains) == std::wstring::npos &&
             text.find(step.textContains) == std::wstring::npos) {
-            m_failures.push_back(L"消息框“" + title + L"：" + text + L"”不含预期的文字“" + step.textContains + L"”");
+            m_failures.push_back(L"消息框“" + title + L"：" + text + L"”不含预期的文字“" + step.textContains +
+                                 L"”");
         }
     } else {
         record.answer = host::StoppingAnswer(buttons);
@@ -89,7 +90,8 @@ int ScriptedResponder::OnMessageBox(const std::wstring& title, const std::wstrin
     return record.answer;
 }
 
-std::wstring ScriptedResponder::OnFileDialog(DialogKind kind, const std::wstring& title, const std::wstring& filter)
+std::wstring ScriptedResponder::OnFileDialog(DialogKind kind, const std::wstring& title,
+                                             const std::wstring& filter)
 {
     DialogRecord record;
     record.kind = kind;

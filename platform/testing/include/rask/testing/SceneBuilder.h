@@ -34,6 +34,8 @@ public:
     IGenericElement* AddBoxElement(const std::wstring& name, const UniIdentity& category, const Vector3d& minPoint,
                                    const Vector3d& maxPoint);
     IGenericElement* AddElement(const std::wstring& name, const UniIdentity& category);
+    // A level element (category BICU_NEW_ELEVATION) with its elevation in the parameter "Elevation".
+    IGenericElement* AddLevel(const std::wstring& name, double elevation);
     // Adds count plain elements in one transaction (for large documents).
     void AddManyElements(int count, const UniIdentity& category);
     void ClearUndoHistory();
