@@ -32,7 +32,7 @@ public:
 
 } // namespace foundation_probe
 
-TEST(QualifiedFunctionNameTest, FromPrettyFunctionSignatures)
+TEST_F(DebugMessageMgrTest, QualifiedFunctionNameFromPrettySignatures)
 {
     struct Case
     {

@@ -94,3 +94,10 @@ ScopedEnv::~ScopedEnv()
         unsetenv(m_name.c_str());
     }
 }
+
+// Qt's offscreen platform plugin never frees its screen when the application ends; that is not ours to
+// report in a sanitizer build.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libQt5Gui.so\nleak:libQt5Core.so\n";
+}
