@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+namespace rask::host {
+template <typename T>
+class NeverDestroyed;
+} // namespace rask::host
+
 namespace rask {
 
 // A named debug switch. Define it as a file-static object; its on state is read directly.
@@ -50,6 +55,9 @@ public:
 
 private:
     friend class DebugMode;
+    // The host keeps the one instance in never-destroyed storage.
+    template <typename T>
+    friend class host::NeverDestroyed;
     DebugModeManager() = default;
     void Register(DebugMode* mode);
     void Unregister(DebugMode* mode);

@@ -10,6 +10,8 @@ namespace rask {
 class RASK_EXPORT FilePath
 {
 public:
+    // Joins with exactly one separator between the parts (a leading separator of right does not restart
+    // the path).
     static std::wstring Combine(const std::wstring& left, const std::wstring& right);
     static std::wstring GetFileName(const std::wstring& path);
     static std::wstring GetFileNameWithoutExtension(const std::wstring& path);

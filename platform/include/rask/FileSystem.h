@@ -12,6 +12,7 @@ public:
     // The user's private temporary folder, with a trailing '/': $TMPDIR when set, else a 0700 folder of
     // the user under the system's temporary folder. Tests redirect it.
     static std::wstring GetTempDirPath();
+    // With a trailing '/'.
     static std::wstring GetWorkingDirPath();
     static bool RemoveFile(const std::wstring& path);
     static bool IsDirectory(const std::wstring& path);

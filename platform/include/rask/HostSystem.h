@@ -25,12 +25,14 @@ public:
         // Files that take the child's standard output and error; empty keeps them discarded.
         std::wstring stdoutFile;
         std::wstring stderrFile;
+        // After this the child is killed; 0 or less means the default of 60 s.
         int timeoutMs = 60000;
     };
     struct ProcessResult
     {
         bool started = false;
         bool timedOut = false;
+        // -1 when the program did not exit by itself (killed, ended by a signal, not started).
         int exitCode = -1;
         std::wstring error;
     };

@@ -1,8 +1,13 @@
 target_sources(tolvplatform PRIVATE
   src/foundation/HostSingleton.h
+  src/foundation/HostPaths.h
+  src/foundation/HostPaths.cpp
+  src/foundation/ListenerRegistry.h
   src/foundation/OwnerPtr.cpp
   src/foundation/ElementId.cpp
   src/foundation/UniIdentity.cpp
+  src/foundation/CategoryIdentityTable.inc
+  src/foundation/CategoryUniIdentities.cpp
   src/foundation/MathCore.cpp
   src/foundation/CommandParameters.cpp
   src/foundation/DebugMessageMgr.cpp
@@ -13,5 +18,5 @@ target_sources(tolvplatform PRIVATE
   src/foundation/FilePath.cpp
   src/foundation/FileSystem.cpp
   src/foundation/HostSystem.cpp
-  src/foundation/HostPaths.h
+  src/foundation/NotificationUtils.cpp
 )

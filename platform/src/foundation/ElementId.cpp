@@ -1,0 +1,7 @@
+#include "rask/ElementId.h"
+
+namespace rask {
+
+const ElementId ElementId::InvalidID{-1};
+
+} // namespace rask

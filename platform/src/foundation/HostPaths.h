@@ -1,0 +1,38 @@
+#pragma once
+
+#include "rask/NotificationUtils.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rask::host {
+
+// Paths the test API redirects. An empty path removes the override.
+void SetExecutablePathOverride(const std::wstring& path);
+std::wstring GetExecutablePathOverride();
+void SetTempDirOverride(const std::wstring& path);
+std::wstring GetTempDirOverride();
+void SetConfigDirOverride(const std::wstring& path);
+// The host's configuration folder, with a trailing '/': the override, else $TOLV_CONFIG_HOME, else
+// $XDG_CONFIG_HOME/tolvhost, else ~/.config/tolvhost.
+std::wstring GetConfigDirPath();
+
+// Paths are UTF-8 on disk whatever the process locale says.
+std::filesystem::path ToFsPath(const std::wstring& path);
+std::wstring FromFsPath(const std::filesystem::path& path);
+// The path with exactly one trailing '/' (empty stays empty).
+std::wstring WithTrailingSeparator(const std::wstring& path);
+
+using TranslationListener = std::function<void(const std::wstring& context, const std::wstring& text)>;
+int AddTranslationListener(TranslationListener listener);
+void RemoveTranslationListener(int token);
+void NotifyTranslation(const std::wstring& context, const std::wstring& text);
+
+using NotificationListener = std::function<void(NotificationType type, const std::wstring& text,
+                                                const std::vector<std::wstring>& details)>;
+int AddNotificationListener(NotificationListener listener);
+void RemoveNotificationListener(int token);
+
+} // namespace rask::host

@@ -1,0 +1,141 @@
+#include "FoundationTest.h"
+
+#include "rask/FileSystem.h"
+#include "rask/StringUtil.h"
+#include "rask/testing/HostTestApi.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace rask;
+namespace fs = std::filesystem;
+
+using FileSystemTest = FoundationTest;
+
+namespace {
+
+mode_t ModeOf(const fs::path& path)
+{
+    struct stat st
+    {};
+    EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+TEST_F(FileSystemTest, TempDirFollowsOverrideThenTmpdir)
+{
+    const std::wstring redirected = TempFile(L"elsewhere");
+    rask::testing::HostTestApi::SetTempDir(redirected);
+    EXPECT_EQ(redirected + L"/", FileSystem::GetTempDirPath());
+
+    rask::testing::HostTestApi::SetTempDir(std::wstring());
+    const std::string tmpdir = (TempPath() / "envtmp").string();
+    const ScopedEnv env("TMPDIR", tmpdir.c_str());
+    EXPECT_EQ(StringUtil::ToWString(tmpdir) + L"/", FileSystem::GetTempDirPath());
+}
+
+TEST_F(FileSystemTest, DefaultTempDirIsPrivateToTheUser)
+{
+    rask::testing::HostTestApi::SetTempDir(std::wstring());
+    const ScopedEnv env("TMPDIR", nullptr);
+    const std::wstring dir = FileSystem::GetTempDirPath();
+    const std::wstring expectedStart = L"/tmp/tolvhost-" + std::to_wstring(getuid());
+    ASSERT_EQ(0u, dir.rfind(expectedStart, 0)) << StringUtil::ToString(dir);
+    ASSERT_EQ(L'/', dir.back());
+
+    const fs::path path(StringUtil::ToString(dir));
+    struct stat st
+    {};
+    // lstat: the folder itself must not be a link.
+    ASSERT_EQ(0, lstat(path.parent_path().c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(getuid(), st.st_uid);
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+
+    // Opened up by someone: closed again before it is handed out.
+    chmod(StringUtil::ToString(dir).c_str(), 0755);
+    EXPECT_EQ(dir, FileSystem::GetTempDirPath());
+    EXPECT_EQ(0700u, ModeOf(path));
+}
+
+TEST_F(FileSystemTest, WriteAllAtomicallyReplacesTheWholeFile)
+{
+    const std::string bytes("line 1\r\n\0binary\xff\n", 17);
+    const std::wstring file = TempFile(L"模型.json");
+    ASSERT_TRUE(FileUtility::WriteAllAtomically(file, "old content that is longer than the new one"));
+    ASSERT_TRUE(FileUtility::WriteAllAtomically(file, bytes));
+
+    // The name on disk is UTF-8 whatever the process locale.
+    EXPECT_EQ(bytes, ReadFileBytes(TempPath() / "\xe6\xa8\xa1\xe5\x9e\x8b.json"));
+    std::string read;
+    ASSERT_TRUE(FileUtility::ReadAll(file, read));
+    EXPECT_EQ(bytes, read);
+
+    // Nothing of the temporary file is left next to it.
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(TempPath())) {
+        entries += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(1, entries);
+}
+
+TEST_F(FileSystemTest, WriteAllAtomicallyKeepsPermissionsAndFailsCleanly)
+{
+    const fs::path file = TempPath() / "settings.cfg";
+    WriteFileBytes(file, "a");
+    chmod(file.c_str(), 0640);
+    ASSERT_TRUE(FileUtility::WriteAllAtomically(TempFile(L"settings.cfg"), "b"));
+    EXPECT_EQ(0640u, ModeOf(file));
+    EXPECT_EQ("b", ReadFileBytes(file));
+
+    EXPECT_FALSE(FileUtility::WriteAllAtomically(TempFile(L"missing/file.txt"), "x"));
+    EXPECT_FALSE(fs::exists(TempPath() / "missing"));
+    EXPECT_FALSE(FileUtility::WriteAllAtomically(TempFile(L"dir/"), "x"));
+}
+
+TEST_F(FileSystemTest, ReadCopyAndRemove)
+{
+    std::string bytes = "unchanged";
+    EXPECT_FALSE(FileUtility::ReadAll(TempFile(L"absent"), bytes));
+    EXPECT_FALSE(FileUtility::ReadAll(TempFile(L"tmp"), bytes)) << "a folder is not a file";
+    EXPECT_EQ("unchanged", bytes);
+
+    WriteFileBytes(TempPath() / "from.txt", "new");
+    WriteFileBytes(TempPath() / "to.txt", "old");
+    EXPECT_FALSE(FileUtility::CopyFileW(TempFile(L"from.txt"), TempFile(L"to.txt"), false));
+    EXPECT_EQ("old", ReadFileBytes(TempPath() / "to.txt"));
+    EXPECT_TRUE(FileUtility::CopyFileW(TempFile(L"from.txt"), TempFile(L"to.txt")));
+    EXPECT_EQ("new", ReadFileBytes(TempPath() / "to.txt"));
+    EXPECT_FALSE(FileUtility::CopyFileW(TempFile(L"absent"), TempFile(L"copy.txt")));
+
+    EXPECT_TRUE(FileSystem::RemoveFile(TempFile(L"to.txt")));
+    EXPECT_FALSE(FileSystem::RemoveFile(TempFile(L"to.txt")));
+    EXPECT_FALSE(FileSystem::RemoveFile(TempFile(L"tmp")));
+    EXPECT_TRUE(fs::is_directory(TempPath() / "tmp"));
+}
+
+TEST_F(FileSystemTest, FileInfoAndDirectories)
+{
+    WriteFileBytes(TempPath() / "five.bin", "12345");
+    const FileInfo file(TempFile(L"five.bin"));
+    EXPECT_TRUE(file.Exists());
+    EXPECT_TRUE(file.IsFile());
+    EXPECT_FALSE(file.IsDirectory());
+    EXPECT_EQ(5, file.Size());
+
+    const FileInfo missing(TempFile(L"none"));
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_EQ(-1, missing.Size());
+
+    EXPECT_TRUE(FileUtility::CreateDirectories(TempFile(L"a/b/c")));
+    EXPECT_TRUE(FileUtility::CreateDirectories(TempFile(L"a/b/c"))) << "an existing folder is fine";
+    EXPECT_TRUE(FileSystem::IsDirectory(TempFile(L"a/b/c")));
+    EXPECT_TRUE(FileInfo(TempFile(L"a/b")).IsDirectory());
+    EXPECT_FALSE(FileUtility::CreateDirectories(TempFile(L"five.bin/sub")));
+
+    const std::wstring cwd = FileSystem::GetWorkingDirPath();
+    EXPECT_EQ(L'/', cwd.back());
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), fs::path(StringUtil::ToString(cwd))));
+}

@@ -1,0 +1,103 @@
+#include "FoundationTest.h"
+
+#include "rask/testing/HostTestApi.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+#include <fstream>
+#include <iterator>
+
+void FoundationTest::SetUp()
+{
+    m_tempDir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_tempDir->isValid());
+    const std::wstring root = m_tempDir->path().toStdWString() + L"/";
+    std::filesystem::create_directories(TempPath() / "tmp");
+    std::filesystem::create_directories(TempPath() / "config");
+    std::filesystem::create_directories(TempPath() / "host");
+    rask::testing::HostTestApi::SetTempDir(root + L"tmp/");
+    rask::testing::HostTestApi::SetConfigDir(root + L"config/");
+    rask::testing::HostTestApi::SetExecutablePath(root + L"host/tolvhost");
+    m_warnings = std::make_unique<rask::testing::DebugWarningRecorder>();
+    m_notifications = std::make_unique<rask::testing::NotificationRecorder>();
+}
+
+void FoundationTest::TearDown()
+{
+    m_notifications.reset();
+    m_warnings.reset();
+    rask::testing::HostTestApi::SetExecutablePath(std::wstring());
+    rask::testing::HostTestApi::SetConfigDir(std::wstring());
+    rask::testing::HostTestApi::SetTempDir(std::wstring());
+    m_tempDir.reset();
+}
+
+std::filesystem::path FoundationTest::TempPath() const
+{
+    return std::filesystem::path(m_tempDir->path().toStdString());
+}
+
+std::wstring FoundationTest::TempFile(const std::wstring& name) const
+{
+    return m_tempDir->path().toStdWString() + L"/" + name;
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string CaptureStderr(const std::filesystem::path& file, const std::function<void()>& action)
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (saved < 0 || fd < 0) {
+        ADD_FAILURE() << "cannot redirect stderr";
+        return std::string();
+    }
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    action();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    return ReadFileBytes(file);
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
+{
+    const char* old = std::getenv(name);
+    m_hadOld = old != nullptr;
+    m_old = old ? old : "";
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_hadOld) {
+        setenv(m_name.c_str(), m_old.c_str(), 1);
+    } else {
+        unsetenv(m_name.c_str());
+    }
+}
+
+// Qt's offscreen platform plugin never frees its screen when the application ends; that is not ours to
+// report in a sanitizer build.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libQt5Gui.so\nleak:libQt5Core.so\n";
+}
