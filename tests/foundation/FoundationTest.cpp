@@ -95,9 +95,3 @@ ScopedEnv::~ScopedEnv()
     }
 }
 
-// Qt's offscreen platform plugin never frees its screen when the application ends; that is not ours to
-// report in a sanitizer build.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\nleak:libQt5Gui.so\nleak:libQt5Core.so\n";
-}
