@@ -10,8 +10,8 @@ std::vector<rask::OwnerPtr<rask::ICommand>>& GetKaCommandsToRegisterFW(const std
 
 namespace tolv {
 
-TolvCommandRegister_DontUseDirectly::TolvCommandRegister_DontUseDirectly(const std::wstring& moduleName,
-                                                                         rask::OwnerPtr<rask::ICommand> command)
+TolvCommandRegister_DontUseDirectly::TolvCommandRegister_DontUseDirectly(
+    const std::wstring& moduleName, rask::OwnerPtr<rask::ICommand> command)
 {
     GetKaCommandsToRegisterFW(moduleName).push_back(std::move(command));
 }

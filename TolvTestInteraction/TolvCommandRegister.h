@@ -23,7 +23,8 @@ public:
                                                                    rask::OwnerPtr<rask::ICommand> command);
     TOLVTESTINTERACTION_EXPORT TolvCommandRegister_DontUseDirectly&
     operator=(const TolvCommandRegister_DontUseDirectly&);
-    TOLVTESTINTERACTION_EXPORT TolvCommandRegister_DontUseDirectly& operator=(TolvCommandRegister_DontUseDirectly&&);
+    TOLVTESTINTERACTION_EXPORT TolvCommandRegister_DontUseDirectly&
+    operator=(TolvCommandRegister_DontUseDirectly&&);
 };
 
 } // namespace tolv
@@ -32,8 +33,8 @@ public:
 #define TOLV_CONCAT(a, b) TOLV_CONCAT_INNER(a, b)
 
 // Registers the command class (default constructed) under the module name.
-#define TOLV_REGISTER_COMMAND(moduleName, CommandClass)                                                     \
-    namespace {                                                                                             \
-    const ::tolv::TolvCommandRegister_DontUseDirectly TOLV_CONCAT(s_commandRegister, __LINE__)(           \
-        (moduleName), ::rask::OwnerPtr<::rask::ICommand>(::rask::MakeOwner<CommandClass>()));              \
+#define TOLV_REGISTER_COMMAND(moduleName, CommandClass)                                                      \
+    namespace {                                                                                              \
+    const ::tolv::TolvCommandRegister_DontUseDirectly TOLV_CONCAT(s_commandRegister, __LINE__)(              \
+        (moduleName), ::rask::OwnerPtr<::rask::ICommand>(::rask::MakeOwner<CommandClass>()));                \
     }

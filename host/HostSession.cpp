@@ -9,7 +9,8 @@ std::wstring HostSession::DefaultAddinPath()
 {
     const std::wstring exe = rask::HostSystem::GetExecutablePath();
     const std::size_t separator = exe.find_last_of(L'/');
-    const std::wstring dir = separator == std::wstring::npos ? std::wstring(L"./") : exe.substr(0, separator + 1);
+    const std::wstring dir =
+        separator == std::wstring::npos ? std::wstring(L"./") : exe.substr(0, separator + 1);
     return dir + L"libTolvTestInteraction.so";
 }
 

@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -39,6 +41,18 @@ bool ParseInt(const std::wstring& text, int& value)
 bool ParseDouble(const std::wstring& text, double& value)
 {
     return StringUtil::ToDouble(text, value);
+}
+
+// Whole decimal text only: ids above 2^53 must arrive exactly, so no detour through double.
+bool ParseInt64(const std::wstring& text, std::int64_t& value)
+{
+    const std::string digits = StringUtil::ToString(text);
+    if (digits.empty()) {
+        return false;
+    }
+    const char* end = digits.data() + digits.size();
+    const auto [last, error] = std::from_chars(digits.data(), end, value);
+    return error == std::errc() && last == end;
 }
 
 bool ParseButton(const std::wstring& text, int& button)
@@ -79,11 +93,11 @@ bool ParseParameter(const std::wstring& word, rask::CommandParameters& parameter
     const std::wstring key = word.substr(0, equals);
     const std::wstring value = word.substr(equals + 1);
     if (StringUtil::StartWith(value, L"int64:")) {
-        double number = 0.0;
-        if (!ParseDouble(value.substr(6), number)) {
+        std::int64_t number = 0;
+        if (!ParseInt64(value.substr(6), number)) {
             return false;
         }
-        parameters[key] = rask::CommandParameterValue(static_cast<std::int64_t>(number));
+        parameters[key] = rask::CommandParameterValue(number);
         return true;
     }
     if (StringUtil::StartWith(value, L"int:")) {
@@ -110,8 +124,7 @@ JournalRunner::JournalRunner(std::ostream& out)
     : m_out(out), m_responder(std::make_unique<rask::testing::ScriptedResponder>()),
       m_warnings(std::make_unique<rask::testing::DebugWarningRecorder>()),
       m_notifications(std::make_unique<rask::testing::NotificationRecorder>())
-{
-}
+{}
 
 JournalRunner::~JournalRunner() = default;
 
@@ -123,10 +136,11 @@ JournalRunner::Outcome JournalRunner::Fail(Outcome outcome, const std::wstring& 
     return outcome;
 }
 
-std::filesystem::path JournalRunner::Resolve(const std::wstring& path) const
+// Through UTF-8: std::filesystem's own wide conversion follows the C++ locale, which is "C" here.
+std::wstring JournalRunner::Resolve(const std::wstring& path) const
 {
-    std::filesystem::path p(path);
-    return p.is_absolute() ? p : m_baseDirectory / p;
+    const std::filesystem::path p(StringUtil::ToString(path));
+    return StringUtil::ToWString((p.is_absolute() ? p : m_baseDirectory / p).string());
 }
 
 void JournalRunner::PrintNewMessages()
@@ -147,7 +161,7 @@ JournalRunner::Outcome JournalRunner::RunFile(const std::filesystem::path& journ
 {
     std::ifstream in(journal, std::ios::binary);
     if (!in) {
-        m_error = L"cannot open journal " + journal.wstring();
+        m_error = L"cannot open journal " + StringUtil::ToWString(journal.string());
         return Outcome::BadJournal;
     }
     std::vector<std::wstring> lines;
@@ -197,7 +211,8 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
         }
     }
     if (m_responder->PendingCount() > 0) {
-        return Fail(Outcome::Failed, L"scripted answers left unused: " + std::to_wstring(m_responder->PendingCount()));
+        return Fail(Outcome::Failed,
+                    L"scripted answers left unused: " + std::to_wstring(m_responder->PendingCount()));
     }
     return Outcome::Passed;
 }
@@ -206,8 +221,12 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
 {
     const std::wstring& verb = words[0];
     const std::size_t argc = words.size() - 1;
-    auto number = [&](std::size_t index, double& value) { return index < words.size() && ParseDouble(words[index], value); };
-    auto integer = [&](std::size_t index, int& value) { return index < words.size() && ParseInt(words[index], value); };
+    auto number = [&](std::size_t index, double& value) {
+        return index < words.size() && ParseDouble(words[index], value);
+    };
+    auto integer = [&](std::size_t index, int& value) {
+        return index < words.size() && ParseInt(words[index], value);
+    };
 
     if (verb == L"echo") {
         return Outcome::Passed;
@@ -274,7 +293,7 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             return Outcome::Passed;
         }
         if (argc == 2 && (words[1] == L"open" || words[1] == L"save")) {
-            const std::wstring path = words[2] == L"cancel" ? std::wstring() : Resolve(words[2]).wstring();
+            const std::wstring path = words[2] == L"cancel" ? std::wstring() : Resolve(words[2]);
             if (words[1] == L"open") {
                 m_responder->AnswerOpenFile(path);
             } else {
@@ -291,7 +310,7 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         }
         int x = 0;
         int y = 0;
-        if (argc == 3 && words[1] == L"world") {
+        if (argc == 4 && words[1] == L"world") {
             double p[3];
             if (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2])) {
                 return Fail(Outcome::BadJournal, L"bad world point");
@@ -348,8 +367,8 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
             return Fail(Outcome::BadJournal, L"bad number " + expectedText);
         }
         if (actual != expected) {
-            return Fail(Outcome::Failed, L"expected " + what + L" " + expectedText + L", found " +
-                                             std::to_wstring(actual));
+            return Fail(Outcome::Failed,
+                        L"expected " + what + L" " + expectedText + L", found " + std::to_wstring(actual));
         }
         return Outcome::Passed;
     };
@@ -386,7 +405,8 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
             if (!category.IsValid()) {
                 return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
             }
-            return compare(static_cast<long long>(document->GetElementIdsByCategory(category).size()), words[2]);
+            return compare(static_cast<long long>(document->GetElementIdsByCategory(category).size()),
+                           words[2]);
         }
         return compare(static_cast<long long>(document->GetModelElementCount()), words[2]);
     }

@@ -22,7 +22,7 @@ public:
     enum class Outcome
     {
         Passed,
-        Failed,   // a failed expectation, an unknown command, an unscripted dialog
+        Failed,    // a failed expectation, an unknown command, an unscripted dialog
         BadJournal // a line that cannot be read, a missing file
     };
 
@@ -39,7 +39,8 @@ private:
     Outcome RunExpect(const std::vector<std::wstring>& words);
     Outcome Fail(Outcome outcome, const std::wstring& error);
     void PrintNewMessages();
-    std::filesystem::path Resolve(const std::wstring& path) const;
+    // A journal path made absolute against the journal's folder.
+    std::wstring Resolve(const std::wstring& path) const;
 
     std::ostream& m_out;
     std::unique_ptr<rask::testing::ScriptedResponder> m_responder;

@@ -30,8 +30,8 @@ void ListCommands()
 {
     rask::ICommandManager* manager = rask::ICommandManager::Get();
     for (const std::wstring& id : manager->GetCommandIds()) {
-        std::cout << rask::StringUtil::ToString(id) << "\t" << rask::StringUtil::ToString(manager->GetModuleName(id))
-                  << "\n";
+        std::cout << rask::StringUtil::ToString(id) << "\t"
+                  << rask::StringUtil::ToString(manager->GetModuleName(id)) << "\n";
     }
 }
 

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Builds the transaction benchmark in Release (build-release/), runs it and prints, per operation, the
+# ratio of its cost at 100,000 elements to its cost at 1,000 (target: at most 1.5).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-release"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target transaction_bench -j"$(nproc)"
+csv="$build/transaction_bench.csv"
+"$build/bin/transaction_bench" --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+echo
+echo "cost at 100,000 elements / cost at 1,000 elements (target <= 1.5):"
+# The CSV starts after the context lines; fields: name,iterations,real_time,cpu_time,time_unit,...
+awk -F, '
+    /^"?BM_/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/")
+        time[part[1], part[2]] = $4
+        ops[part[1]] = 1
+    }
+    END {
+        status = 0
+        for (op in ops) {
+            small = time[op, "1000"]; large = time[op, "100000"]
+            if (small > 0 && large != "") {
+                ratio = large / small
+                printf "  %-24s %8.2f %s\n", op, ratio, (ratio <= 1.5 ? "ok" : "ABOVE TARGET")
+            }
+        }
+    }' "$csv"

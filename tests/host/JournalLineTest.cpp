@@ -1,0 +1,59 @@
+#include "JournalLine.h"
+#include "rask/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SplitCase
+{
+    const char* name;
+    std::wstring line;
+    bool ok;
+    std::vector<std::wstring> words;
+};
+
+const SplitCase kCases[] = {
+    {"empty line", L"", true, {}},
+    {"only blanks", L"  \t  ", true, {}},
+    {"blanks and tabs separate", L"  element\tadd   墙体1 \t", true, {L"element", L"add", L"墙体1"}},
+    {"quotes group a word", L"document new \"演示 项目\"", true, {L"document", L"new", L"演示 项目"}},
+    {"escaped quote and backslash in quotes", L"echo \"a\\\"b\\\\c\"", true, {L"echo", L"a\"b\\c"}},
+    {"other backslashes in quotes are kept", L"echo \"C:\\dir\\n\"", true, {L"echo", L"C:\\dir\\n"}},
+    {"backslashes outside quotes are plain",
+     L"answer open C:\\x\\y",
+     true,
+     {L"answer", L"open", L"C:\\x\\y"}},
+    {"empty quoted word", L"echo \"\" x", true, {L"echo", L"", L"x"}},
+    {"quotes join the text around them", L"k=\"a b\"c d", true, {L"k=a bc", L"d"}},
+    {"comment line", L"# a comment \"unclosed", true, {}},
+    {"comment after words", L"undo   # then redo", true, {L"undo"}},
+    {"comment right after a quoted word", L"echo \"x\" #c", true, {L"echo", L"x"}},
+    {"hash inside quotes", L"echo \"#1 ok\"", true, {L"echo", L"#1 ok"}},
+    {"hash inside a word", L"echo C#", true, {L"echo", L"C#"}},
+    {"unterminated quote", L"document new \"演示", false, {}},
+    {"escaped closing quote leaves it open", L"echo \"abc\\\"", false, {}},
+    {"backslash at the end inside quotes", L"echo \"abc\\", false, {}},
+};
+
+} // namespace
+
+TEST(JournalLineTest, SplitsWordsQuotesEscapesAndComments)
+{
+    for (const SplitCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> words{L"left over"};
+        std::wstring error;
+        const bool ok = tolvhost::SplitJournalLine(c.line, words, error);
+        EXPECT_EQ(ok, c.ok);
+        if (ok) {
+            EXPECT_EQ(words, c.words);
+            EXPECT_EQ(error, L"");
+        } else {
+            EXPECT_NE(error, L"");
+        }
+    }
+}

@@ -1,0 +1,382 @@
+#include "JournalRunner.h"
+
+#include "HostTest.h"
+#include "rask/ActionBase.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/ICommand.h"
+#include "rask/ICommandManager.h"
+#include "rask/IDocument.h"
+#include "rask/IElement.h"
+#include "rask/IGenericElement.h"
+#include "rask/IUiDocument.h"
+#include "rask/IUiDocumentViewManager.h"
+#include "rask/IUserTransaction.h"
+#include "rask/NotificationUtils.h"
+#include "rask/StringUtil.h"
+#include "rask/UiCommonDialog.h"
+#include "rask/testing/HostTestApi.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Outcome = tolvhost::JournalRunner::Outcome;
+using rask::NotificationType;
+using rask::NotificationUtils;
+
+rask::IDocument* CurrentDocument()
+{
+    rask::IUiDocument* uiDocument = rask::IUiDocumentViewManager::Get()->GetCurrentUiDocument();
+    return uiDocument ? uiDocument->GetDbDocument() : nullptr;
+}
+
+// Asks Yes/No and posts "answer N".
+class BoxCommand final : public rask::CommandBase
+{
+public:
+    BoxCommand() : rask::CommandBase(L"journalTestBox") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        const int answer = rask::UiCommonDialog::ShowMessageBox(
+            L"日志测试", L"继续吗？", rask::UiCommonDialog::Yes | rask::UiCommonDialog::No);
+        NotificationUtils::PostNotification(NotificationType::Information,
+                                            L"answer " + std::to_wstring(answer));
+        return nullptr;
+    }
+};
+
+// Posts "opened PATH" with the path the open dialog returned.
+class OpenCommand final : public rask::CommandBase
+{
+public:
+    OpenCommand() : rask::CommandBase(L"journalTestOpen") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        const std::wstring path = rask::UiCommonDialog::ShowOpenFileDialog(L"打开", L"", L"文本 (*.txt)");
+        NotificationUtils::PostNotification(NotificationType::Information, L"opened " + path);
+        return nullptr;
+    }
+};
+
+// Adds the element "name" in a transaction named "测试添加".
+class AddCommand final : public rask::CommandBase
+{
+public:
+    AddCommand() : rask::CommandBase(L"journalTestAdd") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters& parameters) override
+    {
+        auto found = parameters.find(L"name");
+        rask::OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(CurrentDocument(), L"测试添加");
+        rask::IGenericElement::Create(CurrentDocument(),
+                                      found == parameters.end() ? L"" : found->second.AsWString(),
+                                      rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+        transaction->Commit();
+        return nullptr;
+    }
+};
+
+// Posts one notification "KEY=KIND:VALUE" per parameter.
+class ParametersCommand final : public rask::CommandBase
+{
+public:
+    ParametersCommand() : rask::CommandBase(L"journalTestParameters") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters& parameters) override
+    {
+        static const wchar_t* kinds[] = {L"int", L"int64", L"text"};
+        for (const auto& [key, value] : parameters) {
+            NotificationUtils::PostNotification(NotificationType::Information,
+                                                key + L"=" + kinds[static_cast<int>(value.GetKind())] + L":" +
+                                                    value.AsWString());
+        }
+        return nullptr;
+    }
+};
+
+// Posts "move X Y" (world units, to the nearest 10) on each move; ends on a click.
+class TrackAction final : public rask::ActionBase
+{
+public:
+    bool OnMovePoint(rask::IUiView*, const rask::Vector3d& pos) override
+    {
+        NotificationUtils::PostNotification(NotificationType::Information,
+                                            L"move " + Rounded(pos.X()) + L" " + Rounded(pos.Y()));
+        return true;
+    }
+    bool OnLButtonUp(rask::IUiView*, const rask::Vector3d&) override
+    {
+        MarkFinishStatus(rask::ActionFinishStatus::Finished);
+        return true;
+    }
+
+private:
+    static std::wstring Rounded(double value) { return std::to_wstring(std::lround(value / 10.0) * 10); }
+};
+
+class TrackCommand final : public rask::CommandBase
+{
+public:
+    TrackCommand() : rask::CommandBase(L"journalTestTrack") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        return rask::MakeOwner<TrackAction>();
+    }
+};
+
+// The command manager keeps commands for the life of the process: registered once.
+void RegisterTestCommands()
+{
+    static const bool registered = [] {
+        rask::ICommandManager* manager = rask::ICommandManager::Get();
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<BoxCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<OpenCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<AddCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<ParametersCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<TrackCommand>());
+        return true;
+    }();
+    (void)registered;
+}
+
+struct JournalCase
+{
+    const char* name;
+    std::vector<std::wstring> lines;
+    Outcome outcome;
+    // Part of GetError(); empty for a passing run.
+    std::wstring error;
+};
+
+const JournalCase kCases[] = {
+    {"elements with and without a box, counted by category",
+     {L"document new \"日志 项目\"", L"element add 甲 BICU_GENERIC_MODEL",
+      L"element add 乙 BICU_GENERIC_MODEL 0 0 0 1000 200 3000", L"element add 标高1 BICU_NEW_ELEVATION",
+      L"expect elements 3", L"expect elements 2 BICU_GENERIC_MODEL", L"expect elements 1 BICU_NEW_ELEVATION",
+      L"expect undo 0", L"expect redo 0", L"echo \"done\" # trailing comment"},
+     Outcome::Passed,
+     L""},
+    {"wrong element count",
+     {L"document new", L"element add 甲 BICU_GENERIC_MODEL", L"expect elements 2"},
+     Outcome::Failed,
+     L"line 3: expected elements 2, found 1"},
+    {"wrong count of a category",
+     {L"document new", L"element add 甲 BICU_GENERIC_MODEL", L"expect elements 1 BICU_NEW_ELEVATION"},
+     Outcome::Failed,
+     L"line 3: expected elements 1, found 0"},
+    {"element without a document",
+     {L"element add 甲 BICU_GENERIC_MODEL"},
+     Outcome::Failed,
+     L"line 1: no document"},
+    {"element with an incomplete box",
+     {L"document new", L"element add 甲 BICU_GENERIC_MODEL 0 0 0 1 1"},
+     Outcome::BadJournal,
+     L"line 2: usage: element add"},
+    {"element with a bad coordinate",
+     {L"document new", L"element add 甲 BICU_GENERIC_MODEL 0 0 0 1 1 z"},
+     Outcome::BadJournal,
+     L"line 2: bad coordinate z"},
+    {"element of an unknown category",
+     {L"document new", L"element add 甲 BICU_NO_SUCH_THING"},
+     Outcome::BadJournal,
+     L"line 2: unknown category BICU_NO_SUCH_THING"},
+    {"undo with nothing to undo",
+     {L"document new", L"element add 甲 BICU_GENERIC_MODEL", L"undo"},
+     Outcome::Failed,
+     L"line 3: nothing to undo"},
+    {"redo with nothing to redo", {L"document new", L"redo"}, Outcome::Failed, L"line 2: nothing to redo"},
+    {"undo without a document", {L"undo"}, Outcome::Failed, L"line 1: no document"},
+    {"unknown step, counted with comments and blank lines",
+     {L"# header", L"", L"document new", L"   ", L"frobnicate now"},
+     Outcome::BadJournal,
+     L"line 5: unknown step frobnicate"},
+    {"bad number",
+     {L"document new", L"expect elements three"},
+     Outcome::BadJournal,
+     L"line 2: bad number three"},
+    {"unknown expectation",
+     {L"document new", L"expect colour 3"},
+     Outcome::BadJournal,
+     L"line 2: unknown expectation"},
+    {"unterminated quote", {L"echo ok", L"document new \"项目"}, Outcome::BadJournal, L"line 2: "},
+    {"unknown command",
+     {L"document new", L"command noSuchCommand"},
+     Outcome::Failed,
+     L"line 2: unknown command"},
+    {"bad button", {L"answer box maybe"}, Outcome::BadJournal, L"line 1: bad button maybe"},
+    {"answer for a box that never comes",
+     {L"document new", L"answer box yes"},
+     Outcome::Failed,
+     L"scripted answers left unused: 1"},
+    {"answer for a file dialog that never comes",
+     {L"answer open a.txt"},
+     Outcome::Failed,
+     L"scripted answers left unused: 1"},
+    {"missing notification", {L"expect notification 没有"}, Outcome::Failed, L"line 1: no notification"},
+    {"event without a view", {L"click 1 2"}, Outcome::Failed, L"line 1: no view"},
+    {"event with a short world point",
+     {L"document new", L"move world 1 2"},
+     Outcome::BadJournal,
+     L"line 2: "},
+    {"bad key", {L"document new", L"key space bar"}, Outcome::BadJournal, L"line 2: usage: key"},
+    {"the steps after a failure do not run",
+     {L"document new", L"expect elements 1", L"frobnicate"},
+     Outcome::Failed,
+     L"line 2: "},
+};
+
+} // namespace
+
+class JournalRunnerTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        RegisterTestCommands();
+    }
+
+    Outcome Run(const std::vector<std::wstring>& lines)
+    {
+        m_runner = std::make_unique<tolvhost::JournalRunner>(m_out);
+        return m_runner->RunLines(lines, TempPath());
+    }
+    std::wstring Error() const { return m_runner->GetError(); }
+    std::string Printed() const { return m_out.str(); }
+
+    std::ostringstream m_out;
+    std::unique_ptr<tolvhost::JournalRunner> m_runner;
+};
+
+TEST_F(JournalRunnerTest, OutcomeAndErrorOfSmallJournals)
+{
+    for (const JournalCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Run(c.lines);
+        EXPECT_EQ(static_cast<int>(outcome), static_cast<int>(c.outcome));
+        if (c.error.empty()) {
+            EXPECT_EQ(Error(), L"");
+        } else {
+            EXPECT_NE(Error().find(c.error), std::wstring::npos) << rask::StringUtil::ToString(Error());
+        }
+        rask::testing::HostTestApi::ResetSession();
+    }
+}
+
+TEST_F(JournalRunnerTest, ElementsGetTheirNameAndABoxShapeOnlyWhenGiven)
+{
+    ASSERT_EQ(Run({L"document new \"日志 项目\"", L"element add 甲 BICU_GENERIC_MODEL",
+                   L"element add \"乙 二\" BICU_GENERIC_MODEL -10 -10 0 10 10 5"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    rask::IDocument* document = CurrentDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetName(), L"日志 项目");
+    const std::vector<rask::IElement*> elements = document->GetAllElements();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0]->GetBasicInformation()->GetName(), L"甲");
+    EXPECT_EQ(elements[1]->GetBasicInformation()->GetName(), L"乙 二");
+    auto hasShape = [](const rask::IElement* element) {
+        const rask::IElementModelShape* shape = element->GetModelShape();
+        return shape && shape->GetGraphicsElementShape();
+    };
+    EXPECT_FALSE(hasShape(elements[0]));
+    EXPECT_TRUE(hasShape(elements[1]));
+    EXPECT_FALSE(document->CanUndo());
+}
+
+TEST_F(JournalRunnerTest, CommandStepsUndoAndRedo)
+{
+    EXPECT_EQ(Run({L"document new", L"command journalTestAdd name=丙", L"expect elements 1", L"expect undo 1",
+                   L"expect undo-top 测试添加", L"undo", L"expect elements 0", L"expect redo 1", L"redo",
+                   L"expect elements 1", L"expect undo-top 测试添加"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(Run({L"document new", L"command journalTestAdd name=丙", L"expect undo-top 别的"}),
+              Outcome::Failed);
+    EXPECT_NE(Error().find(L"line 3: "), std::wstring::npos);
+}
+
+TEST_F(JournalRunnerTest, AnsweredBoxReachesTheCommandAndIsCounted)
+{
+    EXPECT_EQ(Run({L"answer box yes 继续", L"command journalTestBox", L"expect notification \"answer 2\"",
+                   L"expect boxes 1"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    // A notification is printed after the step that raised it.
+    EXPECT_NE(Printed().find("[2] command journalTestBox\n  notification(0): answer 2\n"), std::string::npos)
+        << Printed();
+}
+
+TEST_F(JournalRunnerTest, BoxProblemsFailTheRunAtTheirLine)
+{
+    // Unscripted: the command gets the stopping answer No, and the run fails at that line.
+    EXPECT_EQ(Run({L"echo start", L"command journalTestBox"}), Outcome::Failed);
+    EXPECT_NE(Error().find(L"line 2: "), std::wstring::npos) << rask::StringUtil::ToString(Error());
+    EXPECT_TRUE(m_notifications->Contains(NotificationType::Information, L"answer 8"));
+    // An answer whose expected text is not in the box.
+    EXPECT_EQ(Run({L"answer box yes 删除", L"command journalTestBox"}), Outcome::Failed);
+    EXPECT_NE(Error().find(L"line 2: "), std::wstring::npos) << rask::StringUtil::ToString(Error());
+    // One answer too many.
+    EXPECT_EQ(Run({L"answer box yes", L"answer box no", L"command journalTestBox"}), Outcome::Failed);
+    EXPECT_NE(Error().find(L"scripted answers left unused: 1"), std::wstring::npos)
+        << rask::StringUtil::ToString(Error());
+}
+
+TEST_F(JournalRunnerTest, ParametersKeepTheirKindAndFullValue)
+{
+    EXPECT_EQ(
+        Run({L"command journalTestParameters name=\"水管 弯头\" count=int:-5 id=int64:9007199254740993"}),
+        Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    for (const wchar_t* text : {L"name=text:水管 弯头", L"count=int:-5", L"id=int64:9007199254740993"}) {
+        EXPECT_TRUE(m_notifications->Contains(NotificationType::Information, text))
+            << rask::StringUtil::ToString(text);
+    }
+    for (const wchar_t* bad : {L"id=int64:1.5", L"id=int64:", L"n=int:x", L"novalue", L"=x"}) {
+        EXPECT_EQ(Run({std::wstring(L"command journalTestParameters ") + bad}), Outcome::BadJournal)
+            << rask::StringUtil::ToString(bad);
+        EXPECT_NE(Error().find(L"line 1: bad parameter"), std::wstring::npos)
+            << rask::StringUtil::ToString(Error());
+    }
+}
+
+TEST_F(JournalRunnerTest, ViewEventsReachTheRunningAction)
+{
+    EXPECT_EQ(Run({L"document new", L"command journalTestTrack", L"expect actions 1",
+                   L"move world 1000 -500 0", L"expect notification \"move 1000 -500\"", L"move 400 300",
+                   L"expect notification \"move 0 0\"", L"click world 0 0 0", L"expect actions 0"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    // Escape cancels an action that does not take the key.
+    EXPECT_EQ(Run({L"document new", L"command journalTestTrack", L"key esc", L"expect actions 0"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+}
+
+TEST_F(JournalRunnerTest, FileJournalReadsCrLfAndResolvesPathsFromItsFolder)
+{
+    const std::filesystem::path folder = TempPath() / "日志";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream journal(folder / "open.journal", std::ios::binary);
+        journal << "# CR LF line ends\r\nanswer open \"数据 1.txt\"\r\ncommand journalTestOpen\r\n"
+                   "answer open cancel\r\ncommand journalTestOpen\r\nexpect notification \"opened \"\r\n";
+    }
+    tolvhost::JournalRunner runner(m_out);
+    EXPECT_EQ(runner.RunFile(folder / "open.journal"), Outcome::Passed)
+        << rask::StringUtil::ToString(runner.GetError());
+    EXPECT_TRUE(m_notifications->Contains(NotificationType::Information,
+                                          L"opened " +
+                                              rask::StringUtil::ToWString((folder / "数据 1.txt").string())));
+
+    EXPECT_EQ(runner.RunFile(folder / "缺少.journal"), Outcome::BadJournal);
+    EXPECT_NE(runner.GetError().find(L"缺少.journal"), std::wstring::npos);
+}
