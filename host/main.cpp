@@ -7,7 +7,7 @@
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 
-#include <QApplication>
+#include "rask/testing/HostApplication.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
-    QApplication app(argc, argv);
+    rask::testing::HostApplication app(argc, argv);
 
     tolvhost::HostSession session;
     std::wstring error;

@@ -9,4 +9,6 @@ target_sources(tolvplatform PRIVATE
   testing/src/EventDriver.cpp
   testing/include/rask/testing/CategoryNames.h
   testing/src/CategoryNames.cpp
+  testing/include/rask/testing/HostApplication.h
+  testing/src/HostApplication.cpp
 )

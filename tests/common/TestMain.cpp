@@ -1,4 +1,4 @@
-#include <QApplication>
+#include "rask/testing/HostApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 {
     // Widgets and dialogs run for real, without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    rask::testing::HostApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -35,7 +35,8 @@ void HookEventDispatcher()
         return;
     }
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { ActionStack::SettleAll(); });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                         [] { ActionStack::SettleAll(); });
         s_dispatcherHooked = true;
     }
 }
@@ -138,8 +139,13 @@ void ActionStack::EndTop()
     m_frames.pop_back();
     m_view->ClearTempGraphics(ended.action.get());
     if (ended.isChild && !m_frames.empty()) {
-        const ActionOutput output = ended.action->GetActionOutput();
-        Call(m_frames.back(), [this, &output](IAction& parent) { parent.OnChildActionFinished(m_view, output); });
+        ActionOutput output = ended.action->GetActionOutput();
+        // Cancelled by the host (an unhandled Escape, an exception): the parent is told so.
+        if (ended.forcedEnd && output.status == ActionFinishStatus::Running) {
+            output.status = ActionFinishStatus::Cancelled;
+        }
+        Call(m_frames.back(),
+             [this, &output](IAction& parent) { parent.OnChildActionFinished(m_view, output); });
     }
     // The child goes after its parent has read what it left in the exchange record.
 }

@@ -91,7 +91,8 @@ bool CommandManager::RunCommand(const std::wstring& commandId)
     return RunCommandWithParameters(commandId, CommandParameters());
 }
 
-bool CommandManager::RunCommandWithParameters(const std::wstring& commandId, const CommandParameters& parameters)
+bool CommandManager::RunCommandWithParameters(const std::wstring& commandId,
+                                              const CommandParameters& parameters)
 {
     ICommand* command = GetCommand(commandId);
     if (!command) {

@@ -20,7 +20,8 @@ public:
 
     bool RegisterCommand(const std::wstring& moduleName, OwnerPtr<ICommand> command) override;
     bool RunCommand(const std::wstring& commandId) override;
-    bool RunCommandWithParameters(const std::wstring& commandId, const CommandParameters& parameters) override;
+    bool RunCommandWithParameters(const std::wstring& commandId,
+                                  const CommandParameters& parameters) override;
     ICommand* GetCommand(const std::wstring& commandId) const override;
     std::vector<std::wstring> GetCommandIds() const override;
     std::wstring GetModuleName(const std::wstring& commandId) const override;

@@ -85,7 +85,8 @@ OwnerPtr<IAction> IPickPointAction::Create(const PickPointExchangeData& exchange
     if (!exchangeData.pickedPoint || !exchangeData.isUserCancelled) {
         return OwnerPtr<IAction>();
     }
-    return OwnerPtr<IAction>(MakeOwner<PickPointAction>(exchangeData, std::move(previewCallback), finishedMode, config));
+    return OwnerPtr<IAction>(
+        MakeOwner<PickPointAction>(exchangeData, std::move(previewCallback), finishedMode, config));
 }
 
 } // namespace rask

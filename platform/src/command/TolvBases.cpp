@@ -19,8 +19,7 @@ namespace tolv {
 
 TolvCommandBase::TolvCommandBase(const std::wstring& commandId, bool flag)
     : rask::CommandBase(commandId), m_flag(flag)
-{
-}
+{}
 
 TolvCommandBase::~TolvCommandBase() = default;
 

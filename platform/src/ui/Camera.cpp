@@ -21,7 +21,8 @@ void Camera::WorldToScreen(const Vector3d& world, double& x, double& y, double& 
 
 Vector3d Camera::ScreenToWorld(double x, double y) const
 {
-    return m_position + GetRightDirection() * ((x - m_width / 2.0) * m_scale) + m_up * ((m_height / 2.0 - y) * m_scale);
+    return m_position + GetRightDirection() * ((x - m_width / 2.0) * m_scale) +
+           m_up * ((m_height / 2.0 - y) * m_scale);
 }
 
 bool Camera::ScreenToPlane(double x, double y, const Vector3d& planePoint, const Vector3d& planeNormal,

@@ -15,7 +15,8 @@ enum class FileDialogKind
 // journals install a scripted one. The latest installed answers.
 struct DialogResponder
 {
-    std::function<int(const std::wstring& title, const std::wstring& text, int buttons, bool hostBox)> messageBox;
+    std::function<int(const std::wstring& title, const std::wstring& text, int buttons, bool hostBox)>
+        messageBox;
     std::function<std::wstring(FileDialogKind kind, const std::wstring& title, const std::wstring& directory,
                                const std::wstring& filter)>
         fileDialog;

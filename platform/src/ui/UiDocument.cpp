@@ -11,7 +11,8 @@ IUiDocument::~IUiDocument() = default;
 
 namespace rask::host {
 
-UiDocument::UiDocument(int id, std::unique_ptr<Document> document) : m_id(id), m_document(std::move(document)) {}
+UiDocument::UiDocument(int id, std::unique_ptr<Document> document) : m_id(id), m_document(std::move(document))
+{}
 
 UiDocument::~UiDocument()
 {

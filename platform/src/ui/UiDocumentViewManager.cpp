@@ -73,7 +73,8 @@ bool UiDocumentViewManager::SetCurrentUiView(IUiView* view)
     return false;
 }
 
-UiDocument* UiDocumentViewManager::OpenDocument(std::unique_ptr<Document> document, int viewWidth, int viewHeight)
+UiDocument* UiDocumentViewManager::OpenDocument(std::unique_ptr<Document> document, int viewWidth,
+                                                int viewHeight)
 {
     auto uiDocument = std::make_unique<UiDocument>(m_nextId++, std::move(document));
     UiView* view = uiDocument->AddView(L"平面视图", viewWidth, viewHeight);
@@ -84,8 +85,9 @@ UiDocument* UiDocumentViewManager::OpenDocument(std::unique_ptr<Document> docume
 
 void UiDocumentViewManager::CloseDocument(UiDocument* uiDocument)
 {
-    auto found = std::find_if(m_documents.begin(), m_documents.end(),
-                              [uiDocument](const std::unique_ptr<UiDocument>& d) { return d.get() == uiDocument; });
+    auto found =
+        std::find_if(m_documents.begin(), m_documents.end(),
+                     [uiDocument](const std::unique_ptr<UiDocument>& d) { return d.get() == uiDocument; });
     if (found == m_documents.end()) {
         return;
     }

@@ -12,7 +12,8 @@ namespace rask {
 IUiView::~IUiView() = default;
 ICanvas::~ICanvas() = default;
 
-bool UiViewUtility::WorldPositionToScreenPosition(IUiView* view, const Vector3d& world, int& x, int& y, float& depth)
+bool UiViewUtility::WorldPositionToScreenPosition(IUiView* view, const Vector3d& world, int& x, int& y,
+                                                  float& depth)
 {
     if (!view || !view->GetCanvas() || !view->GetCanvas()->GetCamera()) {
         return false;
@@ -43,8 +44,7 @@ void Canvas::Resize(int width, int height)
 UiView::UiView(UiDocument* uiDocument, ModelView* modelView, const std::wstring& name, int width, int height)
     : m_uiDocument(uiDocument), m_modelView(modelView), m_name(name), m_canvas(width, height),
       m_actions(std::make_unique<ActionStack>(this))
-{
-}
+{}
 
 UiView::~UiView() = default;
 

@@ -25,4 +25,10 @@ void HostTestApi::ResetSession()
     host::ResetUiServices();
 }
 
+std::vector<const IGraphicsNode*> HostTestApi::GetTempGraphics(IUiView* view)
+{
+    auto* hostView = dynamic_cast<host::UiView*>(view);
+    return hostView ? hostView->GetTempGraphics() : std::vector<const IGraphicsNode*>();
+}
+
 } // namespace rask::testing

@@ -3,10 +3,13 @@
 #include "rask/RaskExport.h"
 
 #include <string>
+#include <vector>
 
 namespace rask {
 class IDocument;
-}
+class IGraphicsNode;
+class IUiView;
+} // namespace rask
 
 namespace rask::testing {
 
@@ -22,6 +25,8 @@ public:
     static void FailNextCommits(IDocument* document, int count);
     // Every open document is closed, the selection, property panel and action stacks are cleared.
     static void ResetSession();
+    // The temporary graphics the running actions have drawn in the view, in drawing order.
+    static std::vector<const IGraphicsNode*> GetTempGraphics(IUiView* view);
 };
 
 } // namespace rask::testing
