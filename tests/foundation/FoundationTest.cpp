@@ -1,48 +1,11 @@
 #include "FoundationTest.h"
 
-#include "rask/testing/HostTestApi.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <fstream>
 #include <iterator>
-
-void FoundationTest::SetUp()
-{
-    m_tempDir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(m_tempDir->isValid());
-    const std::wstring root = m_tempDir->path().toStdWString() + L"/";
-    std::filesystem::create_directories(TempPath() / "tmp");
-    std::filesystem::create_directories(TempPath() / "config");
-    std::filesystem::create_directories(TempPath() / "host");
-    rask::testing::HostTestApi::SetTempDir(root + L"tmp/");
-    rask::testing::HostTestApi::SetConfigDir(root + L"config/");
-    rask::testing::HostTestApi::SetExecutablePath(root + L"host/tolvhost");
-    m_warnings = std::make_unique<rask::testing::DebugWarningRecorder>();
-    m_notifications = std::make_unique<rask::testing::NotificationRecorder>();
-}
-
-void FoundationTest::TearDown()
-{
-    m_notifications.reset();
-    m_warnings.reset();
-    rask::testing::HostTestApi::SetExecutablePath(std::wstring());
-    rask::testing::HostTestApi::SetConfigDir(std::wstring());
-    rask::testing::HostTestApi::SetTempDir(std::wstring());
-    m_tempDir.reset();
-}
-
-std::filesystem::path FoundationTest::TempPath() const
-{
-    return std::filesystem::path(m_tempDir->path().toStdString());
-}
-
-std::wstring FoundationTest::TempFile(const std::wstring& name) const
-{
-    return m_tempDir->path().toStdWString() + L"/" + name;
-}
 
 std::string ReadFileBytes(const std::filesystem::path& path)
 {

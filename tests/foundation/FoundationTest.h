@@ -1,32 +1,15 @@
 #pragma once
 
-#include "rask/testing/Recorders.h"
-
-#include <QTemporaryDir>
+#include "HostTest.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
-// A test of the foundation: the host's temporary, configuration and executable paths point into a private
-// temporary folder, and debug warnings and notifications are recorded.
-class FoundationTest : public ::testing::Test
-{
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    std::filesystem::path TempPath() const;
-    // A path in the test's folder, as the host's interfaces take it.
-    std::wstring TempFile(const std::wstring& name) const;
-
-    std::unique_ptr<QTemporaryDir> m_tempDir;
-    std::unique_ptr<rask::testing::DebugWarningRecorder> m_warnings;
-    std::unique_ptr<rask::testing::NotificationRecorder> m_notifications;
-};
+// Foundation tests use the host's test fixture (private temporary folder, recorders).
+using FoundationTest = HostTest;
 
 // Contents of a file, empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);

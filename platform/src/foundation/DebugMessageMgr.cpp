@@ -1,5 +1,6 @@
 #include "rask/DebugMessageMgr.h"
 
+#include "foundation/ConsoleText.h"
 #include "foundation/HostSingleton.h"
 #include "foundation/ListenerRegistry.h"
 #include "rask/StringUtil.h"
@@ -19,16 +20,6 @@ WarningRegistry& Listeners()
     return registry.get();
 }
 
-std::string OneLine(const std::wstring& text)
-{
-    std::string line = StringUtil::ToString(text);
-    for (char& c : line) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return line;
-}
 
 bool IsIdentifierChar(char c)
 {
@@ -123,8 +114,8 @@ void DebugMessageMgr::ShowDebugWarn(const std::wstring& sourceFile, int line, co
     if (Listeners().Notify(m)) {
         return;
     }
-    const std::string text = "DBG_WARN " + OneLine(sourceFile) + ":" + std::to_string(line) + " " +
-                             OneLine(function) + ": " + OneLine(message) + "\n";
+    const std::string text = "DBG_WARN " + host::ToConsoleLine(sourceFile) + ":" + std::to_string(line) + " " +
+                             host::ToConsoleLine(function) + ": " + host::ToConsoleLine(message) + "\n";
     std::fputs(text.c_str(), stderr);
 }
 

@@ -1,5 +1,6 @@
 #include "rask/NotificationUtils.h"
 
+#include "foundation/ConsoleText.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostSingleton.h"
 #include "foundation/ListenerRegistry.h"
@@ -33,17 +34,6 @@ const char* TypeName(NotificationType type)
     return "notification";
 }
 
-// One line per notification, whatever the texts contain.
-std::string OneLine(const std::wstring& text)
-{
-    std::string line = StringUtil::ToString(text);
-    for (char& c : line) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return line;
-}
 
 } // namespace
 
@@ -53,9 +43,9 @@ void NotificationUtils::PostNotification(NotificationType type, const std::wstri
     if (Listeners().Notify(type, text, details)) {
         return;
     }
-    std::string line = std::string("tolvhost ") + TypeName(type) + ": " + OneLine(text);
+    std::string line = std::string("tolvhost ") + TypeName(type) + ": " + host::ToConsoleLine(text);
     for (const std::wstring& detail : details) {
-        line += " | " + OneLine(detail);
+        line += " | " + host::ToConsoleLine(detail);
     }
     line += '\n';
     std::fputs(line.c_str(), stderr);

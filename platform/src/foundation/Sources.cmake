@@ -1,5 +1,6 @@
 target_sources(tolvplatform PRIVATE
   src/foundation/HostSingleton.h
+  src/foundation/ConsoleText.h
   src/foundation/HostPaths.h
   src/foundation/HostPaths.cpp
   src/foundation/ListenerRegistry.h
