@@ -35,7 +35,8 @@ public:
     rask::IUiDocument* GetCurrentUIDoc() const;
     // True with both filled when "FamilyName" and "FamilyType" are present and not empty.
     bool GetFamilyNameAndInstanceTypeFromCommandParams(const rask::CommandParameters& parameters,
-                                                       std::wstring& familyName, std::wstring& typeName) const;
+                                                       std::wstring& familyName,
+                                                       std::wstring& typeName) const;
 
 private:
     bool m_flag;

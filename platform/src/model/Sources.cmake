@@ -11,4 +11,5 @@ target_sources(tolvplatform PRIVATE
   src/model/GenericElement.cpp
   src/model/ModelView.h
   src/model/ModelView.cpp
+  src/model/Level.cpp
 )

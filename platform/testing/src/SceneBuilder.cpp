@@ -4,8 +4,8 @@
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
 #include "rask/IUserTransaction.h"
-#include "rask/StringUtil.h"
-#include "vem/BuiltInCategoryUniIdentities.h"
+#include "tolv/IPipe.h"
+#include "vem/ILevel.h"
 #include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
 #include "ui/UiView.h"
@@ -59,15 +59,45 @@ IGenericElement* SceneBuilder::AddBoxElement(const std::wstring& name, const Uni
     return element;
 }
 
-IGenericElement* SceneBuilder::AddLevel(const std::wstring& name, double elevation)
+vem::ILevel* SceneBuilder::AddLevel(const std::wstring& name, double elevation)
 {
     OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
-    IGenericElement* level =
-        IGenericElement::Create(GetDocument(), name, vem::BuiltInCategoryUniIdentities::BICU_NEW_ELEVATION);
-    level->SetParameter(L"Elevation", StringUtil::ToWString(elevation));
+    vem::ILevel* level = vem::ILevel::Create(GetDocument(), name, elevation);
     transaction->Commit();
     ClearUndoHistory();
     return level;
+}
+
+std::vector<FamilyConnectorDefinition> SceneBuilder::DefaultConnectors()
+{
+    return {{Vector3d(), -Vector3d::UnitX}, {Vector3d(), Vector3d::UnitX}};
+}
+
+IFamily* SceneBuilder::AddFamily(const std::wstring& name, const UniIdentity& instanceCategory,
+                                 const std::vector<std::wstring>& typeNames,
+                                 const std::vector<FamilyConnectorDefinition>& connectors)
+{
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    IFamily* family = IFamily::Create(GetDocument(), name, instanceCategory);
+    if (family) {
+        family->SetConnectorDefinitions(connectors);
+        for (const std::wstring& typeName : typeNames) {
+            family->AddInstanceType(typeName);
+        }
+    }
+    transaction->Commit();
+    ClearUndoHistory();
+    return family;
+}
+
+tolv::IPipe* SceneBuilder::AddPipe(const Vector3d& start, const Vector3d& end, double diameter,
+                                   const ElementId& levelId)
+{
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    tolv::IPipe* pipe = tolv::IPipe::Create(GetDocument(), start, end, diameter, levelId);
+    transaction->Commit();
+    ClearUndoHistory();
+    return pipe;
 }
 
 void SceneBuilder::AddManyElements(int count, const UniIdentity& category)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "rask/ElementId.h"
+#include "rask/IFamily.h"
 #include "rask/RaskExport.h"
 #include "rask/UniIdentity.h"
 #include "rask/Vector3d.h"
 
 #include <string>
+#include <vector>
 
 namespace rask {
 class IDocument;
@@ -13,6 +15,14 @@ class IUiDocument;
 class IUiView;
 class IGenericElement;
 } // namespace rask
+
+namespace tolv {
+class IPipe;
+}
+
+namespace vem {
+class ILevel;
+}
 
 namespace rask::testing {
 
@@ -34,8 +44,15 @@ public:
     IGenericElement* AddBoxElement(const std::wstring& name, const UniIdentity& category, const Vector3d& minPoint,
                                    const Vector3d& maxPoint);
     IGenericElement* AddElement(const std::wstring& name, const UniIdentity& category);
-    // A level element (category BICU_NEW_ELEVATION) with its elevation in the parameter "Elevation".
-    IGenericElement* AddLevel(const std::wstring& name, double elevation);
+    vem::ILevel* AddLevel(const std::wstring& name, double elevation);
+    // A family with its instance types in order; its instances get two connectors, pointing along -X and
+    // +X from the insertion point, unless connectors are given.
+    IFamily* AddFamily(const std::wstring& name, const UniIdentity& instanceCategory,
+                       const std::vector<std::wstring>& typeNames,
+                       const std::vector<FamilyConnectorDefinition>& connectors = DefaultConnectors());
+    static std::vector<FamilyConnectorDefinition> DefaultConnectors();
+    tolv::IPipe* AddPipe(const Vector3d& start, const Vector3d& end, double diameter = 100.0,
+                         const ElementId& levelId = ElementId::InvalidID);
     // Adds count plain elements in one transaction (for large documents).
     void AddManyElements(int count, const UniIdentity& category);
     void ClearUndoHistory();

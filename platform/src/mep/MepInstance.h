@@ -1,0 +1,69 @@
+#pragma once
+
+#include "mep/MepElement.h"
+#include "rask/IFamily.h"
+#include "tolv/IMepInstance.h"
+
+#include <vector>
+
+namespace rask::host {
+
+struct MepInstanceState final : MepState
+{
+    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<MepInstanceState>(*this); }
+    ElementId familyId;
+    ElementId levelId;
+    double levelOffset = 0.0;
+    Vector3d position;
+    // Taken from the family when the instance is made.
+    std::vector<FamilyConnectorDefinition> connectors;
+    // Edge of the box drawn for the instance, mm (the type's "Size").
+    double size = 100.0;
+};
+
+template <typename Interface>
+class MepInstanceImpl : public MepElementImpl<Interface>
+{
+public:
+    using MepElementImpl<Interface>::MepElementImpl;
+
+    void Regenerate() override;
+    void OnStateRestored() override { Regenerate(); }
+    ElementId GetInstanceTypeId() const override { return this->State().typeId; }
+    ElementId GetFamilyId() const override { return Data().familyId; }
+    ElementId GetLevelId() const override { return Data().levelId; }
+    double GetLevelOffset() const override { return Data().levelOffset; }
+    Vector3d GetPosition() const override { return Data().position; }
+    bool SetPosition(const Vector3d& position) override
+    {
+        auto* state = this->template MutableStateAs<MepInstanceState>();
+        if (!state) {
+            return false;
+        }
+        state->position = position;
+        Regenerate();
+        return true;
+    }
+    Vector3d ConnectorPosition(int index) const override
+    {
+        return Data().position + Data().connectors[index].offset;
+    }
+    Vector3d ConnectorDirection(int index) const override { return Data().connectors[index].direction; }
+
+private:
+    const MepInstanceState& Data() const { return this->template StateAs<MepInstanceState>(); }
+};
+
+class PipeFitting final : public MepInstanceImpl<tolv::IPipeFitting>
+{
+public:
+    using MepInstanceImpl<tolv::IPipeFitting>::MepInstanceImpl;
+};
+
+class MepDevice final : public MepInstanceImpl<tolv::IMepDevice>
+{
+public:
+    using MepInstanceImpl<tolv::IMepDevice>::MepInstanceImpl;
+};
+
+} // namespace rask::host

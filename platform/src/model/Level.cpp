@@ -1,0 +1,97 @@
+#include "model/Document.h"
+#include "model/ElementCore.h"
+#include "rask/DebugMessageMgr.h"
+#include "vem/BuiltInCategoryUniIdentities.h"
+#include "vem/ILevel.h"
+
+#include <algorithm>
+
+namespace rask::host {
+
+namespace {
+
+struct LevelState final : ElementState
+{
+    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<LevelState>(*this); }
+    double elevation = 0.0;
+};
+
+class Level final : public ElementImpl<vem::ILevel>
+{
+public:
+    Level(Document* document, ElementId id, ElementClass elementClass, const std::wstring& name,
+          double elevation)
+        : ElementImpl<vem::ILevel>(document, id, elementClass, [&] {
+              auto state = std::make_unique<LevelState>();
+              state->name = name;
+              state->category = vem::BuiltInCategoryUniIdentities::BICU_NEW_ELEVATION;
+              state->elevation = elevation;
+              return state;
+          }())
+    {}
+    double GetElevation() const override { return StateAs<LevelState>().elevation; }
+    bool SetElevation(double elevation) override
+    {
+        auto* state = MutableStateAs<LevelState>();
+        if (!state) {
+            return false;
+        }
+        state->elevation = elevation;
+        return true;
+    }
+};
+
+} // namespace
+
+} // namespace rask::host
+
+namespace vem {
+
+ILevel* ILevel::Create(rask::IDocument* document, const std::wstring& name, double elevation)
+{
+    rask::host::Document* hostDocument = rask::host::HostDocumentOf(document);
+    if (!hostDocument) {
+        DBG_WARN(L"document为空", L"host", L"2026-12-26");
+        return nullptr;
+    }
+    return hostDocument->CreateElement<rask::host::Level>(rask::host::ElementClass::Model, name, elevation);
+}
+
+ILevel* ILevel::Cast(rask::IElement* element)
+{
+    return dynamic_cast<ILevel*>(element);
+}
+
+const ILevel* ILevel::Cast(const rask::IElement* element)
+{
+    return dynamic_cast<const ILevel*>(element);
+}
+
+std::vector<ILevel*> LevelUtils::GetLevels(rask::IDocument* document)
+{
+    std::vector<ILevel*> levels;
+    if (!document) {
+        return levels;
+    }
+    for (rask::IElement* element :
+         document->GetElementsByCategory(BuiltInCategoryUniIdentities::BICU_NEW_ELEVATION)) {
+        if (ILevel* level = ILevel::Cast(element)) {
+            levels.push_back(level);
+        }
+    }
+    std::stable_sort(levels.begin(), levels.end(),
+                     [](const ILevel* a, const ILevel* b) { return a->GetElevation() < b->GetElevation(); });
+    return levels;
+}
+
+ILevel* LevelUtils::GetLevelByName(rask::IDocument* document, const std::wstring& name)
+{
+    for (ILevel* level : GetLevels(document)) {
+        if (level->GetBasicInformation()->GetName() == name) {
+            return level;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace vem
