@@ -4,6 +4,8 @@
 #include "rask/IAction.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
+#include "rask/IElement.h"
+#include "rask/IFamily.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/StringUtil.h"
@@ -13,6 +15,7 @@
 #include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
 #include "rask/testing/ScriptedResponder.h"
+#include "tolv/IMepElement.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace tolvhost {
 
@@ -116,6 +120,27 @@ rask::IDocument* CurrentDocument()
 {
     rask::IUiDocument* uiDocument = rask::IUiDocumentViewManager::Get()->GetCurrentUiDocument();
     return uiDocument ? uiDocument->GetDbDocument() : nullptr;
+}
+
+// Connected connector pairs among the document's MEP elements, each pair counted once.
+long long CountConnections(rask::IDocument* document)
+{
+    long long pairs = 0;
+    for (rask::IElement* element : document->GetAllElements()) {
+        const tolv::IMepElement* mep = tolv::IMepElement::Cast(element);
+        const tolv::IConnectorManager* connectors = mep ? mep->GetConnectorManager() : nullptr;
+        for (int i = 0; connectors && i < connectors->GetConnectorCount(); ++i) {
+            const tolv::IConnector* connector = connectors->GetConnector(i);
+            if (!connector || !connector->IsConnected()) {
+                continue;
+            }
+            const auto self = std::make_pair(mep->GetElementId(), i);
+            const auto other =
+                std::make_pair(connector->GetConnectedElementId(), connector->GetConnectedConnectorIndex());
+            pairs += self < other ? 1 : 0;
+        }
+    }
+    return pairs;
 }
 
 } // namespace
@@ -264,6 +289,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         scene.AddBoxElement(words[2], category, {c[0], c[1], c[2]}, {c[3], c[4], c[5]});
         return Outcome::Passed;
     }
+    if (verb == L"level" || verb == L"family" || verb == L"pipe") {
+        return RunSceneStep(words);
+    }
     if (verb == L"command") {
         if (argc < 1) {
             return Fail(Outcome::BadJournal, L"usage: command ID [key=value ...]");
@@ -354,6 +382,58 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     return Fail(Outcome::BadJournal, L"unknown step " + verb);
 }
 
+JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstring>& words)
+{
+    const std::wstring& verb = words[0];
+    const std::size_t argc = words.size() - 1;
+    const bool isLevel = verb == L"level" && argc == 3;
+    const bool isFamily = verb == L"family" && argc >= 4;
+    const bool isPipe = verb == L"pipe" && (argc == 7 || argc == 8);
+    if ((!isLevel && !isFamily && !isPipe) || words[1] != L"add") {
+        const wchar_t* usage = verb == L"level"    ? L"usage: level add NAME ELEVATION"
+                               : verb == L"family" ? L"usage: family add NAME CATEGORY TYPE [TYPE...]"
+                                                   : L"usage: pipe add X1 Y1 Z1 X2 Y2 Z2 [DIAMETER]";
+        return Fail(Outcome::BadJournal, usage);
+    }
+    if (!CurrentDocument()) {
+        return Fail(Outcome::Failed, L"no document is open");
+    }
+    rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
+    if (isLevel) {
+        double elevation = 0.0;
+        if (!ParseDouble(words[3], elevation)) {
+            return Fail(Outcome::BadJournal, L"bad elevation " + words[3]);
+        }
+        return scene.AddLevel(words[2], elevation) ? Outcome::Passed
+                                                   : Fail(Outcome::Failed, L"cannot add level " + words[2]);
+    }
+    if (isFamily) {
+        const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
+        if (!category.IsValid()) {
+            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
+        }
+        const std::vector<std::wstring> types(words.begin() + 4, words.end());
+        rask::IFamily* family = scene.AddFamily(words[2], category, types);
+        // A type name given twice is not added twice.
+        if (!family || family->GetInstanceTypes().size() != types.size()) {
+            return Fail(Outcome::Failed, L"cannot add family " + words[2]);
+        }
+        return Outcome::Passed;
+    }
+    double c[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0};
+    for (std::size_t i = 0; i < argc - 1; ++i) {
+        if (!ParseDouble(words[2 + i], c[i])) {
+            return Fail(Outcome::BadJournal, (i < 6 ? L"bad coordinate " : L"bad diameter ") + words[2 + i]);
+        }
+    }
+    if (!(c[6] > 0.0)) {
+        return Fail(Outcome::BadJournal, L"bad diameter " + words[8]);
+    }
+    return scene.AddPipe({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, c[6])
+               ? Outcome::Passed
+               : Fail(Outcome::Failed, L"cannot add pipe");
+}
+
 JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>& words)
 {
     const std::size_t argc = words.size() - 1;
@@ -409,6 +489,9 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
                            words[2]);
         }
         return compare(static_cast<long long>(document->GetModelElementCount()), words[2]);
+    }
+    if (what == L"connections") {
+        return compare(CountConnections(document), words[2]);
     }
     if (what == L"undo") {
         return compare(static_cast<long long>(document->GetUndoStepNames().size()), words[2]);

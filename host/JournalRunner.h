@@ -37,6 +37,8 @@ public:
 private:
     Outcome RunLine(const std::vector<std::wstring>& words);
     Outcome RunExpect(const std::vector<std::wstring>& words);
+    // level add, family add, pipe add
+    Outcome RunSceneStep(const std::vector<std::wstring>& words);
     Outcome Fail(Outcome outcome, const std::wstring& error);
     void PrintNewMessages();
     // A journal path made absolute against the journal's folder.

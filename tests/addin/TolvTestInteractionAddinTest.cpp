@@ -53,7 +53,7 @@ const std::vector<std::wstring> kRegistrationTable = {
 };
 
 // The commands built so far, in table order. Add each new command here when it is built.
-const std::vector<std::wstring> kBuiltCommands = {};
+const std::vector<std::wstring> kBuiltCommands = {L"drawPipeFittingCmd"};
 
 struct Observed
 {
@@ -142,4 +142,13 @@ TEST_F(TolvTestInteractionAddinTest, SecondInitializeRegistersNothing)
 {
     EXPECT_TRUE(Seen().initializedAgain) << rask::StringUtil::ToString(Seen().error);
     EXPECT_TRUE(Seen().registeredAgain.empty()) << Join(Seen().registeredAgain);
+}
+
+TEST_F(TolvTestInteractionAddinTest, PipeFittingCommandPopsActionsAndClearsSelectionFirst)
+{
+    const rask::ICommand* command = ICommandManager::Get()->GetCommand(L"drawPipeFittingCmd");
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->ShouldPopExistingActionsBeforeExecution());
+    EXPECT_TRUE(command->ShouldClearSelectionBeforeExecution());
+    EXPECT_TRUE(command->IsVisible());
 }

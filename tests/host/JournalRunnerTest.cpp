@@ -7,6 +7,7 @@
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
+#include "rask/IFamily.h"
 #include "rask/IGenericElement.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
@@ -15,6 +16,9 @@
 #include "rask/StringUtil.h"
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/HostTestApi.h"
+#include "tolv/IPipe.h"
+#include "tolv/TolvCategoryUniIdentities.h"
+#include "vem/ILevel.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,51 @@ const JournalCase kCases[] = {
      Outcome::BadJournal,
      L"line 2: "},
     {"bad key", {L"document new", L"key space bar"}, Outcome::BadJournal, L"line 2: usage: key"},
+    {"level with a bad elevation",
+     {L"document new", L"level add 标高1 高"},
+     Outcome::BadJournal,
+     L"line 2: bad elevation 高"},
+    {"level without an elevation",
+     {L"document new", L"level add 标高1"},
+     Outcome::BadJournal,
+     L"line 2: usage: level add"},
+    {"level without a document", {L"level add 标高1 0"}, Outcome::Failed, L"line 1: no document"},
+    {"family without a type",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING"},
+     Outcome::BadJournal,
+     L"line 2: usage: family add"},
+    {"family of an unknown category",
+     {L"document new", L"family add 弯头 BICU_NO_SUCH_THING 甲"},
+     Outcome::BadJournal,
+     L"line 2: unknown category BICU_NO_SUCH_THING"},
+    {"family whose name is taken",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲", L"family add 弯头 BICU_PIPE_FITTING 乙"},
+     Outcome::Failed,
+     L"line 3: cannot add family 弯头"},
+    {"family with a type named twice",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 甲"},
+     Outcome::Failed,
+     L"line 2: cannot add family 弯头"},
+    {"pipe with a short end point",
+     {L"document new", L"pipe add 0 0 0 1000 0"},
+     Outcome::BadJournal,
+     L"line 2: usage: pipe add"},
+    {"pipe with a bad coordinate",
+     {L"document new", L"pipe add 0 0 0 1000 y 0"},
+     Outcome::BadJournal,
+     L"line 2: bad coordinate y"},
+    {"pipe with a negative diameter",
+     {L"document new", L"pipe add 0 0 0 1000 0 0 -5"},
+     Outcome::BadJournal,
+     L"line 2: bad diameter -5"},
+    {"pipe of no length",
+     {L"document new", L"pipe add 5 5 0 5 5 0"},
+     Outcome::Failed,
+     L"line 2: cannot add pipe"},
+    {"wrong connection count",
+     {L"document new", L"pipe add 0 0 0 1000 0 0", L"expect connections 1"},
+     Outcome::Failed,
+     L"line 3: expected connections 1, found 0"},
     {"the steps after a failure do not run",
      {L"document new", L"expect elements 1", L"frobnicate"},
      Outcome::Failed,
@@ -379,4 +428,55 @@ TEST_F(JournalRunnerTest, FileJournalReadsCrLfAndResolvesPathsFromItsFolder)
 
     EXPECT_EQ(runner.RunFile(folder / "缺少.journal"), Outcome::BadJournal);
     EXPECT_NE(runner.GetError().find(L"缺少.journal"), std::wstring::npos);
+}
+
+TEST_F(JournalRunnerTest, SceneStepsAddLevelsFamiliesAndPipesAndConnectionsAreCountedInPairs)
+{
+    ASSERT_EQ(Run({L"document new", L"level add 标高1 0", L"level add \"标高 2\" 3000.5",
+                   L"family add 水管弯头 BICU_PIPE_FITTING 标准 \"DN 100\"", L"pipe add 0 0 0 1000 0 0",
+                   L"pipe add 1000 0 0 1000 2000 0 80", L"expect elements 2 BICU_NEW_ELEVATION",
+                   L"expect elements 2 BICU_PIPE_CURVE", L"expect connections 0", L"expect undo 0"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    rask::IDocument* document = CurrentDocument();
+    ASSERT_NE(document, nullptr);
+
+    const std::vector<vem::ILevel*> levels = vem::LevelUtils::GetLevels(document);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[1]->GetBasicInformation()->GetName(), L"标高 2");
+    EXPECT_DOUBLE_EQ(levels[1]->GetElevation(), 3000.5);
+
+    rask::IFamily* family = rask::IFamily::GetFamilyByName(document, L"水管弯头");
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->GetInstanceCategory(), tolv::TolvCategoryUniIdentities::BICU_PIPE_FITTING);
+    std::vector<std::wstring> types;
+    for (const rask::IInstanceType* type : family->GetInstanceTypes()) {
+        types.push_back(type->GetBasicInformation()->GetName());
+    }
+    EXPECT_EQ(types, (std::vector<std::wstring>{L"标准", L"DN 100"}));
+
+    std::vector<tolv::IPipe*> pipes;
+    for (rask::IElement* element :
+         document->GetElementsByCategory(tolv::TolvCategoryUniIdentities::BICU_PIPE_CURVE)) {
+        pipes.push_back(tolv::IPipe::Cast(element));
+    }
+    ASSERT_EQ(pipes.size(), 2u);
+    ASSERT_NE(pipes[0], nullptr);
+    ASSERT_NE(pipes[1], nullptr);
+    EXPECT_DOUBLE_EQ(pipes[0]->GetDiameter(), 100.0);
+    EXPECT_DOUBLE_EQ(pipes[1]->GetDiameter(), 80.0);
+    EXPECT_DOUBLE_EQ(pipes[1]->GetEndPoint().Y(), 2000.0);
+
+    // One joint: two connected connectors, one pair.
+    {
+        rask::OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(document, L"连接");
+        ASSERT_TRUE(tolv::MepCurveConnectionUtils::Connect(pipes[0]->GetConnectorManager()->GetConnector(1),
+                                                           pipes[1]->GetConnectorManager()->GetConnector(0)));
+        ASSERT_TRUE(transaction->Commit());
+    }
+    EXPECT_EQ(Run({L"expect connections 1"}), Outcome::Passed) << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(Run({L"expect connections 2"}), Outcome::Failed);
+    EXPECT_NE(Error().find(L"line 1: expected connections 2, found 1"), std::wstring::npos)
+        << rask::StringUtil::ToString(Error());
 }

@@ -91,8 +91,14 @@ TEST_F(HostUiServicesTest, PropertyPanelStillShowsAnElementWhoseTransactionWasRo
     EXPECT_EQ(panel->GetShownName(), L"回滚的元素");
     EXPECT_EQ(panel->GetShownCategory(), category);
 
-    // An element not in the document does not replace what is shown.
-    EXPECT_FALSE(panel->ShowElement(shownId));
+    // Shown for the first time right after the rollback (the rolled-back element's id read before it):
+    // the panel still gets its copy.
+    panel->Clear();
+    EXPECT_TRUE(panel->ShowElement(shownId));
+    EXPECT_EQ(panel->GetShownName(), L"回滚的元素");
+
+    // An id the document never had does not replace what is shown.
+    EXPECT_FALSE(panel->ShowElement(ElementId(987654321)));
     EXPECT_EQ(panel->GetShownName(), L"回滚的元素");
 
     const ElementId kept = Add(L"保留");

@@ -1,5 +1,4 @@
 // The product's command and action bases.
-#include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
@@ -13,7 +12,7 @@
 #include "rask/IUiView.h"
 #include "tolv/TolvActionBase.h"
 #include "tolv/TolvCommandBase.h"
-#include "vem/BuiltInCategoryUniIdentities.h"
+#include "vem/ILevel.h"
 
 namespace tolv {
 
@@ -90,15 +89,13 @@ rask::ElementId TolvActionBase::GetDefaultLevelElementId() const
     if (!document) {
         return rask::ElementId::InvalidID;
     }
-    const auto& levelCategory = vem::BuiltInCategoryUniIdentities::BICU_NEW_ELEVATION;
     if (modelView) {
-        const rask::IElement* workPlane = document->GetElement(modelView->GetWorkPlaneId());
-        if (workPlane && workPlane->GetBasicInformation()->GetCategoryUid() == levelCategory) {
+        if (const vem::ILevel* workPlane = vem::ILevel::Cast(document->GetElement(modelView->GetWorkPlaneId()))) {
             return workPlane->GetElementId();
         }
     }
-    const std::vector<rask::ElementId> levels = document->GetElementIdsByCategory(levelCategory);
-    return levels.empty() ? rask::ElementId::InvalidID : levels.front();
+    const std::vector<vem::ILevel*> levels = vem::LevelUtils::GetLevels(document);
+    return levels.empty() ? rask::ElementId::InvalidID : levels.front()->GetElementId();
 }
 
 void TolvActionBase::DrawPreviewGRep(const rask::IGraphicsElementShape* shape)

@@ -21,7 +21,9 @@ bool Link(IConnector* a, IConnector* b)
 {
     MepCore* ownerA = OwnerOf(a);
     MepCore* ownerB = OwnerOf(b);
-    if (!ownerA || !ownerB || ownerA == ownerB || a->IsConnected() || b->IsConnected()) {
+    // A link names an element of its owner's document, so both ends must be in the same one.
+    if (!ownerA || !ownerB || ownerA == ownerB || a->IsConnected() || b->IsConnected() ||
+        ownerA->Core().GetHostDocument() != ownerB->Core().GetHostDocument()) {
         return false;
     }
     return ownerA->SetLink(a->GetIndex(), {ownerB->Core().GetId(), b->GetIndex()}) &&
@@ -67,15 +69,23 @@ bool JoinAtPosition(IMepElement* instance, IConnector* connector, IMepCurve* cur
     const rask::Vector3d start = curve->GetStartPoint();
     const rask::Vector3d end = curve->GetEndPoint();
     const rask::Vector3d at = curve->ProjectOnAxis(position);
+    IConnectorManager* curveConnectors = curve->GetConnectorManager();
+    IConnector* curveEnd = nullptr;
+    if (at.Distance(start) < rask::Constants::DISTANCE_EPS) {
+        curveEnd = curveConnectors->GetConnector(0);
+    } else if (at.Distance(end) < rask::Constants::DISTANCE_EPS) {
+        curveEnd = curveConnectors->GetConnector(1);
+    }
+    // Refused before the instance moves, so that a refusal changes nothing.
+    if (curveEnd && curveEnd->IsConnected()) {
+        DBG_WARN(L"管道端点已连接", L"host", L"2026-12-26");
+        return false;
+    }
     if (!movable->SetPosition(movable->GetPosition() + (at - connector->GetPosition()))) {
         return false;
     }
-    IConnectorManager* curveConnectors = curve->GetConnectorManager();
-    if (at.Distance(start) < rask::Constants::DISTANCE_EPS) {
-        return Link(curveConnectors->GetConnector(0), connector);
-    }
-    if (at.Distance(end) < rask::Constants::DISTANCE_EPS) {
-        return Link(curveConnectors->GetConnector(1), connector);
+    if (curveEnd) {
+        return Link(curveEnd, connector);
     }
     auto* pipe = dynamic_cast<IPipe*>(curve);
     if (!pipe) {

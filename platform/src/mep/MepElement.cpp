@@ -37,6 +37,16 @@ bool MepCore::SetLink(int index, const ConnectorLink& link)
     return true;
 }
 
+namespace {
+// A link to an element that is gone (deleted, until an undo brings it back) is no connection.
+const ConnectorLink& LiveLink(const MepCore& owner, int index)
+{
+    static const ConnectorLink none;
+    const ConnectorLink& link = owner.Links()[index];
+    return link.IsConnected() && owner.Core().GetHostDocument()->GetElement(link.element) ? link : none;
+}
+} // namespace
+
 MepCore* MepCoreOf(const IElement* element)
 {
     return dynamic_cast<MepCore*>(const_cast<IElement*>(element));
@@ -59,22 +69,22 @@ Vector3d Connector::GetDirection() const
 
 bool Connector::IsConnected() const
 {
-    return m_owner.Links()[m_index].IsConnected();
+    return LiveLink(m_owner, m_index).IsConnected();
 }
 
 ElementId Connector::GetConnectedElementId() const
 {
-    return m_owner.Links()[m_index].element;
+    return LiveLink(m_owner, m_index).element;
 }
 
 int Connector::GetConnectedConnectorIndex() const
 {
-    return m_owner.Links()[m_index].index;
+    return LiveLink(m_owner, m_index).index;
 }
 
 tolv::IConnector* Connector::GetConnectedConnector() const
 {
-    const ConnectorLink& link = m_owner.Links()[m_index];
+    const ConnectorLink& link = LiveLink(m_owner, m_index);
     if (!link.IsConnected()) {
         return nullptr;
     }

@@ -472,8 +472,11 @@ void Document::RollbackInnermost()
     std::unique_ptr<Level> level = std::move(m_levels.back());
     m_levels.pop_back();
     std::vector<std::unique_ptr<ElementCore>> dropped;
+    m_lastDiscarded.clear();
     for (const ElementId& id : level->created) {
         dropped.push_back(Detach(id));
+        const ElementState& state = dropped.back()->State();
+        m_lastDiscarded[id] = {state.name, state.category, state.typeId};
     }
     for (auto& [id, element] : level->deleted) {
         Attach(std::move(element));
@@ -677,6 +680,12 @@ void Document::MergeInto(UndoStep& merged, UndoStep& later)
         first.kind = Kind::Deleted;
         first.parked = std::move(entry.parked);
     }
+}
+
+const Document::DiscardedElement* Document::FindDiscarded(const ElementId& id) const
+{
+    auto found = m_lastDiscarded.find(id);
+    return found == m_lastDiscarded.end() ? nullptr : &found->second;
 }
 
 Document* HostDocumentOf(IDocument* document)

@@ -88,6 +88,16 @@ public:
     bool IsInGroup() const { return !m_groups.empty(); }
 
     void ClearUndoHistory();
+
+    // What the latest rollback discarded of the elements it had created, so that a panel shown for one
+    // of them right after the rollback still has its name, category and type.
+    struct DiscardedElement
+    {
+        std::wstring name;
+        UniIdentity category;
+        ElementId typeId;
+    };
+    const DiscardedElement* FindDiscarded(const ElementId& id) const;
     std::weak_ptr<void> GetLifetimeToken() const { return m_alive; }
 
 private:
@@ -133,6 +143,7 @@ private:
     int m_failNextCommits = 0;
     std::unique_ptr<Regenerator> m_regenerator;
     std::unique_ptr<StyleManager> m_styleManager;
+    std::unordered_map<ElementId, DiscardedElement> m_lastDiscarded;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

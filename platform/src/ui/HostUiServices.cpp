@@ -82,16 +82,22 @@ public:
     {
         IUiDocument* uiDocument = IUiDocumentViewManager::Get()->GetCurrentUiDocument();
         IDocument* document = uiDocument ? uiDocument->GetDbDocument() : nullptr;
-        const IElement* element = document ? document->GetElement(id) : nullptr;
-        if (!element) {
+        if (!document) {
             return false;
         }
-        // A copy: the panel outlives the element when its transaction is rolled back.
-        m_id = id;
-        m_name = element->GetBasicInformation()->GetName();
-        m_category = element->GetBasicInformation()->GetCategoryUid();
-        m_typeId = element->GetBasicInformation()->GetTypeId();
-        ++m_updates;
+        // A copy: the panel outlives the element when its transaction is rolled back, even when the
+        // rollback came first.
+        if (const IElement* element = document->GetElement(id)) {
+            Show(id, element->GetBasicInformation()->GetName(), element->GetBasicInformation()->GetCategoryUid(),
+                 element->GetBasicInformation()->GetTypeId());
+            return true;
+        }
+        const host::Document* hostDocument = host::HostDocumentOf(document);
+        const host::Document::DiscardedElement* discarded = hostDocument ? hostDocument->FindDiscarded(id) : nullptr;
+        if (!discarded) {
+            return false;
+        }
+        Show(id, discarded->name, discarded->category, discarded->typeId);
         return true;
     }
     void Clear() override
@@ -107,11 +113,18 @@ public:
     ElementId GetShownTypeId() const override { return m_typeId; }
 
 private:
+    void Show(const ElementId& id, const std::wstring& name, const UniIdentity& category, const ElementId& typeId)
+    {
+        m_id = id;
+        m_name = name;
+        m_category = category;
+        m_typeId = typeId;
+    }
+
     ElementId m_id;
     std::wstring m_name;
     UniIdentity m_category;
     ElementId m_typeId;
-    int m_updates = 0;
 };
 
 Selection& TheSelection()

@@ -1,0 +1,129 @@
+// Pipe-fitting placement through the real add-in in documents of 1,000 and 100,000 elements: a preview
+// frame (create in a transaction, copy the shape, roll back) and a placement (create, join the pipe, commit)
+// should cost about the same at both sizes.
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/ICommandManager.h"
+#include "rask/IDocument.h"
+#include "rask/StringUtil.h"
+#include "rask/testing/AddinLoader.h"
+#include "rask/testing/EventDriver.h"
+#include "rask/testing/HostApplication.h"
+#include "rask/testing/HostTestApi.h"
+#include "rask/testing/SceneBuilder.h"
+#include "tolv/TolvCategoryUniIdentities.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using rask::Vector3d;
+using tolv::TolvCategoryUniIdentities;
+
+// One document at a time: each benchmark builds its own, so the current view is the one being driven.
+struct PlacementScene
+{
+    std::unique_ptr<rask::testing::SceneBuilder> scene;
+    std::unique_ptr<rask::testing::EventDriver> driver;
+
+    rask::IDocument* Doc() const { return scene->GetDocument(); }
+};
+
+PlacementScene Build(int elementCount)
+{
+    rask::testing::HostTestApi::ResetSession();
+    PlacementScene s;
+    s.scene = std::make_unique<rask::testing::SceneBuilder>(L"基准" + std::to_wstring(elementCount));
+    s.scene->AddLevel(L"标高1", 0.0);
+    s.scene->AddFamily(L"水管弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100"});
+    s.scene->AddManyElements(elementCount, rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    for (int i = 0; i < 4; ++i) {
+        const double y = -1500.0 + 1000.0 * i;
+        s.scene->AddPipe({-3000, y, 0}, {3000, y, 0}, 100.0);
+    }
+    s.scene->ClearUndoHistory();
+    rask::ICommandManager::Get()->RunCommand(L"drawPipeFittingCmd");
+    s.driver = std::make_unique<rask::testing::EventDriver>();
+    return s;
+}
+
+// Alternates between a point on a pipe and one beside it, so both preview paths are measured.
+Vector3d FramePoint(std::int64_t frame)
+{
+    return frame % 2 == 0 ? Vector3d(200.0 + 10.0 * (frame % 64), -1500.0, 0.0)
+                          : Vector3d(200.0 + 10.0 * (frame % 64), 2000.0, 0.0);
+}
+
+void BM_PreviewFrame(benchmark::State& state)
+{
+    PlacementScene s = Build(static_cast<int>(state.range(0)));
+    const std::size_t elements = s.Doc()->GetModelElementCount();
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        s.driver->MoveToWorld(FramePoint(frame++));
+    }
+    // A preview that left an element behind or ended the action would be measured as another operation.
+    const bool broken = s.Doc()->GetModelElementCount() != elements || s.driver->GetActionDepth() != 2 ||
+                        rask::testing::HostTestApi::GetTempGraphics(s.driver->GetView()).empty();
+    state.counters["failed"] = broken ? 1.0 : 0.0;
+}
+
+void BM_PlaceOnPipe(benchmark::State& state)
+{
+    PlacementScene s = Build(static_cast<int>(state.range(0)));
+    const std::size_t elements = s.Doc()->GetModelElementCount();
+    std::int64_t placed = 0;
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        // Button down and up without a move, so that no preview frame is counted.
+        int x = 0;
+        int y = 0;
+        s.driver->WorldToScreen(FramePoint(2 * (frame++)), x, y);
+        s.driver->LButtonDown(x, y);
+        s.driver->LButtonUp(x, y);
+        // Undone outside the timed part, so that every placement splits the same pipe.
+        state.PauseTiming();
+        placed += s.Doc()->GetModelElementCount() > elements ? 1 : 0;
+        s.Doc()->Undo();
+        state.ResumeTiming();
+    }
+    state.counters["failed"] = static_cast<double>(state.iterations() - placed);
+}
+
+// Each benchmark reports "failed", which must stay 0: the frames that did not preview, the clicks that
+// placed nothing.
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_PreviewFrame)->Apply(Sizes);
+BENCHMARK(BM_PlaceOnPipe)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The action draws into the view's software renderer; no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    rask::testing::HostApplication app(argc, argv);
+    std::wstring error;
+    void* handle = rask::testing::AddinLoader::Load(L"" TOLV_ADDIN_PATH, error);
+    if (!handle || !rask::testing::AddinLoader::Initialize(handle, error)) {
+        std::cerr << "cannot load the add-in: " << rask::StringUtil::ToString(error) << "\n";
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rask::testing::HostTestApi::ResetSession();
+    return 0;
+}
