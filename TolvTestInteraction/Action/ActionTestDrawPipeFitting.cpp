@@ -27,6 +27,22 @@ std::wstring Tr(const wchar_t* text)
     return rask::TranslatorManager::Get()->Translate(tolv::TOLV_TEST_INTERACTION_MODULE_NAME, text);
 }
 
+// The fitting's connector that the placement joins to the picked pipe; null, with the warning, when the
+// fitting has none.
+tolv::IConnector* ConnectingConnector(tolv::IPipeFitting* pPipeFitting)
+{
+    tolv::IConnectorManager* pConnectorManager = pPipeFitting->GetConnectorManager();
+    if (!pConnectorManager) {
+        DBG_WARN(L"pConnectorManager为空", kAuthor, kDate);
+        return nullptr;
+    }
+    tolv::IConnector* pConnectingConnector = pConnectorManager->GetConnector(0);
+    if (!pConnectingConnector) {
+        DBG_WARN(L"pConnectingConnector无效", kAuthor, kDate);
+    }
+    return pConnectingConnector;
+}
+
 const rask::UniIdentity& FittingCategory()
 {
     return tolv::TolvCategoryUniIdentities::BICU_PIPE_FITTING;
@@ -93,14 +109,8 @@ void ActionDrawPipeFitting::OnChildActionFinished(rask::IUiView* pCurrentView,
         DBG_WARN(L"pPipeFitting为空", kAuthor, kDate);
         return;
     }
-    tolv::IConnectorManager* pConnectorManager = pPipeFitting->GetConnectorManager();
-    if (!pConnectorManager) {
-        DBG_WARN(L"pConnectorManager为空", kAuthor, kDate);
-        return;
-    }
-    tolv::IConnector* pConnectingConnector = pConnectorManager->GetConnector(0);
+    tolv::IConnector* pConnectingConnector = ConnectingConnector(pPipeFitting);
     if (!pConnectingConnector) {
-        DBG_WARN(L"pConnectingConnector无效", kAuthor, kDate);
         return;
     }
     if (tolv::IPipe* pPipe = GetPickedPipe()) {
@@ -203,14 +213,8 @@ void ActionDrawPipeFitting::PreviewByPlacePoint(rask::IUiView* pCurrentView, con
         DBG_WARN(L"pPipeFitting为空", kAuthor, kDate);
         return;
     }
-    tolv::IConnectorManager* pConnectorManager = pPipeFitting->GetConnectorManager();
-    if (!pConnectorManager) {
-        DBG_WARN(L"pConnectorManager为空", kAuthor, kDate);
-        return;
-    }
-    tolv::IConnector* pConnectingConnector = pConnectorManager->GetConnector(0);
+    tolv::IConnector* pConnectingConnector = ConnectingConnector(pPipeFitting);
     if (!pConnectingConnector) {
-        DBG_WARN(L"pConnectingConnector无效", kAuthor, kDate);
         return;
     }
     if (tolv::IPipe* pPipe = GetPickedPipe()) {
