@@ -4,6 +4,7 @@
 #include "rask/IAction.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
+#include "rask/IDocumentManager.h"
 #include "rask/IElement.h"
 #include "rask/IFamily.h"
 #include "rask/IUiDocument.h"
@@ -261,7 +262,24 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             rask::testing::SceneBuilder scene(argc >= 2 ? words[2] : std::wstring(L"项目"));
             return Outcome::Passed;
         }
-        return Fail(Outcome::BadJournal, L"usage: document new [NAME]");
+        std::wstring error;
+        if (argc == 2 && words[1] == L"open") {
+            return rask::IDocumentManager::Get()->OpenDocument(Resolve(words[2]), error)
+                       ? Outcome::Passed
+                       : Fail(Outcome::Failed, error);
+        }
+        if ((argc == 1 || argc == 2) && words[1] == L"save") {
+            rask::IDocument* document = CurrentDocument();
+            if (!document) {
+                return Fail(Outcome::Failed, L"no document is open");
+            }
+            rask::IDocumentManager* manager = rask::IDocumentManager::Get();
+            const bool saved = argc == 2 ? manager->SaveDocument(document, Resolve(words[2]), error)
+                                         : manager->SaveDocument(document, error);
+            return saved ? Outcome::Passed : Fail(Outcome::Failed, error);
+        }
+        return Fail(Outcome::BadJournal,
+                    L"usage: document new [NAME] | document open PATH | document save [PATH]");
     }
     if (verb == L"element") {
         if (argc < 3 || words[1] != L"add" || (argc != 3 && argc != 9)) {

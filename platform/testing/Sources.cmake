@@ -11,4 +11,6 @@ target_sources(tolvplatform PRIVATE
   testing/src/CategoryNames.cpp
   testing/include/rask/testing/HostApplication.h
   testing/src/HostApplication.cpp
+  testing/include/rask/testing/ModalDialogDriver.h
+  testing/src/ModalDialogDriver.cpp
 )

@@ -480,3 +480,27 @@ TEST_F(JournalRunnerTest, SceneStepsAddLevelsFamiliesAndPipesAndConnectionsAreCo
     EXPECT_NE(Error().find(L"line 1: expected connections 2, found 1"), std::wstring::npos)
         << rask::StringUtil::ToString(Error());
 }
+
+TEST_F(JournalRunnerTest, DocumentSaveAndOpenUseFilesBesideTheJournal)
+{
+    ASSERT_EQ(Run({L"document new 存档", L"level add 一层 0", L"pipe add 0 0 0 1000 0 0",
+                   L"document save \"存档 一.vem\"", L"level add 二层 3000", L"document save",
+                   L"document open \"存档 一.vem\""}),
+              Outcome::Failed);
+    // The document is still open under that file.
+    EXPECT_NE(Error().find(L"line 7: "), std::wstring::npos) << rask::StringUtil::ToString(Error());
+    EXPECT_NE(Error().find(L"already open"), std::wstring::npos) << rask::StringUtil::ToString(Error());
+
+    rask::testing::HostTestApi::ResetSession();
+    ASSERT_EQ(Run({L"document open \"存档 一.vem\"", L"expect elements 2 BICU_NEW_ELEVATION",
+                   L"expect elements 1 BICU_PIPE_CURVE", L"expect undo 0", L"document save 副本.vem"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(CurrentDocument()->GetFilePath(), TempFile(L"副本.vem"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(TempPath() / "\xe5\x89\xaf\xe6\x9c\xac.vem"));
+
+    EXPECT_EQ(Run({L"document open missing.vem"}), Outcome::Failed);
+    EXPECT_NE(Error().find(L"missing.vem: no such file"), std::wstring::npos)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(Run({L"document open"}), Outcome::BadJournal);
+}

@@ -11,6 +11,7 @@ namespace rask {
 class IDocument;
 class IGraphicsNodeGroup;
 class IGraphicsElementShape;
+class ISnapCandidatesPreprocessor;
 
 // Default behaviour of an action: every event handler takes nothing (returns false), so an Escape that
 // the action does not handle makes the host cancel it.
@@ -64,6 +65,13 @@ public:
     ActionFinishStatus GetFinishStatus() const { return m_output.status; }
     bool IsFinished() const { return m_output.status != ActionFinishStatus::Running; }
 
+    // What the action's picks use to shape snap candidates; null: no preprocessing.
+    ISnapCandidatesPreprocessor* GetSnapCandidatesPreprocessor() const { return m_snapPreprocessor; }
+    void SetSnapCandidatesPreprocessor(ISnapCandidatesPreprocessor* preprocessor)
+    {
+        m_snapPreprocessor = preprocessor;
+    }
+
     IUiDocument* GetUiDocument() const;
     IDocument* GetDoc() const;
     IUiView* GetView() const;
@@ -78,6 +86,7 @@ private:
     std::wstring m_prompt;
     int m_cursorType = 0;
     IUiDocument* m_pUiDocument = nullptr;
+    ISnapCandidatesPreprocessor* m_snapPreprocessor = nullptr;
 };
 
 } // namespace rask

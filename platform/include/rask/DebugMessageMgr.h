@@ -40,23 +40,23 @@ RASK_EXPORT std::wstring WidenSourceText(const char* text);
 #define RASK_PRETTY_FUNCTION __PRETTY_FUNCTION__
 
 // Debug warning with the source file, line and qualified function name of the call site.
-#define DBG_WARN(message, author, date)                                                                     \
-    ::rask::DebugMessageMgr::ShowDebugWarn(::rask::WidenSourceText(__FILE__), __LINE__,                       \
+#define DBG_WARN(message, author, date)                                                                      \
+    ::rask::DebugMessageMgr::ShowDebugWarn(::rask::WidenSourceText(__FILE__), __LINE__,                      \
                                            ::rask::QualifiedFunctionName(RASK_PRETTY_FUNCTION), (message),   \
                                            (author), (date))
 
-#define DBG_WARN_AND_RETURN_UNLESS(condition, retval, message, author, date)                                \
-    do {                                                                                                    \
-        if (!(condition)) {                                                                                 \
-            DBG_WARN(message, author, date);                                                                \
-            return retval;                                                                                  \
-        }                                                                                                   \
+#define DBG_WARN_AND_RETURN_UNLESS(condition, retval, message, author, date)                                 \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            DBG_WARN(message, author, date);                                                                 \
+            return retval;                                                                                   \
+        }                                                                                                    \
     } while (false)
 
-#define DBG_WARN_AND_RETURN_VOID_UNLESS(condition, message, author, date)                                   \
-    do {                                                                                                    \
-        if (!(condition)) {                                                                                 \
-            DBG_WARN(message, author, date);                                                                \
-            return;                                                                                         \
-        }                                                                                                   \
+#define DBG_WARN_AND_RETURN_VOID_UNLESS(condition, message, author, date)                                    \
+    do {                                                                                                     \
+        if (!(condition)) {                                                                                  \
+            DBG_WARN(message, author, date);                                                                 \
+            return;                                                                                          \
+        }                                                                                                    \
     } while (false)

@@ -17,6 +17,7 @@ public:
     constexpr ElementId() noexcept = default;
     constexpr explicit ElementId(std::int64_t id) noexcept : m_id(id) {}
 
+    static constexpr ElementId Create(std::int64_t id) noexcept { return ElementId(id); }
     constexpr std::int64_t AsInt64() const noexcept { return m_id; }
     constexpr bool IsValidId() const noexcept { return m_id >= 0; }
     constexpr bool IsValid() const noexcept { return m_id >= 0; }

@@ -23,7 +23,8 @@ public:
     // Runs the command at once; a returned action is started after the command returns. False for an
     // unknown id or a command that threw.
     virtual bool RunCommand(const std::wstring& commandId) = 0;
-    virtual bool RunCommandWithParameters(const std::wstring& commandId, const CommandParameters& parameters) = 0;
+    virtual bool RunCommandWithParameters(const std::wstring& commandId,
+                                          const CommandParameters& parameters) = 0;
 
     virtual ICommand* GetCommand(const std::wstring& commandId) const = 0;
     // In registration order.

@@ -12,6 +12,7 @@ namespace rask {
 
 class IDocument;
 class IGraphicsElementShape;
+class IElement;
 
 // 0: a model element; 1: a temporary element (not part of the model, never saved).
 enum class ElementCreationOptions : std::int32_t
@@ -31,6 +32,8 @@ public:
     virtual bool SetCategoryUid(const UniIdentity& category) = 0;
     virtual ElementId GetTypeId() const = 0;
     virtual bool SetTypeId(const ElementId& typeId) = 0;
+    // The element named by the type id; null when none.
+    virtual const IElement* GetType() const = 0;
 };
 
 class RASK_EXPORT IElementStatus

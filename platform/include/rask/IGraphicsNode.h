@@ -51,6 +51,12 @@ public:
     virtual void SetGraphicsStyleId(const ElementId& styleId) = 0;
     virtual bool IsVisible() const = 0;
     virtual void SetVisible(bool visible) = 0;
+    // Drawing order among nodes of one layer; higher draws later.
+    virtual int GetRenderPriority() const = 0;
+    virtual void SetRenderPriority(int priority) = 0;
+    // Whether picks and snaps may use the node.
+    virtual bool IsSnappable() const = 0;
+    virtual void SetIsSnappable(bool snappable) = 0;
 };
 
 class RASK_EXPORT IGraphicsNodeGroup : public IGraphicsNode

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rask/ActionBase.h"
 #include "rask/IAction.h"
 #include "rask/OwnerPtr.h"
 #include "rask/RaskExport.h"
@@ -13,9 +14,29 @@ namespace rask {
 
 class IUiView;
 
-struct RASK_EXPORT PickPointSnap
+// The result of a snap: where the picked point was drawn to.
+class RASK_EXPORT ISnap
 {
-    bool enabled = false;
+public:
+    virtual ~ISnap();
+    virtual Vector3d GetSnappedPoint() const = 0;
+};
+
+// Lets an action shape the snap candidates of a pick; this host offers no snap candidates of its own.
+class RASK_EXPORT ISnapCandidatesPreprocessor
+{
+public:
+    virtual ~ISnapCandidatesPreprocessor();
+};
+
+class RASK_EXPORT IPickPointContext
+{
+public:
+    virtual ~IPickPointContext();
+    static OwnerPtr<IPickPointContext> Create();
+    virtual void SetSnapCandidatesPreprocessor(ISnapCandidatesPreprocessor* preprocessor) = 0;
+    virtual ISnapCandidatesPreprocessor* GetSnapCandidatesPreprocessor() const = 0;
+    virtual OwnerPtr<IPickPointContext> Clone() const = 0;
 };
 
 // Where a pick-point child writes: the cursor point before each preview call and the picked point on a
@@ -23,19 +44,19 @@ struct RASK_EXPORT PickPointSnap
 struct RASK_EXPORT PickPointExchangeData
 {
     PickPointExchangeData() = default;
-    PickPointExchangeData(Vector3d* pPickedPoint, bool* pIsUserCancelled, std::vector<Vector3d>* pPickedPoints,
-                          PickPointSnap* pSnap = nullptr, std::vector<std::wstring>* pInputTexts = nullptr,
-                          int snapPlaneType = 0, bool useStartPoint = false, int pickPointType = 1)
+    PickPointExchangeData(Vector3d* pPickedPoint, bool* pIsUserCancelled,
+                          std::vector<Vector3d>* pPickedPoints, OwnerPtr<ISnap>* pSnap = nullptr,
+                          std::vector<std::wstring>* pInputTexts = nullptr, int snapPlaneType = 0,
+                          bool useStartPoint = false, int pickPointType = 1)
         : pickedPoint(pPickedPoint), isUserCancelled(pIsUserCancelled), pickedPoints(pPickedPoints),
           snap(pSnap), inputTexts(pInputTexts), snapPlaneType(snapPlaneType), useStartPoint(useStartPoint),
           pickPointType(pickPointType)
-    {
-    }
+    {}
 
     Vector3d* pickedPoint = nullptr;
     bool* isUserCancelled = nullptr;
     std::vector<Vector3d>* pickedPoints = nullptr;
-    PickPointSnap* snap = nullptr;
+    OwnerPtr<ISnap>* snap = nullptr;
     std::vector<std::wstring>* inputTexts = nullptr;
     int snapPlaneType = 0;
     bool useStartPoint = false;
@@ -50,13 +71,18 @@ struct RASK_EXPORT PickPointActionConfig
     std::wstring prompt;
 };
 
-class RASK_EXPORT IPickPointAction
+// The host's pick-point child action.
+class RASK_EXPORT IPickPointAction : public ActionBase
 {
 public:
     // finishedMode 0: the child ends after one pick. Empty when the record lacks the point or flag.
-    static OwnerPtr<IAction> Create(const PickPointExchangeData& exchangeData,
-                                    PickPointPreviewCallback previewCallback, int finishedMode = 0,
-                                    bool flag = false, const PickPointActionConfig* config = nullptr);
+    static OwnerPtr<IPickPointAction> Create(const PickPointExchangeData& exchangeData,
+                                             PickPointPreviewCallback previewCallback, int finishedMode = 0,
+                                             bool flag = false,
+                                             const PickPointActionConfig* config = nullptr);
+    // A copy of the pick's context; set it back with SetContext for a change to take effect.
+    virtual OwnerPtr<IPickPointContext> GetContext() const = 0;
+    virtual void SetContext(OwnerPtr<IPickPointContext> context) = 0;
 };
 
 } // namespace rask

@@ -20,7 +20,8 @@ class RASK_EXPORT IUserTransaction
 public:
     virtual ~IUserTransaction();
     // Empty for a null document. With startNow false, Start must be called.
-    static OwnerPtr<IUserTransaction> Create(IDocument* document, const std::wstring& name, bool startNow = true);
+    static OwnerPtr<IUserTransaction> Create(IDocument* document, const std::wstring& name,
+                                             bool startNow = true);
 
     virtual bool Start() = 0;
     // True: committed as one undo step (or folded into the enclosing transaction). A failed commit leaves

@@ -19,7 +19,8 @@ class RASK_EXPORT NotificationUtils
 public:
     static void PostNotification(NotificationType type, const std::wstring& text,
                                  const std::vector<std::wstring>& details = {});
-    static void PostNotification(int type, const std::wstring& text, const std::vector<std::wstring>& details = {})
+    static void PostNotification(int type, const std::wstring& text,
+                                 const std::vector<std::wstring>& details = {})
     {
         PostNotification(static_cast<NotificationType>(type), text, details);
     }

@@ -17,7 +17,8 @@ public:
     static std::vector<std::wstring> SplitString(const std::wstring& text, wchar_t separator);
     static bool StartWith(const std::wstring& text, const std::wstring& prefix);
     static bool EndWith(const std::wstring& text, const std::wstring& suffix);
-    static std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from, const std::wstring& to);
+    static std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from,
+                                   const std::wstring& to);
     static std::wstring ToLower(const std::wstring& text);
     // printf-style formatting in the C locale: %s and %ls take a wide string (const wchar_t*), %hs a narrow
     // one; %d %i %u %ld %lld %x %f %e %g %c %% as usual with flags, width and precision.

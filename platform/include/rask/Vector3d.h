@@ -46,6 +46,9 @@ public:
     // Angle in radians between this and o, in [0, pi]; 0 when either is zero.
     double AngleTo(const Vector3d& o) const noexcept;
     bool IsZero(double tolerance = Constants::DISTANCE_EPS) const noexcept;
+    // False when a component is not finite.
+    bool IsValid() const noexcept;
+    Vector3d Substract(const Vector3d& o) const noexcept { return *this - o; }
     bool IsEqual(const Vector3d& o, double tolerance = Constants::DISTANCE_EPS) const noexcept;
     bool IsParallel(const Vector3d& o, double angleTolerance = Constants::ANGLE_EPS) const noexcept;
     bool IsPerpendicular(const Vector3d& o, double angleTolerance = Constants::ANGLE_EPS) const noexcept;

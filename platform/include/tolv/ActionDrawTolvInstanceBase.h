@@ -69,5 +69,5 @@ protected:
     rask::Vector3d m_placePoint;
     bool m_isPickEnded = false;
     rask::OwnerPtr<rask::IPickFilter> m_opPickFilter;
-    rask::PickPointSnap m_snap;
+    rask::OwnerPtr<rask::ISnap> m_snap;
 };

@@ -10,7 +10,26 @@ namespace {
 
 // Picks one point on the view's work plane. The cursor point goes into the record before each preview
 // call, the picked point on a click; Escape and the right button set the ended flag.
-class PickPointAction final : public ActionBase
+class PickPointContext final : public IPickPointContext
+{
+public:
+    void SetSnapCandidatesPreprocessor(ISnapCandidatesPreprocessor* preprocessor) override
+    {
+        m_preprocessor = preprocessor;
+    }
+    ISnapCandidatesPreprocessor* GetSnapCandidatesPreprocessor() const override { return m_preprocessor; }
+    OwnerPtr<IPickPointContext> Clone() const override
+    {
+        auto copy = MakeOwner<PickPointContext>();
+        copy->m_preprocessor = m_preprocessor;
+        return OwnerPtr<IPickPointContext>(std::move(copy));
+    }
+
+private:
+    ISnapCandidatesPreprocessor* m_preprocessor = nullptr;
+};
+
+class PickPointAction final : public IPickPointAction
 {
 public:
     PickPointAction(const PickPointExchangeData& data, PickPointPreviewCallback preview, int finishedMode,
@@ -30,6 +49,13 @@ public:
         *m_data.isUserCancelled = false;
     }
     void ActionCancelled() override { EndPicking(); }
+    OwnerPtr<IPickPointContext> GetContext() const override { return m_context->Clone(); }
+    void SetContext(OwnerPtr<IPickPointContext> context) override
+    {
+        if (context) {
+            m_context = std::move(context);
+        }
+    }
     bool OnMovePoint(IUiView* view, const Vector3d& pos) override
     {
         *m_data.pickedPoint = pos;
@@ -74,18 +100,29 @@ private:
     PickPointPreviewCallback m_preview;
     int m_finishedMode;
     std::wstring m_prompt;
+    OwnerPtr<IPickPointContext> m_context = OwnerPtr<IPickPointContext>(MakeOwner<PickPointContext>());
 };
 
 } // namespace
 
-OwnerPtr<IAction> IPickPointAction::Create(const PickPointExchangeData& exchangeData,
-                                           PickPointPreviewCallback previewCallback, int finishedMode, bool,
-                                           const PickPointActionConfig* config)
+ISnap::~ISnap() = default;
+ISnapCandidatesPreprocessor::~ISnapCandidatesPreprocessor() = default;
+IPickPointContext::~IPickPointContext() = default;
+
+OwnerPtr<IPickPointContext> IPickPointContext::Create()
+{
+    return OwnerPtr<IPickPointContext>(MakeOwner<PickPointContext>());
+}
+
+OwnerPtr<IPickPointAction> IPickPointAction::Create(const PickPointExchangeData& exchangeData,
+                                                    PickPointPreviewCallback previewCallback,
+                                                    int finishedMode, bool,
+                                                    const PickPointActionConfig* config)
 {
     if (!exchangeData.pickedPoint || !exchangeData.isUserCancelled) {
-        return OwnerPtr<IAction>();
+        return OwnerPtr<IPickPointAction>();
     }
-    return OwnerPtr<IAction>(
+    return OwnerPtr<IPickPointAction>(
         MakeOwner<PickPointAction>(exchangeData, std::move(previewCallback), finishedMode, config));
 }
 

@@ -56,6 +56,11 @@ double Vector3d::AngleTo(const Vector3d& o) const noexcept
     return std::atan2(Cross(o).Length(), Dot(o));
 }
 
+bool Vector3d::IsValid() const noexcept
+{
+    return std::isfinite(m_x) && std::isfinite(m_y) && std::isfinite(m_z);
+}
+
 bool Vector3d::IsZero(double tolerance) const noexcept
 {
     return Length() <= tolerance;

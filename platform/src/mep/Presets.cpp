@@ -1,58 +1,37 @@
+#include "mep/Presets.h"
+
 #include "model/Document.h"
-#include "model/ElementCore.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/IFamily.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
 #include "vem/ILevel.h"
 
-#include <map>
-#include <utility>
-
 namespace rask::host {
 
+PresetStore::PresetStore(Document* document, ElementId id, ElementClass elementClass)
+    : ElementImpl<IElement>(document, id, elementClass, [] {
+          auto state = std::make_unique<PresetState>();
+          state->name = L"预设参数";
+          state->category = BuiltInCategoryUniIdentities::BICU_PRESET_PARAMETERS;
+          return state;
+      }())
+{}
+
+const Preset* PresetStore::Find(const PresetKey& key) const
+{
+    const auto& presets = StateAs<PresetState>().presets;
+    auto found = presets.find(key);
+    return found == presets.end() ? nullptr : &found->second;
+}
+
+Preset* PresetStore::Edit(const PresetKey& key)
+{
+    auto* state = MutableStateAs<PresetState>();
+    return state ? &state->presets[key] : nullptr;
+}
+
 namespace {
-
-struct Preset
-{
-    ElementId typeId;
-    ElementId baseLevelId;
-    bool hasOffset = false;
-    double baseLevelOffset = 0.0;
-};
-
-using PresetKey = std::pair<UniIdentity, int>;
-
-struct PresetState final : ElementState
-{
-    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<PresetState>(*this); }
-    std::map<PresetKey, Preset> presets;
-};
-
-// The document's presets: one model element, so that they are saved and undone with the document.
-class PresetStore final : public ElementImpl<IElement>
-{
-public:
-    PresetStore(Document* document, ElementId id, ElementClass elementClass)
-        : ElementImpl<IElement>(document, id, elementClass, [] {
-              auto state = std::make_unique<PresetState>();
-              state->name = L"预设参数";
-              state->category = BuiltInCategoryUniIdentities::BICU_PRESET_PARAMETERS;
-              return state;
-          }())
-    {}
-    const Preset* Find(const PresetKey& key) const
-    {
-        const auto& presets = StateAs<PresetState>().presets;
-        auto found = presets.find(key);
-        return found == presets.end() ? nullptr : &found->second;
-    }
-    Preset* Edit(const PresetKey& key)
-    {
-        auto* state = MutableStateAs<PresetState>();
-        return state ? &state->presets[key] : nullptr;
-    }
-};
 
 PresetStore* FindStore(IDocument* document)
 {

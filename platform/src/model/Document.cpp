@@ -8,6 +8,7 @@
 #include "ui/HostDialogs.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace rask {
 IDocument::~IDocument() = default;
@@ -104,6 +105,15 @@ public:
                                                      BuiltInCategoryUniIdentities::BICU_GRAPHICS_STYLE);
         m_styles.emplace(category, style->GetElementId());
         return style->GetElementId();
+    }
+    UniIdentity GetCategoryOfStyle(const ElementId& styleId) const
+    {
+        for (const auto& [category, id] : m_styles) {
+            if (id == styleId) {
+                return category;
+            }
+        }
+        return UniIdentity();
     }
 
 private:
@@ -680,6 +690,24 @@ void Document::MergeInto(UndoStep& merged, UndoStep& later)
         first.kind = Kind::Deleted;
         first.parked = std::move(entry.parked);
     }
+}
+
+bool Document::InsertLoadedElement(std::unique_ptr<ElementCore> element)
+{
+    // The largest id is refused too: the next id must stay representable.
+    if (!element || !m_levels.empty() || !element->GetId().IsValid() ||
+        element->GetId().AsInt64() == std::numeric_limits<std::int64_t>::max() ||
+        FindCore(element->GetId())) {
+        return false;
+    }
+    ReserveIdsBelow(element->GetId().AsInt64() + 1);
+    Attach(std::move(element));
+    return true;
+}
+
+UniIdentity Document::GetGraphicsStyleCategory(const ElementId& styleId) const
+{
+    return styleId.IsValid() ? m_styleManager->GetCategoryOfStyle(styleId) : UniIdentity();
 }
 
 const Document::DiscardedElement* Document::FindDiscarded(const ElementId& id) const

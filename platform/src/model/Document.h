@@ -2,7 +2,9 @@
 
 #include "model/ElementCore.h"
 #include "rask/IDocument.h"
+#include "rask/IDocumentManager.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -89,6 +91,20 @@ public:
 
     void ClearUndoHistory();
 
+    // Reading a file: puts an element under the id it was saved with, outside any transaction and the
+    // undo history. False when a transaction is open or the id is invalid or taken.
+    bool InsertLoadedElement(std::unique_ptr<ElementCore> element);
+    // New ids start at nextId or later (ids are never reused, also across save and open).
+    void ReserveIdsBelow(std::int64_t nextId) { m_nextId = std::max(m_nextId, nextId); }
+    std::int64_t GetNextId() const { return m_nextId; }
+    DocumentKind GetKind() const { return m_kind; }
+    void SetKind(DocumentKind kind) { m_kind = kind; }
+    // Top-level fields of the file that this host does not know (JSON text of an object, or empty).
+    const std::string& GetPreservedFields() const { return m_preservedFields; }
+    void SetPreservedFields(std::string fields) { m_preservedFields = std::move(fields); }
+    // The category a graphics style of this document stands for; the empty identity for another id.
+    UniIdentity GetGraphicsStyleCategory(const ElementId& styleId) const;
+
     // What the latest rollback discarded of the elements it had created, so that a panel shown for one
     // of them right after the rollback still has its name, category and type.
     struct DiscardedElement
@@ -130,6 +146,8 @@ private:
 
     std::wstring m_name;
     std::wstring m_filePath;
+    DocumentKind m_kind = DocumentKind::Project;
+    std::string m_preservedFields;
     int m_runtimeId;
     std::int64_t m_nextId = 1;
     std::unordered_map<ElementId, std::unique_ptr<ElementCore>> m_elements;

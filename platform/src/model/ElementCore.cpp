@@ -13,7 +13,8 @@ namespace rask::host {
 
 ElementState::ElementState(const ElementState& other)
     : name(other.name), category(other.category), typeId(other.typeId), visible(other.visible),
-      shape(other.shape ? other.shape->CloneShape() : OwnerPtr<IGraphicsElementShape>())
+      shape(other.shape ? other.shape->CloneShape() : OwnerPtr<IGraphicsElementShape>()),
+      preservedFields(other.preservedFields)
 {}
 
 ElementState::~ElementState() = default;
@@ -75,6 +76,11 @@ bool ElementCore::BasicInformationFacade::SetTypeId(const ElementId& typeId)
     }
     state->typeId = typeId;
     return true;
+}
+
+const IElement* ElementCore::BasicInformationFacade::GetType() const
+{
+    return m_core.m_document->GetElement(m_core.m_state->typeId);
 }
 
 bool ElementCore::StatusFacade::SetIsVisible(bool visible)

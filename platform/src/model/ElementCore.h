@@ -26,6 +26,9 @@ struct ElementState
     ElementId typeId;
     bool visible = true;
     OwnerPtr<IGraphicsElementShape> shape;
+    // Fields of the element's file record that this host does not know, written back on save (JSON text
+    // of an object; null when none). Shared: images taken by transactions do not copy it.
+    std::shared_ptr<const std::string> preservedFields;
 };
 
 // How the document treats an element: model elements change only inside transactions; temporary ones at
@@ -93,6 +96,7 @@ private:
         bool SetCategoryUid(const UniIdentity& category) override;
         ElementId GetTypeId() const override { return m_core.m_state->typeId; }
         bool SetTypeId(const ElementId& typeId) override;
+        const IElement* GetType() const override;
 
     private:
         ElementCore& m_core;

@@ -15,17 +15,25 @@ public:
     void SetGraphicsStyleId(const ElementId& styleId) override { m_styleId = styleId; }
     bool IsVisible() const override { return m_visible; }
     void SetVisible(bool visible) override { m_visible = visible; }
+    int GetRenderPriority() const override { return m_renderPriority; }
+    void SetRenderPriority(int priority) override { m_renderPriority = priority; }
+    bool IsSnappable() const override { return m_snappable; }
+    void SetIsSnappable(bool snappable) override { m_snappable = snappable; }
 
 protected:
     void CopyBaseFrom(const GraphicsNodeBase& other)
     {
         m_styleId = other.m_styleId;
         m_visible = other.m_visible;
+        m_renderPriority = other.m_renderPriority;
+        m_snappable = other.m_snappable;
     }
 
 private:
     ElementId m_styleId;
     bool m_visible = true;
+    int m_renderPriority = 0;
+    bool m_snappable = true;
 };
 
 template <typename Interface>

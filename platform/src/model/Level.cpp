@@ -1,47 +1,33 @@
+#include "model/Level.h"
+
 #include "model/Document.h"
-#include "model/ElementCore.h"
 #include "rask/DebugMessageMgr.h"
 #include "vem/BuiltInCategoryUniIdentities.h"
-#include "vem/ILevel.h"
 
 #include <algorithm>
 
 namespace rask::host {
 
-namespace {
+Level::Level(Document* document, ElementId id, ElementClass elementClass, const std::wstring& name,
+             double elevation)
+    : ElementImpl<vem::ILevel>(document, id, elementClass, [&] {
+          auto state = std::make_unique<LevelState>();
+          state->name = name;
+          state->category = vem::BuiltInCategoryUniIdentities::BICU_NEW_ELEVATION;
+          state->elevation = elevation;
+          return state;
+      }())
+{}
 
-struct LevelState final : ElementState
+bool Level::SetElevation(double elevation)
 {
-    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<LevelState>(*this); }
-    double elevation = 0.0;
-};
-
-class Level final : public ElementImpl<vem::ILevel>
-{
-public:
-    Level(Document* document, ElementId id, ElementClass elementClass, const std::wstring& name,
-          double elevation)
-        : ElementImpl<vem::ILevel>(document, id, elementClass, [&] {
-              auto state = std::make_unique<LevelState>();
-              state->name = name;
-              state->category = vem::BuiltInCategoryUniIdentities::BICU_NEW_ELEVATION;
-              state->elevation = elevation;
-              return state;
-          }())
-    {}
-    double GetElevation() const override { return StateAs<LevelState>().elevation; }
-    bool SetElevation(double elevation) override
-    {
-        auto* state = MutableStateAs<LevelState>();
-        if (!state) {
-            return false;
-        }
-        state->elevation = elevation;
-        return true;
+    auto* state = MutableStateAs<LevelState>();
+    if (!state) {
+        return false;
     }
-};
-
-} // namespace
+    state->elevation = elevation;
+    return true;
+}
 
 } // namespace rask::host
 

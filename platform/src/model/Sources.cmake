@@ -11,5 +11,7 @@ target_sources(tolvplatform PRIVATE
   src/model/GenericElement.cpp
   src/model/ModelView.h
   src/model/ModelView.cpp
+  src/model/Level.h
   src/model/Level.cpp
+  src/model/GraphicsNodeUtils.cpp
 )

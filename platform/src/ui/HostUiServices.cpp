@@ -5,6 +5,7 @@
 #include "model/Document.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
+#include "rask/IGraphicsNodeReference.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 
@@ -16,23 +17,76 @@ namespace rask {
 ISelection::~ISelection() = default;
 IPropertyPanel::~IPropertyPanel() = default;
 IMainWindow::~IMainWindow() = default;
+IGraphicsNodeReference::~IGraphicsNodeReference() = default;
 
 namespace {
+
+class GraphicsNodeReference final : public IGraphicsNodeReference
+{
+public:
+    GraphicsNodeReference(const ElementId& id, std::vector<int> path) : m_id(id), m_path(std::move(path)) {}
+    ElementId GetElementId() const override { return m_id; }
+    void SetElementId(const ElementId& id) override { m_id = id; }
+    std::vector<int> GetGraphicsNodePath() const override { return m_path; }
+    void SetGraphicsNodePath(const std::vector<int>& path) override { m_path = path; }
+    bool IsValid() const override { return m_id.IsValid(); }
+    void CopyFrom(const IGraphicsNodeReference& other) override
+    {
+        m_id = other.GetElementId();
+        m_path = other.GetGraphicsNodePath();
+    }
+    OwnerPtr<IGraphicsNodeReference> Clone() const override
+    {
+        return OwnerPtr<IGraphicsNodeReference>(MakeOwner<GraphicsNodeReference>(m_id, m_path));
+    }
+
+private:
+    ElementId m_id;
+    std::vector<int> m_path;
+};
 
 class Selection final : public ISelection
 {
 public:
+    std::vector<const IGraphicsNodeReference*> GetGraphicsNodeReferences(IDocument* document) const override
+    {
+        std::vector<const IGraphicsNodeReference*> references;
+        auto found = m_selected.find(Key(document));
+        if (found != m_selected.end()) {
+            for (const auto& reference : found->second) {
+                references.push_back(reference.get());
+            }
+        }
+        return references;
+    }
+    bool AddGraphicsNodeReference(IDocument* document, const IGraphicsNodeReference& reference) override
+    {
+        if (!document || !document->GetElement(reference.GetElementId())) {
+            return false;
+        }
+        auto& references = m_selected[Key(document)];
+        if (Find(references, reference) == references.end()) {
+            references.push_back(reference.Clone());
+        }
+        return true;
+    }
+    bool RemoveGraphicsNodeReference(IDocument* document, const IGraphicsNodeReference& reference) override
+    {
+        auto found = m_selected.find(Key(document));
+        if (found == m_selected.end()) {
+            return false;
+        }
+        auto it = Find(found->second, reference);
+        if (it == found->second.end()) {
+            return false;
+        }
+        found->second.erase(it);
+        return true;
+    }
     void Clear(IDocument* document) override { m_selected.erase(Key(document)); }
     bool AddElement(IDocument* document, const ElementId& id) override
     {
-        if (!document || !document->GetElement(id)) {
-            return false;
-        }
-        auto& ids = m_selected[Key(document)];
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
-            ids.push_back(id);
-        }
-        return true;
+        return AddGraphicsNodeReference(document, GraphicsNodeReference(id, {}));
     }
     bool RemoveElement(IDocument* document, const ElementId& id) override
     {
@@ -40,24 +94,21 @@ public:
         if (found == m_selected.end()) {
             return false;
         }
-        auto& ids = found->second;
-        auto it = std::find(ids.begin(), ids.end(), id);
-        if (it == ids.end()) {
-            return false;
-        }
-        ids.erase(it);
-        return true;
+        auto& references = found->second;
+        const auto before = references.size();
+        references.erase(
+            std::remove_if(references.begin(), references.end(),
+                           [&id](const auto& reference) { return reference->GetElementId() == id; }),
+            references.end());
+        return references.size() != before;
     }
+    // Each selected element once, in selection order; elements deleted since drop out.
     std::vector<ElementId> GetSelectedElements(IDocument* document) const override
     {
-        auto found = m_selected.find(Key(document));
-        if (found == m_selected.end()) {
-            return {};
-        }
-        // Elements deleted since they were selected drop out.
         std::vector<ElementId> ids;
-        for (const ElementId& id : found->second) {
-            if (document->GetElement(id)) {
+        for (const IGraphicsNodeReference* reference : GetGraphicsNodeReferences(document)) {
+            const ElementId id = reference->GetElementId();
+            if (document->GetElement(id) && std::find(ids.begin(), ids.end(), id) == ids.end()) {
                 ids.push_back(id);
             }
         }
@@ -71,8 +122,14 @@ public:
     void ClearAll() { m_selected.clear(); }
 
 private:
+    using References = std::vector<OwnerPtr<IGraphicsNodeReference>>;
     static int Key(IDocument* document) { return document ? document->GetRuntimeId() : 0; }
-    std::map<int, std::vector<ElementId>> m_selected;
+    static References::iterator Find(References& references, const IGraphicsNodeReference& reference)
+    {
+        return std::find_if(references.begin(), references.end(),
+                            [&reference](const auto& candidate) { return candidate->IsSame(reference); });
+    }
+    std::map<int, References> m_selected;
 };
 
 class PropertyPanel final : public IPropertyPanel
@@ -88,12 +145,14 @@ public:
         // A copy: the panel outlives the element when its transaction is rolled back, even when the
         // rollback came first.
         if (const IElement* element = document->GetElement(id)) {
-            Show(id, element->GetBasicInformation()->GetName(), element->GetBasicInformation()->GetCategoryUid(),
+            Show(id, element->GetBasicInformation()->GetName(),
+                 element->GetBasicInformation()->GetCategoryUid(),
                  element->GetBasicInformation()->GetTypeId());
             return true;
         }
         const host::Document* hostDocument = host::HostDocumentOf(document);
-        const host::Document::DiscardedElement* discarded = hostDocument ? hostDocument->FindDiscarded(id) : nullptr;
+        const host::Document::DiscardedElement* discarded =
+            hostDocument ? hostDocument->FindDiscarded(id) : nullptr;
         if (!discarded) {
             return false;
         }
@@ -113,7 +172,8 @@ public:
     ElementId GetShownTypeId() const override { return m_typeId; }
 
 private:
-    void Show(const ElementId& id, const std::wstring& name, const UniIdentity& category, const ElementId& typeId)
+    void Show(const ElementId& id, const std::wstring& name, const UniIdentity& category,
+              const ElementId& typeId)
     {
         m_id = id;
         m_name = name;
@@ -142,6 +202,18 @@ PropertyPanel& ThePropertyPanel()
 IMainWindow* s_mainWindow = nullptr;
 
 } // namespace
+
+OwnerPtr<IGraphicsNodeReference> IGraphicsNodeReference::Create()
+{
+    return OwnerPtr<IGraphicsNodeReference>(
+        MakeOwner<GraphicsNodeReference>(ElementId::InvalidID, std::vector<int>()));
+}
+
+OwnerPtr<IGraphicsNodeReference> IGraphicsNodeReference::Create(const ElementId& id,
+                                                                const std::vector<int>& nodePath)
+{
+    return OwnerPtr<IGraphicsNodeReference>(MakeOwner<GraphicsNodeReference>(id, nodePath));
+}
 
 ISelection* ISelection::Get()
 {

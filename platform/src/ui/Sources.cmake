@@ -12,4 +12,8 @@ target_sources(tolvplatform PRIVATE
   src/ui/UiDocumentViewManager.cpp
   src/ui/HostUiServices.h
   src/ui/HostUiServices.cpp
+  include/ka/KaTitleBar.h
+  src/ui/KaTitleBar.cpp
+  include/ka/KaStyleSheetHelper.h
+  src/ui/KaStyleSheetHelper.cpp
 )

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "rask/IDocumentManager.h"
+
+#include <string>
+
+namespace rask::host {
+
+template <typename T>
+class NeverDestroyed;
+
+// The main documents are the documents open in the UI document manager; this adds files to them.
+class DocumentManager final : public IDocumentManager
+{
+public:
+    static DocumentManager& Instance();
+
+    IDocument* OpenDocument(const std::wstring& path, std::wstring& error) override;
+    bool SaveDocument(IDocument* document, const std::wstring& path, std::wstring& error) override;
+    bool SaveDocument(IDocument* document, std::wstring& error) override;
+    bool SaveDocument(IDocument* document) override;
+    bool CloseDocument(IDocument* document) override;
+    std::vector<IDocument*> GetOpenMainDocuments() const override;
+    bool IsOpenAsMainDocument(const std::wstring& path) const override;
+    const IElementFilter* GetElementFilter() const override;
+
+    // Absolute and without "." or "..", so that a later change of the working folder does not move a
+    // document's file.
+    static std::wstring AbsolutePath(const std::wstring& path);
+
+private:
+    template <typename>
+    friend class NeverDestroyed;
+    DocumentManager() = default;
+};
+
+} // namespace rask::host

@@ -1,0 +1,86 @@
+#include "file/ElementKinds.h"
+
+#include "file/GraphicsNodeCodec.h"
+#include "rask/StringUtil.h"
+
+namespace rask::host::file {
+
+const std::vector<ElementKind>& GetElementKinds()
+{
+    static const std::vector<ElementKind> kinds = [] {
+        std::vector<ElementKind> all;
+        for (auto area : {GetModelElementKinds, GetFamilyElementKinds, GetMepElementKinds, GetLinkElementKinds}) {
+            for (const ElementKind& kind : area()) {
+                all.push_back(kind);
+            }
+        }
+        return all;
+    }();
+    return kinds;
+}
+
+const ElementKind* FindElementKind(const std::string& name)
+{
+    for (const ElementKind& kind : GetElementKinds()) {
+        if (name == kind.name) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+const ElementKind* FindElementKind(const ElementCore& core)
+{
+    for (const ElementKind& kind : GetElementKinds()) {
+        if (kind.isKind(core)) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
+void ReadCommonFields(FieldReader& record, ElementState& state, ReadContext& context)
+{
+    state.name = record.String("name");
+    state.category = record.Category("category");
+    state.typeId = record.Id("typeId");
+    state.visible = record.Bool("visible");
+    if (record.Has("shape")) {
+        state.shape = GraphicsNodeCodec::ReadShape(record.Value("shape"), record.Place("shape"), context);
+    }
+}
+
+Json::Value ToJson(const std::wstring& text)
+{
+    return Json::Value(StringUtil::ToString(text));
+}
+
+Json::Value ToJson(const ElementId& id)
+{
+    return Json::Value(static_cast<Json::Int64>(id.AsInt64()));
+}
+
+Json::Value ToJson(const Vector3d& vector)
+{
+    Json::Value array(Json::arrayValue);
+    array.append(vector.X());
+    array.append(vector.Y());
+    array.append(vector.Z());
+    return array;
+}
+
+Json::Value ToJson(const UniIdentity& category)
+{
+    return category.IsValid() ? ToJson(category.GetGuidString()) : Json::Value("");
+}
+
+Json::Value ToJson(const std::map<std::wstring, std::wstring>& texts)
+{
+    Json::Value object(Json::objectValue);
+    for (const auto& [key, value] : texts) {
+        object[StringUtil::ToString(key)] = ToJson(value);
+    }
+    return object;
+}
+
+} // namespace rask::host::file

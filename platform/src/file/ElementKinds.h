@@ -1,0 +1,60 @@
+#pragma once
+
+#include "file/FieldReader.h"
+#include "model/ElementCore.h"
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rask::host {
+class Document;
+}
+
+namespace rask::host::file {
+
+// While a file is read: the document being filled and what is left of the graphics node budget.
+struct ReadContext
+{
+    Document& document;
+    std::size_t nodesLeft;
+};
+
+// How one element kind is written and read. The common fields (id, kind, category, name, type id,
+// visibility, shape) are handled by the document codec; a kind writes and reads its own.
+struct ElementKind
+{
+    const char* name;
+    bool (*isKind)(const ElementCore& core);
+    void (*write)(const ElementCore& core, Json::Value& record);
+    // Reads the kind's fields into a state whose common fields are read by readCommon, builds the element.
+    std::unique_ptr<ElementCore> (*read)(FieldReader& record, ElementId id, ReadContext& context);
+    // Checks the element's references once every element is in the document; null when it has none.
+    void (*check)(const ElementCore& core, const Document& document, const std::wstring& where);
+};
+
+// The one registry of kinds, in the order they are tried when writing.
+const std::vector<ElementKind>& GetElementKinds();
+const ElementKind* FindElementKind(const std::string& name);
+const ElementKind* FindElementKind(const ElementCore& core);
+
+// The kinds of each area (ModelCodecs.cpp, FamilyCodecs.cpp, MepCodecs.cpp, LinkCodecs.cpp).
+std::vector<ElementKind> GetModelElementKinds();
+std::vector<ElementKind> GetFamilyElementKinds();
+std::vector<ElementKind> GetMepElementKinds();
+std::vector<ElementKind> GetLinkElementKinds();
+
+// Common fields, used by each kind's read before it builds its element.
+void ReadCommonFields(FieldReader& record, ElementState& state, ReadContext& context);
+
+// Writing helpers: numbers and ids as JSON numbers, texts as UTF-8, categories as GUID text.
+Json::Value ToJson(const std::wstring& text);
+Json::Value ToJson(const ElementId& id);
+Json::Value ToJson(const Vector3d& vector);
+Json::Value ToJson(const UniIdentity& category);
+Json::Value ToJson(const std::map<std::wstring, std::wstring>& texts);
+
+} // namespace rask::host::file

@@ -1,0 +1,393 @@
+#include "link/LinkElements.h"
+
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/DebugMessageMgr.h"
+#include "rask/FilePath.h"
+#include "rask/FileSystem.h"
+#include "rask/IDocumentManager.h"
+#include "rask/IElementFilter.h"
+#include "rask/MoveUtils.h"
+#include "rask/StringUtil.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <filesystem>
+
+namespace rask::host {
+
+namespace {
+
+using Categories = BuiltInCategoryUniIdentities;
+
+std::filesystem::path ToPath(const std::wstring& path)
+{
+    return std::filesystem::u8path(StringUtil::ToString(path));
+}
+
+// Canonical where the file exists, so that two spellings of one file compare equal.
+std::wstring CanonicalText(const std::wstring& path)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(ToPath(path), error);
+    return error ? path : StringUtil::ToWString(canonical.u8string());
+}
+
+bool SameFile(const std::wstring& a, const std::wstring& b)
+{
+    return !a.empty() && !b.empty() && CanonicalText(a) == CanonicalText(b);
+}
+
+} // namespace
+
+std::wstring FileContentStamp(const std::wstring& path)
+{
+    QFile file(QString::fromStdWString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::wstring();
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) {
+        return std::wstring();
+    }
+    return QString::fromLatin1(hash.result().toHex()).toStdWString();
+}
+
+LinkDocumentType::LinkDocumentType(Document* document, ElementId id, ElementClass elementClass,
+                                   std::unique_ptr<ElementState> state)
+    : ElementImpl<ILinkDocumentType>(document, id, elementClass, std::move(state))
+{}
+
+void LinkDocumentType::OnStateRestored()
+{
+    RegenerateLinkElements();
+}
+
+bool LinkDocumentType::GetFilePath(std::wstring& path) const
+{
+    path = Data().path;
+    return !path.empty();
+}
+
+IDocument* LinkDocumentType::GetLinkedDocument() const
+{
+    return const_cast<IDocument*>(Data().content.get());
+}
+
+std::wstring LinkDocumentType::ReadFileStamp() const
+{
+    return FileContentStamp(Data().path);
+}
+
+std::vector<ElementId> LinkDocumentType::GetLinkDocumentElementIds() const
+{
+    std::vector<ElementId> ids;
+    for (IElement* element :
+         GetHostDocument()->GetElementsByCategory(Categories::BICU_LINK_DOCUMENT_ELEMENT)) {
+        const ILinkDocumentElement* link = ILinkDocumentElement::Cast(element);
+        if (link && link->GetLinkDocumentTypeId() == GetId()) {
+            ids.push_back(link->GetElementId());
+        }
+    }
+    return ids;
+}
+
+// The checks in their fixed order; Loaded when none applies and the content can be read.
+int LinkDocumentType::FindLoadProblem() const
+{
+    const std::wstring& path = Data().path;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ToPath(path), error)) {
+        return FileMissing;
+    }
+    if (SameFile(path, GetHostDocument()->GetFilePath()) ||
+        IDocumentManager::Get()->IsOpenAsMainDocument(path)) {
+        return OpenAsMainDocument;
+    }
+    for (IElement* element : GetHostDocument()->GetElementsByCategory(Categories::BICU_LINK_DOCUMENT_TYPE)) {
+        const ILinkDocumentType* other = Cast(element);
+        std::wstring otherPath;
+        if (other && other != this && other->GetFilePath(otherPath) && SameFile(path, otherPath)) {
+            return AlreadyLinked;
+        }
+    }
+    DocumentKind kind = DocumentKind::Project;
+    std::wstring readError;
+    if (!IDocumentManager::ReadDocumentKind(path, kind, readError)) {
+        return FileUnreadable;
+    }
+    if (kind == DocumentKind::Family) {
+        return FamilyFile;
+    }
+    return Loaded;
+}
+
+int LinkDocumentType::Load()
+{
+    if (IsLoaded()) {
+        return Loaded;
+    }
+    const int problem = FindLoadProblem();
+    if (problem != Loaded) {
+        return problem;
+    }
+    std::wstring error;
+    OwnerPtr<IDocument> content = IDocumentManager::ReadDocumentFile(Data().path, error);
+    if (!content) {
+        DBG_WARN(L"链接文件读取失败：" + error, L"host", L"2026-12-26");
+        return FileUnreadable;
+    }
+    // Links inside the linked file are never followed.
+    if (!content->GetElementIdsByCategory(Categories::BICU_LINK_DOCUMENT_TYPE).empty()) {
+        return FileHasLinks;
+    }
+    const std::wstring stamp = FileContentStamp(Data().path);
+    auto* state = MutableStateAs<LinkTypeState>();
+    if (!state) {
+        return LoadFailed;
+    }
+    state->content = std::shared_ptr<const IDocument>(content.ReleaseOwnership());
+    state->stamp = stamp;
+    RegenerateLinkElements();
+    return Loaded;
+}
+
+bool LinkDocumentType::Unload()
+{
+    if (!IsLoaded()) {
+        return true;
+    }
+    auto* state = MutableStateAs<LinkTypeState>();
+    if (!state) {
+        return false;
+    }
+    state->content.reset();
+    RegenerateLinkElements();
+    return true;
+}
+
+void LinkDocumentType::RegenerateLinkElements()
+{
+    for (const ElementId& id : GetLinkDocumentElementIds()) {
+        if (ElementCore* core = GetHostDocument()->FindCore(id)) {
+            core->Regenerate();
+        }
+    }
+}
+
+LinkDocumentElement::LinkDocumentElement(Document* document, ElementId id, ElementClass elementClass,
+                                         std::unique_ptr<ElementState> state)
+    : ElementImpl<ILinkDocumentElement>(document, id, elementClass, std::move(state))
+{}
+
+void LinkDocumentElement::Regenerate()
+{
+    const LinkElementState& state = StateAs<LinkElementState>();
+    const ILinkDocumentType* type = ILinkDocumentType::Cast(GetHostDocument()->GetElement(state.linkTypeId));
+    IDocument* content = type ? type->GetLinkedDocument() : nullptr;
+    if (!content) {
+        SetDerivedShape(OwnerPtr<IGraphicsElementShape>());
+        return;
+    }
+    OwnerPtr<IGraphicsElementShape> shape = IGraphicsElementShape::Create();
+    for (const IElement* element : content->GetAllElements()) {
+        const IGraphicsElementShape* source = element->GetElementModelShape()->GetGraphicsElementShape();
+        if (source) {
+            shape->AddChild(TransformedCopy(*source, state.transform));
+        }
+    }
+    SetDerivedShape(std::move(shape));
+}
+
+bool LinkDocumentElement::SetTransform(const Matrix4d& transform)
+{
+    auto* state = MutableStateAs<LinkElementState>();
+    if (!state) {
+        return false;
+    }
+    state->transform = transform;
+    Regenerate();
+    return true;
+}
+
+Box3d LinkDocumentElement::GetBox() const
+{
+    const IGraphicsElementShape* shape = State().shape.get();
+    return shape ? shape->GetBox() : Box3d();
+}
+
+bool ModelElementFilter::IsElementIncluded(const IElement* element) const
+{
+    const ElementCore* core = CoreOf(element);
+    if (!core || core->GetClass() != ElementClass::Model || ILinkDocumentType::Cast(element) ||
+        ILinkDocumentElement::Cast(element)) {
+        return false;
+    }
+    const UniIdentity category = element->GetBasicInformation()->GetCategoryUid();
+    if (category == Categories::BICU_LINK_PROXY || category == Categories::BICU_LINK_DOCUMENT_ELEMENT) {
+        return false;
+    }
+    return element->GetElementModelShape()->GetGraphicsElementShape() != nullptr;
+}
+
+OwnerPtr<IGraphicsNode> TransformedCopy(const IGraphicsNode& node, const Matrix4d& transform)
+{
+    OwnerPtr<IGraphicsNode> copy;
+    switch (node.GetNodeType()) {
+    case GraphicsNodeType::Line: {
+        const auto& line = static_cast<const IGraphicsLine&>(node);
+        copy = IGraphicsLine::Create(transform.TransformPoint(line.GetStartPoint()),
+                                     transform.TransformPoint(line.GetEndPoint()));
+        break;
+    }
+    case GraphicsNodeType::Box: {
+        const auto& box = static_cast<const IGraphicsBox&>(node);
+        const Vector3d a = box.GetMinPoint();
+        const Vector3d b = box.GetMaxPoint();
+        Box3d moved;
+        for (int corner = 0; corner < 8; ++corner) {
+            moved.MergePoint(transform.TransformPoint(
+                {corner & 1 ? b.X() : a.X(), corner & 2 ? b.Y() : a.Y(), corner & 4 ? b.Z() : a.Z()}));
+        }
+        copy = IGraphicsBox::Create(moved.GetMinPoint(), moved.GetMaxPoint());
+        break;
+    }
+    case GraphicsNodeType::Group:
+    case GraphicsNodeType::ElementShape: {
+        const auto& group = static_cast<const IGraphicsNodeGroup&>(node);
+        OwnerPtr<IGraphicsNodeGroup> result = IGraphicsNodeGroup::Create();
+        for (int i = 0; i < group.GetChildrenCount(); ++i) {
+            result->AddChild(TransformedCopy(*group.GetChild(i), transform));
+        }
+        copy = std::move(result);
+        break;
+    }
+    default:
+        copy = node.Clone();
+        break;
+    }
+    copy->SetGraphicsStyleId(node.GetGraphicsStyleId());
+    copy->SetVisible(node.IsVisible());
+    return copy;
+}
+
+} // namespace rask::host
+
+namespace rask {
+
+IElementFilter::~IElementFilter() = default;
+
+ILinkDocumentType* ILinkDocumentType::Create(IDocument* document, const std::wstring& path, int viewId,
+                                             const std::wstring& viewName, bool loadOnOpen)
+{
+    host::Document* hostDocument = host::HostDocumentOf(document);
+    if (!hostDocument || path.empty()) {
+        DBG_WARN(L"文档为空或链接路径为空", L"host", L"2026-12-26");
+        return nullptr;
+    }
+    auto state = std::make_unique<host::LinkTypeState>();
+    state->name = FilePath::GetFileNameWithoutExtension(path);
+    state->category = BuiltInCategoryUniIdentities::BICU_LINK_DOCUMENT_TYPE;
+    state->path = path;
+    state->viewId = viewId;
+    state->viewName = viewName;
+    state->loadOnOpen = loadOnOpen;
+    return hostDocument->CreateElement<host::LinkDocumentType>(host::ElementClass::Model, std::move(state));
+}
+
+ILinkDocumentType* ILinkDocumentType::Cast(IElement* element)
+{
+    return dynamic_cast<ILinkDocumentType*>(element);
+}
+
+const ILinkDocumentType* ILinkDocumentType::Cast(const IElement* element)
+{
+    return dynamic_cast<const ILinkDocumentType*>(element);
+}
+
+ILinkDocumentElement* ILinkDocumentElement::Create(IDocument* document, const ElementId& linkTypeId)
+{
+    host::Document* hostDocument = host::HostDocumentOf(document);
+    const ILinkDocumentType* type =
+        hostDocument ? ILinkDocumentType::Cast(hostDocument->GetElement(linkTypeId)) : nullptr;
+    if (!type) {
+        DBG_WARN(L"链接类型无效", L"host", L"2026-12-26");
+        return nullptr;
+    }
+    auto state = std::make_unique<host::LinkElementState>();
+    state->name = type->GetBasicInformation()->GetName();
+    state->category = BuiltInCategoryUniIdentities::BICU_LINK_DOCUMENT_ELEMENT;
+    // The link type is the element's type.
+    state->typeId = linkTypeId;
+    state->linkTypeId = linkTypeId;
+    auto* element =
+        hostDocument->CreateElement<host::LinkDocumentElement>(host::ElementClass::Model, std::move(state));
+    if (element) {
+        element->Regenerate();
+    }
+    return element;
+}
+
+ILinkDocumentElement* ILinkDocumentElement::Cast(IElement* element)
+{
+    return dynamic_cast<ILinkDocumentElement*>(element);
+}
+
+const ILinkDocumentElement* ILinkDocumentElement::Cast(const IElement* element)
+{
+    return dynamic_cast<const ILinkDocumentElement*>(element);
+}
+
+ILinkElementProxy* ILinkElementProxy::Create(IDocument* document, const ElementId& linkElementId,
+                                             const ElementId& linkedElementId)
+{
+    host::Document* hostDocument = host::HostDocumentOf(document);
+    const ILinkDocumentElement* owner =
+        hostDocument ? ILinkDocumentElement::Cast(hostDocument->GetElement(linkElementId)) : nullptr;
+    if (!owner) {
+        DBG_WARN(L"链接对象无效", L"host", L"2026-12-26");
+        return nullptr;
+    }
+    auto state = std::make_unique<host::LinkProxyState>();
+    state->category = BuiltInCategoryUniIdentities::BICU_LINK_PROXY;
+    state->typeId = owner->GetLinkDocumentTypeId();
+    state->ownerId = linkElementId;
+    state->linkedElementId = linkedElementId;
+    return hostDocument->CreateElement<host::LinkElementProxy>(host::ElementClass::Transient,
+                                                               std::move(state));
+}
+
+ILinkElementProxy* ILinkElementProxy::Cast(IElement* element)
+{
+    return dynamic_cast<ILinkElementProxy*>(element);
+}
+
+const ILinkElementProxy* ILinkElementProxy::Cast(const IElement* element)
+{
+    return dynamic_cast<const ILinkElementProxy*>(element);
+}
+
+bool MoveUtils::MoveElement(IElement* element, const Vector3d& offset, IMoveContext*)
+{
+    if (ILinkDocumentElement* link = ILinkDocumentElement::Cast(element)) {
+        Matrix4d move;
+        move.MakeTranslate(offset);
+        return link->SetTransform(move * link->GetTransform());
+    }
+    const IGraphicsElementShape* shape =
+        element ? element->GetElementModelShape()->GetGraphicsElementShape() : nullptr;
+    if (!shape) {
+        return false;
+    }
+    Matrix4d move;
+    move.MakeTranslate(offset);
+    OwnerPtr<IGraphicsNode> moved = host::TransformedCopy(*shape, move);
+    OwnerPtr<IGraphicsElementShape> result = IGraphicsElementShape::Create(shape->GetRenderLayer());
+    auto* group = static_cast<IGraphicsNodeGroup*>(moved.get());
+    for (int i = 0; i < group->GetChildrenCount(); ++i) {
+        result->AddChild(group->GetChild(i)->Clone());
+    }
+    return element->GetElementModelShape()->SetGraphicsElementShape(std::move(result));
+}
+
+} // namespace rask

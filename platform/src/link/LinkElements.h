@@ -1,0 +1,104 @@
+#pragma once
+
+#include "model/Document.h"
+#include "model/ElementCore.h"
+#include "rask/IElementFilter.h"
+#include "rask/ILinkDocumentType.h"
+#include "rask/ILinkElementProxy.h"
+
+#include <memory>
+#include <string>
+
+namespace rask::host {
+
+struct LinkTypeState final : ElementState
+{
+    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<LinkTypeState>(*this); }
+    std::wstring path;
+    int viewId = -1;
+    std::wstring viewName;
+    bool loadOnOpen = true;
+    // The loaded content. Never changed once loaded, so images taken by transactions share it.
+    std::shared_ptr<const IDocument> content;
+    std::wstring stamp;
+};
+
+class LinkDocumentType final : public ElementImpl<ILinkDocumentType>
+{
+public:
+    LinkDocumentType(Document* document, ElementId id, ElementClass elementClass,
+                     std::unique_ptr<ElementState> state);
+
+    std::vector<ElementId> GetOwnedElementIds() const override { return GetLinkDocumentElementIds(); }
+    void OnStateRestored() override;
+
+    bool GetFilePath(std::wstring& path) const override;
+    int Load() override;
+    bool Unload() override;
+    bool IsLoaded() const override { return Data().content != nullptr; }
+    IDocument* GetLinkedDocument() const override;
+    std::wstring GetLoadStamp() const override { return Data().stamp; }
+    std::wstring ReadFileStamp() const override;
+    bool GetLoadOnOpen() const override { return Data().loadOnOpen; }
+    std::vector<ElementId> GetLinkDocumentElementIds() const override;
+
+private:
+    const LinkTypeState& Data() const { return StateAs<LinkTypeState>(); }
+    int FindLoadProblem() const;
+    void RegenerateLinkElements();
+};
+
+struct LinkElementState final : ElementState
+{
+    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<LinkElementState>(*this); }
+    ElementId linkTypeId;
+    Matrix4d transform;
+};
+
+class LinkDocumentElement final : public ElementImpl<ILinkDocumentElement>
+{
+public:
+    LinkDocumentElement(Document* document, ElementId id, ElementClass elementClass,
+                        std::unique_ptr<ElementState> state);
+
+    void Regenerate() override;
+    void OnStateRestored() override { Regenerate(); }
+    ElementId GetLinkDocumentTypeId() const override { return StateAs<LinkElementState>().linkTypeId; }
+    Matrix4d GetTransform() const override { return StateAs<LinkElementState>().transform; }
+    bool SetTransform(const Matrix4d& transform) override;
+    Box3d GetBox() const override;
+};
+
+struct LinkProxyState final : ElementState
+{
+    std::unique_ptr<ElementState> Clone() const override { return std::make_unique<LinkProxyState>(*this); }
+    ElementId ownerId;
+    ElementId linkedElementId;
+};
+
+class LinkElementProxy final : public ElementImpl<ILinkElementProxy>
+{
+public:
+    using ElementImpl<ILinkElementProxy>::ElementImpl;
+    IElement* GetOwnerElement() const override
+    {
+        return GetHostDocument()->GetElement(StateAs<LinkProxyState>().ownerId);
+    }
+    ElementId GetLinkedElementId() const override { return StateAs<LinkProxyState>().linkedElementId; }
+};
+
+// Counts the document's own model elements that have a model shape: link types, link elements, temporary
+// and host elements are left out.
+class ModelElementFilter final : public IElementFilter
+{
+public:
+    bool IsElementIncluded(const IElement* element) const override;
+};
+
+// A copy of the node with every point taken through the matrix (a box becomes the box of its corners).
+OwnerPtr<IGraphicsNode> TransformedCopy(const IGraphicsNode& node, const Matrix4d& transform);
+
+// The SHA-256 of the file's bytes in hex; empty when it cannot be read.
+std::wstring FileContentStamp(const std::wstring& path);
+
+} // namespace rask::host

@@ -1,0 +1,4 @@
+target_sources(tolvplatform PRIVATE
+  src/link/LinkElements.h
+  src/link/LinkElements.cpp
+)

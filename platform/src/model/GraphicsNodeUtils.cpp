@@ -1,0 +1,42 @@
+#include "rask/GraphicsNodeUtils.h"
+
+#include "rask/IGraphicsNode.h"
+#include "vem/GraphicsNodeUtils.h"
+
+namespace rask {
+
+void GraphicsNodeUtils::CleanGraphicsNodeStyleAndMaterial(IDocument*, IGraphicsNode* node)
+{
+    if (!node) {
+        return;
+    }
+    node->SetGraphicsStyleId(ElementId::InvalidID);
+    if (auto* group = dynamic_cast<IGraphicsNodeGroup*>(node)) {
+        for (int i = 0; i < group->GetChildrenCount(); ++i) {
+            CleanGraphicsNodeStyleAndMaterial(nullptr, group->GetChildFw(i));
+        }
+    }
+}
+
+} // namespace rask
+
+namespace vem {
+
+rask::OwnerPtr<rask::IGraphicsNodeGroup>
+GraphicsNodeUtils::TransferGRepToGGroup(rask::OwnerPtr<rask::IGraphicsElementShape> shape)
+{
+    if (!shape) {
+        return rask::OwnerPtr<rask::IGraphicsNodeGroup>();
+    }
+    rask::OwnerPtr<rask::IGraphicsNodeGroup> group = rask::IGraphicsNodeGroup::Create();
+    for (int i = 0; i < shape->GetChildrenCount(); ++i) {
+        group->AddChild(shape->GetChild(i)->Clone());
+    }
+    group->SetGraphicsStyleId(shape->GetGraphicsStyleId());
+    group->SetVisible(shape->IsVisible());
+    group->SetRenderPriority(shape->GetRenderPriority());
+    group->SetIsSnappable(shape->IsSnappable());
+    return group;
+}
+
+} // namespace vem

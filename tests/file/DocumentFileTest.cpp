@@ -1,0 +1,459 @@
+#include "FileTestSupport.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/IUiDocument.h"
+#include "rask/IUiDocumentViewManager.h"
+#include "rask/IUserTransaction.h"
+#include "rask/testing/SceneBuilder.h"
+#include "tolv/TolvCategoryUniIdentities.h"
+#include "tolv/TolvElementPresetParameterUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+
+using namespace filetest;
+using rask::BuiltInCategoryUniIdentities;
+using rask::ElementId;
+using rask::IDocumentManager;
+using rask::OwnerPtr;
+using rask::Vector3d;
+using tolv::TolvCategoryUniIdentities;
+using Presets = tolv::TolvElementPresetParameterUtils;
+
+namespace {
+
+class DocumentFileTest : public HostTest
+{
+protected:
+    static IDocumentManager& Manager() { return *IDocumentManager::Get(); }
+
+    static void Save(rask::IDocument* document, const std::wstring& path)
+    {
+        std::wstring error;
+        ASSERT_TRUE(Manager().SaveDocument(document, path, error)) << Utf8(error);
+        EXPECT_TRUE(error.empty());
+    }
+
+    static rask::IDocument* Open(const std::wstring& path)
+    {
+        std::wstring error;
+        rask::IDocument* document = Manager().OpenDocument(path, error);
+        EXPECT_NE(document, nullptr) << Utf8(error);
+        return document;
+    }
+
+    // Saves, closes and opens the document again.
+    static rask::IDocument* Reopen(rask::IDocument* document, const std::wstring& path)
+    {
+        Save(document, path);
+        EXPECT_TRUE(Manager().CloseDocument(document));
+        return Open(path);
+    }
+};
+
+OwnerPtr<rask::IGraphicsElementShape> NestedShape(int depth)
+{
+    OwnerPtr<rask::IGraphicsElementShape> shape = rask::IGraphicsElementShape::Create();
+    OwnerPtr<rask::IGraphicsNode> inner(rask::IGraphicsBox::Create(Vector3d(0, 0, 0), Vector3d(1, 1, 1)));
+    for (int i = 0; i < depth; ++i) {
+        OwnerPtr<rask::IGraphicsNodeGroup> group = rask::IGraphicsNodeGroup::Create();
+        group->AddChild(std::move(inner));
+        inner = std::move(group);
+    }
+    shape->AddChild(std::move(inner));
+    return shape;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHistory)
+{
+    rask::testing::SceneBuilder scene(L"综合项目");
+    rask::IDocument* document = scene.GetDocument();
+    vem::ILevel* ground = scene.AddLevel(L"一层", 0.0);
+    vem::ILevel* upper = scene.AddLevel(L"二层", 3000.25);
+    rask::IFamily* elbow =
+        scene.AddFamily(L"弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100", L"DN150"},
+                        {{Vector3d(-50, 0, 0), -Vector3d::UnitX}, {Vector3d(0, 50, 0), Vector3d::UnitY}});
+    rask::IFamily* valve = scene.AddFamily(L"阀门", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"标准"});
+    rask::IGenericElement* box =
+        scene.AddBoxElement(L"设备箱", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL, Vector3d(0.1, -2, 0),
+                            Vector3d(1000, 2000.5, 300));
+    rask::IGenericElement* hidden =
+        scene.AddElement(L"隐藏", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    tolv::IPipe* pipe =
+        scene.AddPipe(Vector3d(0, 0, 3000.25), Vector3d(10000, 0, 3000.25), 150.0, upper->GetElementId());
+    tolv::IPipe* loose = scene.AddPipe(Vector3d(0, 5000, 0), Vector3d(0, 9000, 0), 80.0);
+    rask::IGenericElement* doomed =
+        scene.AddElement(L"将删除", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    const ElementId doomedId = doomed->GetElementId();
+
+    tolv::IMepInstance* fitting = nullptr;
+    {
+        OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"布置");
+        elbow->GetInstanceTypeByName(L"DN150")->SetParameter(L"Size", L"150");
+        box->SetParameter(L"材质", L"钢");
+        box->SetParameter(L"Width", L"1000.5");
+        box->GetBasicInformation()->SetTypeId(valve->GetInstanceTypes()[0]->GetElementId());
+        hidden->GetStatus()->SetIsVisible(false);
+        // A styled shape with a group, a line and a hidden box, on its own render layer.
+        OwnerPtr<rask::IGraphicsElementShape> shape = rask::IGraphicsElementShape::Create(3);
+        OwnerPtr<rask::IGraphicsNodeGroup> group = rask::IGraphicsNodeGroup::Create();
+        group->AddChild(
+            OwnerPtr<rask::IGraphicsNode>(rask::IGraphicsLine::Create(Vector3d(), Vector3d(1, 2, 3))));
+        OwnerPtr<rask::IGraphicsBox> hiddenBox =
+            rask::IGraphicsBox::Create(Vector3d(-1, -1, -1), Vector3d(1, 1, 1));
+        hiddenBox->SetVisible(false);
+        hiddenBox->SetRenderPriority(-2);
+        hiddenBox->SetIsSnappable(false);
+        group->AddChild(OwnerPtr<rask::IGraphicsNode>(std::move(hiddenBox)));
+        group->SetGraphicsStyleId(document->GetGraphicsStyleManager()->GetGraphicsStyleIdByCategory(
+            BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL));
+        shape->AddChild(OwnerPtr<rask::IGraphicsNode>(std::move(group)));
+        hidden->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
+
+        tolv::PipeFittingInput input;
+        input.Document = document;
+        input.InstanceTypeId = elbow->GetInstanceTypeByName(L"DN150")->GetElementId();
+        input.LevelId = upper->GetElementId();
+        input.CategoryUid = TolvCategoryUniIdentities::BICU_PIPE_FITTING;
+        input.Position = Vector3d(4000, 1000, 0);
+        fitting = tolv::TolvFamilyUtils::CreateTolvInstance(input);
+        ASSERT_NE(fitting, nullptr);
+        // In the middle of the pipe: the pipe is split and both parts join the fitting.
+        ASSERT_TRUE(tolv::MepCurveConnectionUtils::CreateMepFittingAndMepCurveConnectionByPosition(
+            fitting, fitting->GetConnectorManager()->GetConnector(0), pipe, Vector3d(5000, 0, 3000.25)));
+
+        ASSERT_TRUE(Presets::SetPresetInstanceType(document, TolvCategoryUniIdentities::BICU_PIPE_FITTING, 2,
+                                                   valve->GetInstanceTypes()[0]->GetElementId()));
+        ASSERT_TRUE(Presets::SetPresetBaseLevel(document, TolvCategoryUniIdentities::BICU_PIPE_FITTING, 2,
+                                                ground->GetElementId()));
+        ASSERT_TRUE(Presets::SetPresetBaseLevelOffset(document, TolvCategoryUniIdentities::BICU_PIPE_CURVE, 0,
+                                                      2700.5));
+        ASSERT_TRUE(document->DeleteElement(doomedId));
+        ASSERT_TRUE(transaction->Commit());
+    }
+    // A temporary element is not part of the model and is not saved.
+    ASSERT_NE(rask::IGenericElement::Create(document, L"临时",
+                                            BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
+                                            rask::ElementCreationOptions::Transient),
+              nullptr);
+    const ElementId fittingId = fitting->GetElementId();
+    const ElementId pipeId = pipe->GetElementId();
+    const ElementId looseId = loose->GetElementId();
+    ASSERT_EQ(fitting->GetConnectorManager()->GetConnector(0)->GetConnectedElementId(), pipeId);
+    const ElementId restId = fitting->GetConnectorManager()->GetConnector(1)->GetConnectedElementId();
+    ASSERT_TRUE(restId.IsValid());
+    const ElementId hiddenId = hidden->GetElementId();
+    const ElementId groundId = ground->GetElementId();
+    const std::string before = Describe(document);
+    const std::size_t count = document->GetModelElementCount();
+    ASSERT_EQ(count, 14u);
+
+    const std::wstring path = TempFile(L"综合.vem");
+    rask::IDocument* reopened = Reopen(document, path);
+    ASSERT_NE(reopened, nullptr);
+
+    EXPECT_EQ(Describe(reopened), before);
+    EXPECT_EQ(reopened->GetName(), L"综合项目");
+    EXPECT_EQ(reopened->GetFilePath(), path);
+    EXPECT_EQ(reopened->GetModelElementCount(), count);
+    EXPECT_TRUE(reopened->GetTransientElements().empty());
+    EXPECT_FALSE(reopened->CanUndo());
+    EXPECT_TRUE(reopened->GetUndoStepNames().empty());
+    EXPECT_EQ(rask::IUiDocumentViewManager::Get()->GetCurrentUiDocument()->GetDbDocument(), reopened);
+
+    // The same ids and the same joints, seen through the reopened elements.
+    auto* reopenedFitting = tolv::IMepInstance::Cast(reopened->GetElement(fittingId));
+    ASSERT_NE(reopenedFitting, nullptr);
+    const tolv::IConnector* joint = reopenedFitting->GetConnectorManager()->GetConnector(0);
+    ASSERT_TRUE(joint->IsConnected());
+    EXPECT_EQ(joint->GetConnectedConnector()->GetOwnerElementId(), pipeId);
+    EXPECT_EQ(joint->GetConnectedConnector()->GetConnectedElementId(), fittingId);
+    EXPECT_EQ(reopenedFitting->GetConnectorManager()->GetConnector(1)->GetConnectedElementId(), restId);
+    EXPECT_FALSE(tolv::IPipe::Cast(reopened->GetElement(looseId))
+                     ->GetConnectorManager()
+                     ->GetConnector(0)
+                     ->IsConnected());
+    EXPECT_EQ(reopened->GetElement(doomedId), nullptr);
+
+    // Presets, with the offset kept only where one was set.
+    ElementId presetType;
+    ASSERT_TRUE(Presets::GetPresetInstanceType(reopened, TolvCategoryUniIdentities::BICU_PIPE_FITTING, 2,
+                                               presetType));
+    EXPECT_EQ(rask::IInstanceType::Cast(reopened->GetElement(presetType))->GetBasicInformation()->GetName(),
+              L"标准");
+    ElementId presetLevel;
+    ASSERT_TRUE(
+        Presets::GetPresetBaseLevel(reopened, TolvCategoryUniIdentities::BICU_PIPE_FITTING, 2, presetLevel));
+    EXPECT_EQ(presetLevel, groundId);
+    double offset = 0.0;
+    EXPECT_FALSE(
+        Presets::GetPresetBaseLevelOffset(reopened, TolvCategoryUniIdentities::BICU_PIPE_FITTING, 2, offset));
+    ASSERT_TRUE(
+        Presets::GetPresetBaseLevelOffset(reopened, TolvCategoryUniIdentities::BICU_PIPE_CURVE, 0, offset));
+    EXPECT_EQ(offset, 2700.5);
+
+    // The styled group has the reopened document's style of the same category.
+    rask::IElement* styled = reopened->GetElement(hiddenId);
+    const auto* group = dynamic_cast<const rask::IGraphicsNodeGroup*>(
+        styled->GetElementModelShape()->GetGraphicsElementShape()->GetChild(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetGraphicsStyleId(), reopened->GetGraphicsStyleManager()->GetGraphicsStyleIdByCategory(
+                                               BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL));
+
+    // New elements get ids past every id the document ever gave, the deleted element's included.
+    const ElementId highest = std::max(doomedId, reopened->GetAllElements().back()->GetElementId());
+    OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(reopened, L"再加");
+    rask::IGenericElement* added =
+        rask::IGenericElement::Create(reopened, L"新", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    ASSERT_NE(added, nullptr);
+    EXPECT_GT(added->GetElementId().AsInt64(), highest.AsInt64());
+    ASSERT_TRUE(transaction->Commit());
+    EXPECT_EQ(reopened->GetUndoStepNames(), std::vector<std::wstring>{L"再加"});
+    ASSERT_TRUE(reopened->Undo());
+    EXPECT_EQ(Describe(reopened), before);
+}
+
+TEST_F(DocumentFileTest, LinkToADeletedElementIsKeptAndReadsAsFree)
+{
+    rask::testing::SceneBuilder scene;
+    rask::IDocument* document = scene.GetDocument();
+    vem::ILevel* level = scene.AddLevel(L"一层", 0.0);
+    rask::IFamily* family = scene.AddFamily(L"三通", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"标准"});
+    tolv::IPipe* pipe = scene.AddPipe(Vector3d(0, 0, 0), Vector3d(1000, 0, 0));
+    {
+        OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"连接");
+        tolv::PipeFittingInput input;
+        input.Document = document;
+        input.InstanceTypeId = family->GetInstanceTypes()[0]->GetElementId();
+        input.LevelId = level->GetElementId();
+        input.CategoryUid = TolvCategoryUniIdentities::BICU_PIPE_FITTING;
+        tolv::IMepInstance* fitting = tolv::TolvFamilyUtils::CreateTolvInstance(input);
+        ASSERT_TRUE(tolv::MepCurveConnectionUtils::CreateMepFittingAndMepCurveConnectionByPosition(
+            fitting, fitting->GetConnectorManager()->GetConnector(1), pipe, Vector3d(0, 0, 0)));
+        ASSERT_TRUE(transaction->Commit());
+        OwnerPtr<rask::IUserTransaction> removal = rask::IUserTransaction::Create(document, L"删除");
+        ASSERT_TRUE(document->DeleteElement(fitting->GetElementId()));
+        ASSERT_TRUE(removal->Commit());
+    }
+    const ElementId pipeId = pipe->GetElementId();
+    const std::string before = Describe(document);
+
+    const std::wstring path = TempFile(L"断开.vem");
+    rask::IDocument* reopened = Reopen(document, path);
+    ASSERT_NE(reopened, nullptr);
+    // The link is written as the model holds it (an undo of the deletion would make it live again).
+    bool linkWritten = false;
+    const Json::Value saved = ParseJson(ReadBytes(path));
+    for (const Json::Value& record : saved["elements"]) {
+        linkWritten =
+            linkWritten || (record["id"].asInt64() == pipeId.AsInt64() && record["links"][0].isObject());
+    }
+    EXPECT_TRUE(linkWritten);
+    EXPECT_EQ(Describe(reopened), before);
+    EXPECT_FALSE(tolv::IPipe::Cast(reopened->GetElement(pipeId))
+                     ->GetConnectorManager()
+                     ->GetConnector(0)
+                     ->IsConnected());
+}
+
+TEST_F(DocumentFileTest, UnknownFieldsSurviveOpenEditAndSave)
+{
+    const std::wstring path = TempFile(L"他人.vem");
+    WriteBytes(path, R"({
+ "format": "tolv-document", "version": 1, "kind": "project", "name": "外来", "nextId": 9,
+ "writer": {"tool": "校核器", "checks": [1, 2.5, null]},
+ "elements": [
+  {"id": 4, "kind": "level", "category": "61963dc6-c180-5620-a254-e808144730d1", "name": "一层",
+   "typeId": -1, "visible": true, "elevation": 0, "colour": "红", "audit": {"by": "王", "ok": true}},
+  {"id": 7, "kind": "generic", "category": "", "name": "无类别", "typeId": 4, "visible": false,
+   "parameters": {}, "note": [1, {"deep": "是"}]}
+ ]
+})");
+    rask::IDocument* document = Open(path);
+    ASSERT_NE(document, nullptr);
+    // An edit of the element in a transaction (and its undo image) keeps what the host does not know.
+    {
+        OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"改名");
+        ASSERT_TRUE(document->GetElement(ElementId(4))->GetBasicInformation()->SetName(L"首层"));
+        ASSERT_TRUE(transaction->Commit());
+    }
+    const std::wstring copy = TempFile(L"副本.vem");
+    Save(document, copy);
+
+    const Json::Value saved = ParseJson(ReadBytes(copy));
+    EXPECT_EQ(saved["writer"]["tool"].asString(), Utf8(L"校核器"));
+    EXPECT_EQ(saved["writer"]["checks"][1].asDouble(), 2.5);
+    EXPECT_TRUE(saved["writer"]["checks"][2].isNull());
+    // Never lower than the file said; the view opened with the document took an id of its own.
+    EXPECT_GE(saved["nextId"].asInt64(), 9);
+    ASSERT_EQ(saved["elements"].size(), 2u);
+    const Json::Value& level = saved["elements"][0];
+    EXPECT_EQ(level["id"].asInt64(), 4);
+    EXPECT_EQ(level["name"].asString(), Utf8(L"首层"));
+    EXPECT_EQ(level["colour"].asString(), Utf8(L"红"));
+    EXPECT_EQ(level["audit"]["by"].asString(), Utf8(L"王"));
+    EXPECT_TRUE(level["audit"]["ok"].asBool());
+    const Json::Value& generic = saved["elements"][1];
+    EXPECT_EQ(generic["note"][1]["deep"].asString(), Utf8(L"是"));
+    EXPECT_EQ(generic["category"].asString(), "");
+    EXPECT_EQ(generic["typeId"].asInt64(), 4);
+    EXPECT_FALSE(generic["visible"].asBool());
+
+    // Undoing the edit and saving again still keeps them.
+    ASSERT_TRUE(document->Undo());
+    Save(document, copy);
+    EXPECT_EQ(ParseJson(ReadBytes(copy))["elements"][0]["audit"]["by"].asString(), Utf8(L"王"));
+    EXPECT_EQ(ParseJson(ReadBytes(copy))["elements"][0]["name"].asString(), Utf8(L"一层"));
+}
+
+TEST_F(DocumentFileTest, SaveReplacesAnExistingFileWholeAndLeavesNoTemporaryFile)
+{
+    rask::testing::SceneBuilder scene;
+    scene.AddLevel(L"一层", 0.0);
+    const std::wstring path = TempFile(L"项目.vem");
+    // Longer than the new content: a file written in place would keep its tail.
+    WriteBytes(path, std::string(1 << 16, 'x'));
+    Save(scene.GetDocument(), path);
+
+    const std::string bytes = ReadBytes(path);
+    EXPECT_LT(bytes.size(), 1u << 16);
+    EXPECT_EQ(bytes.find('x' + std::string(10, 'x')), std::string::npos);
+    EXPECT_EQ(ParseJson(bytes)["format"].asString(), "tolv-document");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(TempPath())) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(names, std::vector<std::string>{Utf8(L"项目.vem")});
+    EXPECT_EQ(scene.GetDocument()->GetFilePath(), path);
+}
+
+TEST_F(DocumentFileTest, FailedSaveReportsWhyAndChangesNoFile)
+{
+    rask::testing::SceneBuilder scene;
+    rask::IDocument* document = scene.GetDocument();
+    scene.AddLevel(L"一层", 0.0);
+    const std::wstring existing = TempFile(L"旧.vem");
+    Save(document, existing);
+    const std::string original = ReadBytes(existing);
+
+    // Into a folder that does not exist.
+    const std::wstring missing = TempFile(L"没有/项目.vem");
+    std::wstring error;
+    EXPECT_FALSE(Manager().SaveDocument(document, missing, error));
+    EXPECT_NE(error.find(L"does not exist"), std::wstring::npos) << Utf8(error);
+    EXPECT_FALSE(std::filesystem::exists(FsPath(TempFile(L"没有"))));
+    EXPECT_EQ(document->GetFilePath(), existing);
+
+    // While a transaction is open: the existing file stays as it was.
+    {
+        OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"未提交");
+        ASSERT_NE(vem::ILevel::Create(document, L"二层", 3000.0), nullptr);
+        error.clear();
+        EXPECT_FALSE(Manager().SaveDocument(document, error));
+        EXPECT_NE(error.find(L"transaction"), std::wstring::npos) << Utf8(error);
+    }
+    EXPECT_EQ(ReadBytes(existing), original);
+
+    // A document that never had a file has no path to save to.
+    rask::testing::SceneBuilder fresh(L"新项目");
+    error.clear();
+    EXPECT_FALSE(Manager().SaveDocument(fresh.GetDocument(), error));
+    EXPECT_NE(error.find(L"新项目"), std::wstring::npos) << Utf8(error);
+    EXPECT_FALSE(Manager().SaveDocument(nullptr, existing, error));
+}
+
+TEST_F(DocumentFileTest, NumbersAreWrittenAndReadTheSameInADecimalCommaLocale)
+{
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            comma = name;
+            break;
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    if (!comma) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    rask::testing::SceneBuilder scene;
+    scene.AddLevel(L"一层", 1234.5);
+    scene.AddPipe(Vector3d(0.1, 0.2, 0.3), Vector3d(1e-7, 2.5e12, -3.75), 12.625);
+    const std::string before = Describe(scene.GetDocument());
+    const std::wstring path = TempFile(L"小数.vem");
+
+    // Both the C and the C++ locale use a decimal comma while the file is written and read.
+    const std::locale previous = std::locale::global(std::locale(comma));
+    std::setlocale(LC_ALL, comma);
+    std::wstring error;
+    const bool saved = Manager().SaveDocument(scene.GetDocument(), path, error);
+    OwnerPtr<rask::IDocument> read = IDocumentManager::ReadDocumentFile(path, error);
+    const bool cLocaleKept = std::string(std::setlocale(LC_NUMERIC, nullptr)) == comma;
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+
+    ASSERT_TRUE(saved) << Utf8(error);
+    ASSERT_NE(read, nullptr) << Utf8(error);
+    EXPECT_TRUE(cLocaleKept);
+    EXPECT_EQ(Describe(read.get()), before);
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find("1234.5"), std::string::npos);
+    EXPECT_NE(bytes.find("12.625"), std::string::npos);
+    EXPECT_EQ(bytes.find("1234,5"), std::string::npos);
+}
+
+TEST_F(DocumentFileTest, ShapesNestedDeeperThanAReaderTakesAreRefusedOnSave)
+{
+    rask::testing::SceneBuilder scene;
+    rask::IDocument* document = scene.GetDocument();
+    rask::IGenericElement* element =
+        scene.AddElement(L"嵌套", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    const std::wstring path = TempFile(L"嵌套.vem");
+    // Every depth the writer accepts must read back; some depth must be refused.
+    int deepestSaved = -1;
+    for (int depth = 0; depth <= 64; ++depth) {
+        {
+            OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"形状");
+            element->GetElementModelShape()->SetGraphicsElementShape(NestedShape(depth));
+            ASSERT_TRUE(transaction->Commit());
+        }
+        std::wstring error;
+        if (!Manager().SaveDocument(document, path, error)) {
+            EXPECT_NE(error.find(L"deeper"), std::wstring::npos) << Utf8(error);
+            break;
+        }
+        deepestSaved = depth;
+        OwnerPtr<rask::IDocument> read = IDocumentManager::ReadDocumentFile(path, error);
+        ASSERT_NE(read, nullptr) << "depth " << depth << ": " << Utf8(error);
+        EXPECT_EQ(Describe(read.get()), Describe(document));
+    }
+    EXPECT_GE(deepestSaved, 8);
+    EXPECT_LT(deepestSaved, 64);
+}
+
+TEST_F(DocumentFileTest, FamilyFilesKeepTheirKind)
+{
+    const std::wstring path = TempFile(L"弯头.kef");
+    WriteBytes(path, R"({"format": "tolv-document", "version": 1, "kind": "family", "name": "弯头",
+        "nextId": 1, "elements": []})");
+    rask::DocumentKind kind = rask::DocumentKind::Project;
+    std::wstring error;
+    ASSERT_TRUE(IDocumentManager::ReadDocumentKind(path, kind, error)) << Utf8(error);
+    EXPECT_EQ(kind, rask::DocumentKind::Family);
+
+    OwnerPtr<rask::IDocument> family = IDocumentManager::ReadDocumentFile(path, error);
+    ASSERT_NE(family, nullptr) << Utf8(error);
+    EXPECT_EQ(family->GetName(), L"弯头");
+    const std::wstring copy = TempFile(L"副本.kef");
+    Save(family.get(), copy);
+    EXPECT_EQ(ParseJson(ReadBytes(copy))["kind"].asString(), "family");
+
+    rask::testing::SceneBuilder scene;
+    Save(scene.GetDocument(), TempFile(L"项目.tolv"));
+    ASSERT_TRUE(IDocumentManager::ReadDocumentKind(TempFile(L"项目.tolv"), kind, error)) << Utf8(error);
+    EXPECT_EQ(kind, rask::DocumentKind::Project);
+}
