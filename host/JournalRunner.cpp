@@ -15,7 +15,12 @@
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
+#include "rask/testing/ModalDialogDriver.h"
 #include "rask/testing/ScriptedResponder.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
 #include "tolv/IMepElement.h"
 
 #include <QCoreApplication>
@@ -229,12 +234,18 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
         if (outcome != Outcome::Passed) {
             return outcome;
         }
+        if (!m_dialogFailures.empty()) {
+            return Fail(Outcome::Failed, m_dialogFailures.front());
+        }
         const auto& failures = m_responder->Failures();
         if (failures.size() > m_checkedFailures) {
             const std::wstring failure = failures[m_checkedFailures];
             m_checkedFailures = failures.size();
             return Fail(Outcome::Failed, failure);
         }
+    }
+    if (m_dialogsExpected && !m_dialogs->Succeeded()) {
+        return Fail(Outcome::Failed, m_dialogs->GetFailure());
     }
     if (m_responder->PendingCount() > 0) {
         return Fail(Outcome::Failed,
@@ -394,6 +405,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         const bool done = verb == L"undo" ? document->Undo() : document->Redo();
         return done ? Outcome::Passed : Fail(Outcome::Failed, L"nothing to " + verb);
     }
+    if (verb == L"dialog") {
+        return RunDialogStep(words);
+    }
     if (verb == L"expect") {
         return RunExpect(words);
     }
@@ -450,6 +464,78 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
     return scene.AddPipe({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, c[6])
                ? Outcome::Passed
                : Fail(Outcome::Failed, L"cannot add pipe");
+}
+
+// dialog NAME [select COMBO ROW]... (click BUTTON | reject): what to do with the next Qt dialog of that
+// object name that a command shows with exec().
+JournalRunner::Outcome JournalRunner::RunDialogStep(const std::vector<std::wstring>& words)
+{
+    struct Change
+    {
+        std::wstring combo;
+        int row = 0;
+    };
+    if (words.size() < 3) {
+        return Fail(Outcome::BadJournal, L"usage: dialog NAME [select COMBO ROW]... click BUTTON|reject");
+    }
+    std::vector<Change> changes;
+    std::wstring button;
+    bool reject = false;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        if (words[i] == L"select" && i + 2 < words.size()) {
+            Change change;
+            change.combo = words[i + 1];
+            if (!ParseInt(words[i + 2], change.row)) {
+                return Fail(Outcome::BadJournal, L"bad row " + words[i + 2]);
+            }
+            changes.push_back(change);
+            i += 2;
+        } else if (words[i] == L"click" && i + 1 == words.size() - 1) {
+            button = words[++i];
+        } else if (words[i] == L"reject" && i == words.size() - 1) {
+            reject = true;
+        } else {
+            return Fail(Outcome::BadJournal, L"usage: dialog NAME [select COMBO ROW]... click BUTTON|reject");
+        }
+    }
+    if (button.empty() && !reject) {
+        return Fail(Outcome::BadJournal, L"the dialog step must end with click BUTTON or reject");
+    }
+    if (!m_dialogs) {
+        m_dialogs = std::make_unique<rask::testing::ModalDialogDriver>();
+    }
+    m_dialogsExpected = true;
+    const std::wstring name = words[1];
+    std::vector<std::wstring>* failures = &m_dialogFailures;
+    m_dialogs->WhenShown(QString::fromStdWString(name), [=](QWidget* dialog) {
+        for (const Change& change : changes) {
+            auto* combo = dialog->findChild<QComboBox*>(QString::fromStdWString(change.combo));
+            if (!combo || change.row < 0 || change.row >= combo->count()) {
+                failures->push_back(L"dialog " + name + L" has no list " + change.combo + L" with that row");
+                if (auto* box = qobject_cast<QDialog*>(dialog)) {
+                    box->reject();
+                }
+                return;
+            }
+            combo->setCurrentIndex(change.row);
+        }
+        if (reject) {
+            if (auto* box = qobject_cast<QDialog*>(dialog)) {
+                box->reject();
+            }
+            return;
+        }
+        auto* clicked = dialog->findChild<QAbstractButton*>(QString::fromStdWString(button));
+        if (!clicked) {
+            failures->push_back(L"dialog " + name + L" has no button " + button);
+            if (auto* box = qobject_cast<QDialog*>(dialog)) {
+                box->reject();
+            }
+            return;
+        }
+        clicked->click();
+    });
+    return Outcome::Passed;
 }
 
 JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>& words)

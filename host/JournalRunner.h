@@ -10,6 +10,7 @@ namespace rask::testing {
 class ScriptedResponder;
 class DebugWarningRecorder;
 class NotificationRecorder;
+class ModalDialogDriver;
 } // namespace rask::testing
 
 namespace tolvhost {
@@ -48,6 +49,11 @@ private:
     std::unique_ptr<rask::testing::ScriptedResponder> m_responder;
     std::unique_ptr<rask::testing::DebugWarningRecorder> m_warnings;
     std::unique_ptr<rask::testing::NotificationRecorder> m_notifications;
+    // Answers the Qt dialogs that commands open with exec(), in the order the journal expects them.
+    std::unique_ptr<rask::testing::ModalDialogDriver> m_dialogs;
+    std::vector<std::wstring> m_dialogFailures;
+    bool m_dialogsExpected = false;
+    Outcome RunDialogStep(const std::vector<std::wstring>& words);
     std::size_t m_printedWarnings = 0;
     std::size_t m_printedNotifications = 0;
     std::size_t m_checkedFailures = 0;

@@ -20,6 +20,10 @@
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "vem/ILevel.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +139,29 @@ public:
     }
 };
 
+// Shows a modal dialog "JournalTestDlg" with a list and OK / Cancel; posts "dialog RESULT ROW".
+class DialogCommand final : public rask::CommandBase
+{
+public:
+    DialogCommand() : rask::CommandBase(L"journalTestDialog") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        QDialog dialog;
+        dialog.setObjectName("JournalTestDlg");
+        auto* list = new QComboBox(&dialog);
+        list->setObjectName("comboBox");
+        list->addItems({"零", "一", "二"});
+        auto* ok = new QPushButton("确定", &dialog);
+        ok->setObjectName("okButton");
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        const int result = dialog.exec();
+        NotificationUtils::PostNotification(NotificationType::Information,
+                                            L"dialog " + std::to_wstring(result) + L" " +
+                                                std::to_wstring(list->currentIndex()));
+        return nullptr;
+    }
+};
+
 // The command manager keeps commands for the life of the process: registered once.
 void RegisterTestCommands()
 {
@@ -145,6 +172,7 @@ void RegisterTestCommands()
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<AddCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<ParametersCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<TrackCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DialogCommand>());
         return true;
     }();
     (void)registered;
@@ -503,4 +531,31 @@ TEST_F(JournalRunnerTest, DocumentSaveAndOpenUseFilesBesideTheJournal)
     EXPECT_NE(Error().find(L"missing.vem: no such file"), std::wstring::npos)
         << rask::StringUtil::ToString(Error());
     EXPECT_EQ(Run({L"document open"}), Outcome::BadJournal);
+}
+
+TEST_F(JournalRunnerTest, DialogStepsAnswerTheQtDialogsCommandsOpen)
+{
+    EXPECT_EQ(Run({L"dialog JournalTestDlg select comboBox 2 click okButton", L"command journalTestDialog",
+                   L"expect notification \"dialog 1 2\"", L"dialog JournalTestDlg reject",
+                   L"command journalTestDialog", L"expect notification \"dialog 0 0\""}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+
+    const struct
+    {
+        std::vector<std::wstring> lines;
+        Outcome outcome;
+    } failures[] = {
+        // The dialog has no such button, or no such row: it is rejected and the run fails.
+        {{L"dialog JournalTestDlg click nothing", L"command journalTestDialog"}, Outcome::Failed},
+        {{L"dialog JournalTestDlg select comboBox 7 click okButton", L"command journalTestDialog"},
+         Outcome::Failed},
+        // Expected, never shown.
+        {{L"dialog OtherDlg click okButton"}, Outcome::Failed},
+        {{L"dialog JournalTestDlg"}, Outcome::BadJournal},
+        {{L"dialog JournalTestDlg select comboBox x click okButton"}, Outcome::BadJournal},
+    };
+    for (const auto& c : failures) {
+        EXPECT_EQ(Run(c.lines), c.outcome) << rask::StringUtil::ToString(c.lines.front());
+    }
 }
