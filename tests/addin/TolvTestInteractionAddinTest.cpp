@@ -53,7 +53,8 @@ const std::vector<std::wstring> kRegistrationTable = {
 };
 
 // The commands built so far, in table order. Add each new command here when it is built.
-const std::vector<std::wstring> kBuiltCommands = {L"drawPipeFittingCmd"};
+const std::vector<std::wstring> kBuiltCommands = {L"drawPipeFittingCmd", L"VemCreateLinkDocumentElement",
+                                                  L"VemLinkModel"};
 
 struct Observed
 {
