@@ -156,6 +156,8 @@ TEST_F(LinkDocumentTypeTest, LoadUnloadAndDeletionAreUndoneExactly)
     EXPECT_FALSE(link->GetLoadStamp().empty());
     EXPECT_EQ(link->GetLoadStamp(), link->ReadFileStamp());
     ASSERT_EQ(link->GetLinkedDocument()->GetAllElements().size(), 2u);
+    EXPECT_FALSE(rask::IUserTransaction::Create(link->GetLinkedDocument(), L"改链接内容"))
+        << "the linked content is read-only";
 
     ElementId placedId;
     {

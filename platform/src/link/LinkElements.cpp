@@ -146,6 +146,7 @@ int LinkDocumentType::Load()
     if (!state) {
         return LoadFailed;
     }
+    HostDocumentOf(content.get())->SetReadOnly(true);
     state->content = std::shared_ptr<const IDocument>(content.ReleaseOwnership());
     state->stamp = stamp;
     RegenerateLinkElements();

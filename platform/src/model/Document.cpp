@@ -366,6 +366,10 @@ bool Document::DeleteOne(const ElementId& id)
 
 bool Document::BeginTransaction(UserTransaction* owner)
 {
+    if (m_readOnly) {
+        DBG_WARN(L"只读文档不能开始事务", L"host", L"2026-12-26");
+        return false;
+    }
     auto level = std::make_unique<Level>();
     level->owner = owner;
     m_levels.push_back(std::move(level));

@@ -82,6 +82,9 @@ public:
     // Rolls back the open transactions down to depth (the exception barrier).
     void AbandonTransactionsAbove(int depth);
     void FailNextCommits(int count) { m_failNextCommits = count; }
+    // A read-only document (the content of a linked model) starts no transaction, so nothing changes it.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool IsReadOnly() const { return m_readOnly; }
 
     // Transaction groups.
     int StartGroup(const std::wstring& name);
@@ -159,6 +162,7 @@ private:
     std::vector<Group> m_groups;
     int m_nextGroupId = 1;
     int m_failNextCommits = 0;
+    bool m_readOnly = false;
     std::unique_ptr<Regenerator> m_regenerator;
     std::unique_ptr<StyleManager> m_styleManager;
     std::unordered_map<ElementId, DiscardedElement> m_lastDiscarded;
