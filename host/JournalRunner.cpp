@@ -13,6 +13,8 @@
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/CategoryNames.h"
 #include "rask/testing/EventDriver.h"
+#include "rask/testing/JournalControl.h"
+#include "rask/testing/JournalRecorder.h"
 #include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
 #include "rask/testing/ModalDialogDriver.h"
@@ -186,6 +188,16 @@ void JournalRunner::PrintNewMessages()
         const auto& n = notifications[m_printedNotifications];
         m_out << "  notification(" << static_cast<int>(n.type) << "): " << Utf8(n.text) << "\n";
     }
+    if (rask::testing::JournalControl::GetMode() != rask::testing::JournalMode::Replaying) {
+        return;
+    }
+    // Points compared by this step, whether its line or module code reached them.
+    const auto points = rask::testing::JournalControl::GetReplayReport();
+    for (; m_printedPoints < points.size(); ++m_printedPoints) {
+        const auto& point = points[m_printedPoints];
+        m_out << "  validation point " << point.number
+              << (point.passed ? std::string(" passed") : " failed: " + Utf8(point.message)) << "\n";
+    }
 }
 
 JournalRunner::Outcome JournalRunner::RunFile(const std::filesystem::path& journal)
@@ -216,6 +228,8 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
     m_baseDirectory = baseDirectory;
     m_error.clear();
     m_lineNumber = 0;
+    m_validateCount = 0;
+    m_printedPoints = 0;
     for (const std::wstring& line : lines) {
         ++m_lineNumber;
         std::vector<std::wstring> words;
@@ -227,7 +241,7 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
             continue;
         }
         m_out << "[" << m_lineNumber << "] " << Utf8(StringUtil::TrimSpace(line)) << "\n";
-        const Outcome outcome = RunLine(words);
+        const Outcome outcome = RunStep(words);
         // Slots of modeless dialogs and queued work run between steps, as in the window.
         QCoreApplication::processEvents();
         PrintNewMessages();
@@ -251,6 +265,80 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
         return Fail(Outcome::Failed,
                     L"scripted answers left unused: " + std::to_wstring(m_responder->PendingCount()));
     }
+    return CheckReplayReport();
+}
+
+JournalRunner::Outcome JournalRunner::CheckReplayReport()
+{
+    using rask::testing::JournalControl;
+    if (JournalControl::GetMode() != rask::testing::JournalMode::Replaying) {
+        return Outcome::Passed;
+    }
+    for (const rask::testing::ReplayPoint& point : JournalControl::GetReplayReport()) {
+        if (!point.passed) {
+            m_error = L"validation point " + std::to_wstring(point.number) + L" " +
+                      rask::host::JournalRecorder::QuoteWord(point.validatorName) + L" failed: " +
+                      point.message;
+            return Outcome::Failed;
+        }
+    }
+    return Outcome::Passed;
+}
+
+JournalRunner::Outcome JournalRunner::RunStep(const std::vector<std::wstring>& words)
+{
+    using rask::host::JournalRecorder;
+    // Commands are recorded by the command manager, validation points by the journal service.
+    if (m_recordingFolder.empty() || words[0] == L"command" || words[0] == L"validate") {
+        return RunLine(words);
+    }
+    JournalRecorder::AppendWords(RecordedWords(words));
+    const JournalRecorder::StepScope commandsOfTheStep;
+    return RunLine(words);
+}
+
+std::vector<std::wstring> JournalRunner::RecordedWords(const std::vector<std::wstring>& words) const
+{
+    const bool documentPath = words.size() == 3 && words[0] == L"document" && words[1] != L"new";
+    const bool answerPath = words.size() == 3 && words[0] == L"answer" &&
+                            (words[1] == L"open" || words[1] == L"save") && words[2] != L"cancel";
+    if (!documentPath && !answerPath) {
+        return words;
+    }
+    std::vector<std::wstring> recorded = words;
+    const std::filesystem::path absolute(Utf8(Resolve(words[2])));
+    const std::filesystem::path relative = absolute.lexically_normal().lexically_relative(m_recordingFolder);
+    recorded[2] = StringUtil::ToWString((relative.empty() ? absolute : relative).string());
+    return recorded;
+}
+
+JournalRunner::Outcome JournalRunner::RunValidateStep(const std::vector<std::wstring>& words)
+{
+    using rask::testing::JournalControl;
+    using rask::testing::JournalMode;
+    const JournalMode mode = JournalControl::GetMode();
+    const std::size_t argc = words.size() - 1;
+    // A journal written by hand may leave the output out: recording makes it.
+    if (argc != 3 && !(mode == JournalMode::Recording && argc == 2)) {
+        return Fail(Outcome::BadJournal, L"usage: validate NAME INPUT OUTPUT");
+    }
+    const int number = ++m_validateCount;
+    const rask::testing::ValidateStepResult step =
+        JournalControl::RunValidateStep(number, words[1], words[2], argc == 3 ? words[3] : std::wstring());
+    if (mode == JournalMode::Off) {
+        return Fail(Outcome::Failed, step.message);
+    }
+    if (mode == JournalMode::Recording) {
+        m_out << "  validation point " << number
+              << (step.skipped ? std::string(" made by the steps before")
+                  : step.ok    ? std::string(" recorded")
+                               : " not recorded: " + Utf8(step.message))
+              << "\n";
+        if (!step.ok) {
+            return Fail(Outcome::Failed, step.message);
+        }
+    }
+    // A failed comparison fails the run once every line has run.
     return Outcome::Passed;
 }
 
@@ -410,6 +498,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     }
     if (verb == L"expect") {
         return RunExpect(words);
+    }
+    if (verb == L"validate") {
+        return RunValidateStep(words);
     }
     return Fail(Outcome::BadJournal, L"unknown step " + verb);
 }

@@ -30,13 +30,25 @@ public:
     explicit JournalRunner(std::ostream& out);
     ~JournalRunner();
 
+    // Recording (tolvhost record): each step is appended to the journal being recorded, its paths made
+    // relative to that journal's folder; commands through the command manager, validation points
+    // through the journal service.
+    void SetRecordingFolder(const std::filesystem::path& folder) { m_recordingFolder = folder; }
+
     Outcome RunFile(const std::filesystem::path& journal);
     Outcome RunLines(const std::vector<std::wstring>& lines, const std::filesystem::path& baseDirectory);
     // Why the run stopped; empty when it passed.
     const std::wstring& GetError() const { return m_error; }
 
 private:
+    Outcome RunStep(const std::vector<std::wstring>& words);
     Outcome RunLine(const std::vector<std::wstring>& words);
+    // validate NAME INPUT OUTPUT
+    Outcome RunValidateStep(const std::vector<std::wstring>& words);
+    // The words as the journal being recorded keeps them.
+    std::vector<std::wstring> RecordedWords(const std::vector<std::wstring>& words) const;
+    // A failed point of the replay, after all lines ran.
+    Outcome CheckReplayReport();
     Outcome RunExpect(const std::vector<std::wstring>& words);
     // level add, family add, pipe add
     Outcome RunSceneStep(const std::vector<std::wstring>& words);
@@ -57,8 +69,12 @@ private:
     std::size_t m_printedWarnings = 0;
     std::size_t m_printedNotifications = 0;
     std::size_t m_checkedFailures = 0;
+    std::size_t m_printedPoints = 0;
     std::filesystem::path m_baseDirectory;
     int m_lineNumber = 0;
+    // `validate` lines met so far.
+    int m_validateCount = 0;
+    std::filesystem::path m_recordingFolder;
     std::wstring m_error;
 };
 

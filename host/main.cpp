@@ -1,16 +1,23 @@
 // tolvhost: loads an add-in and runs its commands and journals.
 //
 //   tolvhost [--addin PATH] list            registered command ids with their module, in order
-//   tolvhost [--addin PATH] run JOURNAL     replays a journal; exit 0 when every step passed
+//   tolvhost [--addin PATH] run JOURNAL [--results DIR]
+//                                           replays a journal, comparing its validation points; exit 0
+//                                           when every step and point passed
+//   tolvhost [--addin PATH] record IN OUT   replays IN while recording its steps into the journal OUT
 #include "HostSession.h"
 #include "JournalRunner.h"
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 
 #include "rask/testing/HostApplication.h"
+#include "rask/testing/JournalControl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -22,8 +29,70 @@ constexpr int ExitUsage = 2;
 int Usage()
 {
     std::cerr << "usage: tolvhost [--addin PATH] list\n"
-                 "       tolvhost [--addin PATH] run JOURNAL\n";
+                 "       tolvhost [--addin PATH] run JOURNAL [--results DIR]\n"
+                 "       tolvhost [--addin PATH] record JOURNAL-IN JOURNAL-OUT\n";
     return ExitUsage;
+}
+
+std::wstring Wide(const std::filesystem::path& path)
+{
+    return rask::StringUtil::ToWString(path.string());
+}
+
+int Finish(tolvhost::JournalRunner& runner, tolvhost::JournalRunner::Outcome outcome, const char* passed)
+{
+    if (outcome == tolvhost::JournalRunner::Outcome::Passed) {
+        std::cout << passed << "\n";
+        return 0;
+    }
+    std::cerr << "tolvhost: " << rask::StringUtil::ToString(runner.GetError()) << "\n";
+    return outcome == tolvhost::JournalRunner::Outcome::BadJournal ? ExitUsage : ExitFailed;
+}
+
+// Replays with the journal service comparing validation points; the report goes next to the results.
+int RunJournal(const std::filesystem::path& journal, std::filesystem::path results)
+{
+    using rask::testing::JournalControl;
+    if (results.empty()) {
+        results = std::filesystem::absolute(journal).parent_path() / "results";
+    }
+    const bool replaying = JournalControl::StartReplaying(Wide(journal), Wide(results));
+    tolvhost::JournalRunner runner(std::cout);
+    const auto outcome = runner.RunFile(journal);
+    if (replaying) {
+        const std::filesystem::path report = std::filesystem::absolute(results) / "replay-report.txt";
+        if (!JournalControl::WriteReplayReport(Wide(report))) {
+            std::cerr << "tolvhost: cannot write " << report.string() << "\n";
+        }
+        std::string text = rask::StringUtil::ToString(JournalControl::FormatReplayReport());
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        std::cout << "replay report (" << report.string() << "):\n" << text;
+        JournalControl::StopReplaying();
+    }
+    return Finish(runner, outcome, "journal passed");
+}
+
+int RecordJournal(const std::filesystem::path& in, const std::filesystem::path& out)
+{
+    using rask::testing::JournalControl;
+    std::error_code error;
+    if (std::filesystem::equivalent(in, out, error)) {
+        std::cerr << "tolvhost: the recorded journal must be another file than the one replayed\n";
+        return ExitUsage;
+    }
+    if (!std::ifstream(in)) {
+        std::cerr << "tolvhost: cannot open journal " << in.string() << "\n";
+        return ExitUsage;
+    }
+    if (!JournalControl::StartRecording(Wide(out))) {
+        std::cerr << "tolvhost: cannot create journal " << out.string() << "\n";
+        return ExitUsage;
+    }
+    tolvhost::JournalRunner runner(std::cout);
+    runner.SetRecordingFolder(std::filesystem::absolute(out).parent_path().lexically_normal());
+    const auto outcome = runner.RunFile(in);
+    JournalControl::StopRecording();
+    return Finish(runner, outcome, "journal recorded");
 }
 
 void ListCommands()
@@ -49,7 +118,10 @@ int main(int argc, char** argv)
         return Usage();
     }
     const std::string verb = argv[next];
-    if (!(verb == "list" && next + 1 == argc) && !(verb == "run" && next + 2 == argc)) {
+    const int words = argc - next;
+    const bool withResults = verb == "run" && words == 4 && std::strcmp(argv[next + 2], "--results") == 0;
+    if (!(verb == "list" && words == 1) && !(verb == "run" && (words == 2 || withResults)) &&
+        !(verb == "record" && words == 3)) {
         return Usage();
     }
     // Without a display the host runs its dialogs and canvases off screen.
@@ -71,12 +143,9 @@ int main(int argc, char** argv)
         ListCommands();
         return 0;
     }
-    tolvhost::JournalRunner runner(std::cout);
-    const auto outcome = runner.RunFile(argv[next + 1]);
-    if (outcome == tolvhost::JournalRunner::Outcome::Passed) {
-        std::cout << "journal passed\n";
-        return 0;
+    if (verb == "record") {
+        return RecordJournal(argv[next + 1], argv[next + 2]);
     }
-    std::cerr << "tolvhost: " << rask::StringUtil::ToString(runner.GetError()) << "\n";
-    return outcome == tolvhost::JournalRunner::Outcome::BadJournal ? ExitUsage : ExitFailed;
+    return RunJournal(argv[next + 1],
+                      withResults ? std::filesystem::path(argv[next + 3]) : std::filesystem::path());
 }

@@ -54,7 +54,7 @@ const std::vector<std::wstring> kRegistrationTable = {
 
 // The commands built so far, in table order. Add each new command here when it is built.
 const std::vector<std::wstring> kBuiltCommands = {L"drawPipeFittingCmd", L"VemCreateLinkDocumentElement",
-                                                  L"VemLinkModel"};
+                                                  L"VemLinkModel", L"tolvSnapshotValidatorCmd"};
 
 struct Observed
 {

@@ -2,6 +2,10 @@
 
 #include "rask/RaskExport.h"
 
+#include <QImage>
+
+#include <string>
+
 namespace rask {
 
 class ICamera;
@@ -15,10 +19,22 @@ public:
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
     virtual void Resize(int width, int height) = 0;
-    // Rebuilds the scene from the document; counted, so tests can see it.
-    virtual void RebuildScene() = 0;
+    // Rebuilds the scene from the document and refreshes the displayed frame; counted, so tests can see
+    // it. A software scene is always rebuilt whole, so force changes nothing.
+    virtual void RebuildScene(bool force = true) = 0;
     virtual int GetRebuildCount() const = 0;
     virtual void Refresh() = 0;
+
+    // The frame shown: rendered from the document, its temporary elements and the actions' temporary
+    // graphics when first asked for after the view was redrawn (like a widget painting after update()).
+    virtual QImage GetDisplayedImage() const = 0;
+    // Saves a rectangle of the displayed frame as PNG: canvas pixels with the origin at the lower left,
+    // columns [left, right) and rows [bottom, top) counted upwards, clipped to the canvas. False, and no
+    // file, when the clipped rectangle is empty or the file cannot be written.
+    virtual bool SaveScreenImage(int left, int bottom, int right, int top, const std::wstring& file) = 0;
+    // Renders the scene anew at width x height (the same world area, scaled to fit, no overlays) and
+    // saves it as PNG. False for a size below 1 or a file that cannot be written.
+    virtual bool SaveOffScreenImage(int width, int height, const std::wstring& file) = 0;
 };
 
 } // namespace rask

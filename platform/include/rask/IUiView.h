@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/ElementId.h"
+#include "rask/OwnerPtr.h"
 #include "rask/RaskExport.h"
 
 #include <string>
@@ -10,6 +11,8 @@ namespace rask {
 class ICanvas;
 class IUiDocument;
 class IModelView;
+class ILine3d;
+class Vector3d;
 
 class RASK_EXPORT IUiView
 {
@@ -28,8 +31,10 @@ class RASK_EXPORT UiViewUtility
 {
 public:
     // False without a camera.
-    static bool WorldPositionToScreenPosition(IUiView* view, const class Vector3d& world, int& x, int& y,
+    static bool WorldPositionToScreenPosition(IUiView* view, const Vector3d& world, int& x, int& y,
                                               float& depth);
+    // The line through the world point along the view's camera direction; null without a camera.
+    static OwnerPtr<ILine3d> WorldPositionToWorldRay(IUiView* view, const Vector3d& world);
 };
 
 } // namespace rask

@@ -226,6 +226,7 @@ UiView* ActionStack::FindViewOf(const IAction* action)
 
 void ActionStack::DispatchMouse(double x, double y, bool (IAction::*handler)(IUiView*, const Vector3d&))
 {
+    m_view->SetLastMousePosition(x, y);
     Settle();
     if (m_frames.empty()) {
         return;

@@ -3,6 +3,7 @@
 #include "command/ActionStack.h"
 #include "command/ExceptionBarrier.h"
 #include "foundation/HostSingleton.h"
+#include "journal/JournalService.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/IAction.h"
 #include "rask/ISelection.h"
@@ -99,6 +100,10 @@ bool CommandManager::RunCommandWithParameters(const std::wstring& commandId,
         DBG_WARN(L"未注册的命令：" + commandId, L"host", L"2026-12-26");
         return false;
     }
+    // Only commands run from outside a command are journal steps: replaying one runs the nested ones.
+    if (m_runDepth == 0) {
+        JournalService::Instance().OnCommandRun(commandId, parameters);
+    }
     UiDocumentViewManager& views = UiDocumentViewManager::Instance();
     if (command->ShouldPopExistingActionsBeforeExecution()) {
         for (UiView* view : views.GetAllHostViews()) {
@@ -111,7 +116,11 @@ bool CommandManager::RunCommandWithParameters(const std::wstring& commandId,
         }
     }
     OwnerPtr<IAction> action;
-    if (!RunBehindBarrier(L"命令" + commandId, [&] { action = command->ExecuteCommand(parameters); })) {
+    ++m_runDepth;
+    const bool ran =
+        RunBehindBarrier(L"命令" + commandId, [&] { action = command->ExecuteCommand(parameters); });
+    --m_runDepth;
+    if (!ran) {
         return false;
     }
     if (action) {

@@ -41,6 +41,8 @@ private:
     std::vector<Entry> m_entries;
     std::unordered_map<std::wstring, std::size_t> m_index;
     std::vector<OwnerPtr<ICommand>> m_retired;
+    // Commands running now, counting those run from inside another.
+    int m_runDepth = 0;
 };
 
 } // namespace rask::host

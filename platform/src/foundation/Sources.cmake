@@ -10,6 +10,7 @@ target_sources(tolvplatform PRIVATE
   src/foundation/CategoryIdentityTable.inc
   src/foundation/CategoryUniIdentities.cpp
   src/foundation/MathCore.cpp
+  src/foundation/Geometry3d.cpp
   src/foundation/CommandParameters.cpp
   src/foundation/DebugMessageMgr.cpp
   src/foundation/TranslatorManager.cpp

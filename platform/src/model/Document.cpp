@@ -1,6 +1,6 @@
 #include "model/Document.h"
 
-#include "model/GenericElement.h"
+#include "model/GraphicsStyle.h"
 #include "model/UserTransaction.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
@@ -100,11 +100,15 @@ public:
         if (found != m_styles.end()) {
             return found->second;
         }
-        auto* style =
-            m_document.CreateElement<GenericElement>(ElementClass::System, category.GetDebugString(),
-                                                     BuiltInCategoryUniIdentities::BICU_GRAPHICS_STYLE);
+        auto* style = m_document.CreateElement<GraphicsStyle>(ElementClass::System, category.GetDebugString(),
+                                                              DefaultStyleOfCategory(category));
         m_styles.emplace(category, style->GetElementId());
         return style->GetElementId();
+    }
+    ElementId FindStyleOfCategory(const UniIdentity& category) const
+    {
+        auto found = m_styles.find(category);
+        return found == m_styles.end() ? ElementId::InvalidID : found->second;
     }
     UniIdentity GetCategoryOfStyle(const ElementId& styleId) const
     {
@@ -707,6 +711,11 @@ bool Document::InsertLoadedElement(std::unique_ptr<ElementCore> element)
     ReserveIdsBelow(element->GetId().AsInt64() + 1);
     Attach(std::move(element));
     return true;
+}
+
+ElementId Document::FindGraphicsStyleOfCategory(const UniIdentity& category) const
+{
+    return m_styleManager->FindStyleOfCategory(category);
 }
 
 UniIdentity Document::GetGraphicsStyleCategory(const ElementId& styleId) const

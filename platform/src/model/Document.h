@@ -107,6 +107,8 @@ public:
     void SetPreservedFields(std::string fields) { m_preservedFields = std::move(fields); }
     // The category a graphics style of this document stands for; the empty identity for another id.
     UniIdentity GetGraphicsStyleCategory(const ElementId& styleId) const;
+    // The style made so far for a category; invalid when none was asked for (nothing is made).
+    ElementId FindGraphicsStyleOfCategory(const UniIdentity& category) const;
 
     // What the latest rollback discarded of the elements it had created, so that a panel shown for one
     // of them right after the rollback still has its name, category and type.

@@ -9,6 +9,10 @@ target_sources(tolvplatform PRIVATE
   src/model/UserTransaction.cpp
   src/model/GenericElement.h
   src/model/GenericElement.cpp
+  src/model/GraphicsStyle.h
+  src/model/GraphicsStyle.cpp
+  src/model/PureGraphicsElement.h
+  src/model/PureGraphicsElement.cpp
   src/model/ModelView.h
   src/model/ModelView.cpp
   src/model/Level.h

@@ -4,6 +4,11 @@ target_sources(tolvplatform PRIVATE
   src/ui/Camera.h
   src/ui/Camera.cpp
   src/ui/Canvas.h
+  src/ui/Canvas.cpp
+  src/ui/CanvasOverlay.h
+  src/ui/CanvasOverlay.cpp
+  src/ui/SceneRenderer.h
+  src/ui/SceneRenderer.cpp
   src/ui/UiView.h
   src/ui/UiView.cpp
   src/ui/UiDocument.h

@@ -1,6 +1,7 @@
 #include "ui/UiView.h"
 
 #include "command/ActionStack.h"
+#include "rask/ILine3d.h"
 #include "model/ModelView.h"
 #include "ui/UiDocument.h"
 
@@ -28,21 +29,20 @@ bool UiViewUtility::WorldPositionToScreenPosition(IUiView* view, const Vector3d&
     return true;
 }
 
+OwnerPtr<ILine3d> UiViewUtility::WorldPositionToWorldRay(IUiView* view, const Vector3d& world)
+{
+    if (!view || !view->GetCanvas() || !view->GetCanvas()->GetCamera()) {
+        return OwnerPtr<ILine3d>();
+    }
+    return ILine3d::Create(world, view->GetCanvas()->GetCamera()->GetDirection());
+}
+
 } // namespace rask
 
 namespace rask::host {
 
-void Canvas::Resize(int width, int height)
-{
-    if (width > 0 && height > 0) {
-        m_width = width;
-        m_height = height;
-        m_camera.SetViewport(width, height);
-    }
-}
-
 UiView::UiView(UiDocument* uiDocument, ModelView* modelView, const std::wstring& name, int width, int height)
-    : m_uiDocument(uiDocument), m_modelView(modelView), m_name(name), m_canvas(width, height),
+    : m_uiDocument(uiDocument), m_modelView(modelView), m_name(name), m_canvas(*this, width, height),
       m_actions(std::make_unique<ActionStack>(this))
 {}
 

@@ -4,7 +4,10 @@
 #include "rask/IUiView.h"
 #include "ui/Canvas.h"
 
+#include <QPointF>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,11 @@ public:
     IModelView* GetModelView() const override;
     ElementId GetModelViewId() const override;
     std::wstring GetName() const override { return m_name; }
-    void Redraw() override { ++m_redrawCount; }
+    void Redraw() override
+    {
+        ++m_redrawCount;
+        m_canvas.Invalidate();
+    }
     int GetRedrawCount() const override { return m_redrawCount; }
 
     // Temporary graphics of an action, replaced as a whole; not part of the model.
@@ -40,6 +47,11 @@ public:
     std::vector<const IGraphicsNode*> GetTempGraphics() const;
 
     ActionStack& GetActionStack() { return *m_actions; }
+
+    // The screen pixel of the latest mouse event the action driver dispatched.
+    void SetLastMousePosition(double x, double y) { m_lastMousePosition = QPointF(x, y); }
+    bool HasLastMousePosition() const { return m_lastMousePosition.has_value(); }
+    QPointF GetLastMousePosition() const { return m_lastMousePosition.value_or(QPointF()); }
 
     // The world point under a screen pixel on the view's work plane.
     Vector3d ScreenToWorkPlane(double x, double y) const;
@@ -57,6 +69,7 @@ private:
     int m_redrawCount = 0;
     std::vector<TempGraphics> m_tempGraphics;
     std::unique_ptr<ActionStack> m_actions;
+    std::optional<QPointF> m_lastMousePosition;
 };
 
 } // namespace rask::host

@@ -2,7 +2,9 @@
 
 #include "command/ActionStack.h"
 #include "model/Document.h"
+#include "ui/CanvasOverlay.h"
 #include "ui/HostUiServices.h"
+#include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
 #include "ui/UiView.h"
 
@@ -29,6 +31,17 @@ std::vector<const IGraphicsNode*> HostTestApi::GetTempGraphics(IUiView* view)
 {
     auto* hostView = dynamic_cast<host::UiView*>(view);
     return hostView ? hostView->GetTempGraphics() : std::vector<const IGraphicsNode*>();
+}
+
+IUiView* HostTestApi::AddView(IUiDocument* uiDocument, const std::wstring& name, int width, int height)
+{
+    auto* hostDocument = dynamic_cast<host::UiDocument*>(uiDocument);
+    return hostDocument ? hostDocument->AddView(name, width, height) : nullptr;
+}
+
+void HostTestApi::SetReplaying(bool replaying)
+{
+    host::SetReplaying(replaying);
 }
 
 } // namespace rask::testing

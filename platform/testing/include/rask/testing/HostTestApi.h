@@ -8,6 +8,7 @@
 namespace rask {
 class IDocument;
 class IGraphicsNode;
+class IUiDocument;
 class IUiView;
 } // namespace rask
 
@@ -27,6 +28,10 @@ public:
     static void ResetSession();
     // The temporary graphics the running actions have drawn in the view, in drawing order.
     static std::vector<const IGraphicsNode*> GetTempGraphics(IUiView* view);
+    // Another plan view of the document, with its own model view; null for a document of another host.
+    static IUiView* AddView(IUiDocument* uiDocument, const std::wstring& name, int width, int height);
+    // The host's replay flag, as the journal service sets it while it replays.
+    static void SetReplaying(bool replaying);
 };
 
 } // namespace rask::testing

@@ -1,0 +1,111 @@
+// One snapshot comparison through the validator against two direct runs of the image tool on the same
+// images: the validator should add little to the cost of the tool itself.
+#include "SnapshotValidator/SnapshotValidator.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/HostSystem.h"
+#include "rask/ICanvas.h"
+#include "rask/IUiView.h"
+#include "rask/StringUtil.h"
+#include "rask/Vector3d.h"
+#include "rask/testing/HostApplication.h"
+#include "rask/testing/HostTestApi.h"
+#include "rask/testing/SceneBuilder.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::wstring kInput = L"Scope={500,200,1182,645} Tolerance=0.01 OffScreen=0";
+
+struct Images
+{
+    std::unique_ptr<QTemporaryDir> folder;
+    std::wstring baseline;
+    std::wstring result;
+};
+
+// A baseline and a result snapshot of the same scene.
+Images MakeImages()
+{
+    rask::testing::HostTestApi::ResetSession();
+    rask::testing::SceneBuilder scene(L"基准");
+    scene.GetView()->GetCanvas()->Resize(1682, 845);
+    scene.AddBoxElement(L"盒子", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
+                        rask::Vector3d(-2000, -1000, 0), rask::Vector3d(2000, 1000, 100));
+    Images images;
+    images.folder = std::make_unique<QTemporaryDir>();
+    const std::wstring root = images.folder->path().toStdWString();
+    std::filesystem::create_directories(rask::StringUtil::ToString(root) + "/result/validator");
+    std::filesystem::create_directories(rask::StringUtil::ToString(root) + "/baseline/validator");
+    images.baseline = root + L"/baseline/validator/step_1.xml";
+    images.result = root + L"/result/validator/step_1.xml";
+    tolv::SnapshotValidator validator;
+    validator.SetValidatorInput(kInput);
+    validator.GenerateOutputResult(images.baseline);
+    validator.GenerateOutputResult(images.result);
+    return images;
+}
+
+std::wstring Png(const std::wstring& xml)
+{
+    return xml.substr(0, xml.size() - 4) + L".png";
+}
+
+void BM_ValidatorCompare(benchmark::State& state)
+{
+    const Images images = MakeImages();
+    tolv::SnapshotValidator validator;
+    validator.SetValidatorInput(kInput);
+    bool allPassed = true;
+    for (auto _ : state) {
+        std::wstring message;
+        allPassed = validator.Compare(images.baseline, images.result, message) && allPassed;
+    }
+    state.counters["failed"] = allPassed ? 0.0 : 1.0;
+}
+
+void BM_TwoDirectToolRuns(benchmark::State& state)
+{
+    const Images images = MakeImages();
+    const std::wstring tool = QStandardPaths::findExecutable(QStringLiteral("compare")).toStdWString();
+    const std::wstring resultImage = Png(images.result);
+    const std::wstring stem = resultImage.substr(0, resultImage.size() - 4);
+    bool allRan = !tool.empty();
+    for (auto _ : state) {
+        for (const wchar_t* metric : {L"PHASH", L"RMSE"}) {
+            rask::HostSystem::ProcessOptions options;
+            options.program = tool;
+            options.arguments = {L"-metric", metric, L"png:" + Png(images.baseline), L"png:" + resultImage,
+                                 L"png:" + stem + L"_diff.png"};
+            options.stderrFile = stem + L"_" + metric + L"_output.txt";
+            const rask::HostSystem::ProcessResult run = rask::HostSystem::RunProcess(options);
+            allRan = run.started && (run.exitCode == 0 || run.exitCode == 1) && allRan;
+        }
+    }
+    state.counters["failed"] = allRan ? 0.0 : 1.0;
+}
+
+BENCHMARK(BM_ValidatorCompare)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TwoDirectToolRuns)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The canvas renders in software; no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    rask::testing::HostApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    rask::testing::HostTestApi::ResetSession();
+    return 0;
+}

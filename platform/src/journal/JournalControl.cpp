@@ -1,0 +1,84 @@
+#include "rask/testing/JournalControl.h"
+
+#include "journal/JournalService.h"
+#include "rask/StringUtil.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace rask::testing {
+
+using host::JournalService;
+
+namespace {
+
+std::filesystem::path ToPath(const std::wstring& path)
+{
+    return std::filesystem::path(StringUtil::ToString(path));
+}
+
+} // namespace
+
+bool JournalControl::StartRecording(const std::wstring& journalPath)
+{
+    return JournalService::Instance().StartRecording(ToPath(journalPath));
+}
+
+void JournalControl::StopRecording()
+{
+    if (GetMode() == JournalMode::Recording) {
+        JournalService::Instance().Stop();
+    }
+}
+
+bool JournalControl::StartReplaying(const std::wstring& journalPath, const std::wstring& resultFolder)
+{
+    return JournalService::Instance().StartReplaying(ToPath(journalPath), ToPath(resultFolder));
+}
+
+void JournalControl::StopReplaying()
+{
+    if (GetMode() == JournalMode::Replaying) {
+        JournalService::Instance().Stop();
+    }
+}
+
+JournalMode JournalControl::GetMode()
+{
+    return JournalService::Instance().GetMode();
+}
+
+int JournalControl::GetPointCount()
+{
+    return JournalService::Instance().GetPointCount();
+}
+
+std::vector<ReplayPoint> JournalControl::GetReplayReport()
+{
+    return JournalService::Instance().GetReport();
+}
+
+std::wstring JournalControl::FormatReplayReport()
+{
+    return JournalService::Instance().FormatReport();
+}
+
+bool JournalControl::WriteReplayReport(const std::wstring& file)
+{
+    const std::filesystem::path path = ToPath(file);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << StringUtil::ToString(FormatReplayReport());
+    out.close();
+    return static_cast<bool>(out);
+}
+
+ValidateStepResult JournalControl::RunValidateStep(int number, const std::wstring& validatorName,
+                                                   const std::wstring& input, const std::wstring& output)
+{
+    return JournalService::Instance().RunValidateStep(number, validatorName, input, output);
+}
+
+} // namespace rask::testing

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "rask/CommandParameters.h"
+#include "rask/testing/JournalControl.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace rask::host {
+
+// The host's journal: off, recording into a journal file, or replaying one. Validation points are
+// numbered from 1 in the order they occur; their files are <folder>/validator/<journal stem>_<n>.xml.
+class JournalService
+{
+public:
+    using Mode = testing::JournalMode;
+
+    static JournalService& Instance();
+
+    bool StartRecording(const std::filesystem::path& journal);
+    bool StartReplaying(const std::filesystem::path& journal, const std::filesystem::path& resultFolder);
+    // Back to off, from either mode.
+    void Stop();
+    Mode GetMode() const { return m_mode; }
+    int GetPointCount() const { return m_pointCount; }
+    const std::vector<testing::ReplayPoint>& GetReport() const { return m_report; }
+    std::wstring FormatReport() const;
+
+    // Appends a line while recording.
+    bool AppendLine(const std::wstring& line);
+    // Called by the command manager for each command it runs from outside a command.
+    void OnCommandRun(const std::wstring& commandId, const CommandParameters& parameters);
+    void PauseCommandRecording() { ++m_commandPause; }
+    void ResumeCommandRecording() { --m_commandPause; }
+
+    bool LogOrCompare(const std::wstring& validatorName, const std::wstring& input);
+    testing::ValidateStepResult RunValidateStep(int number, const std::wstring& validatorName,
+                                                const std::wstring& input, const std::wstring& output);
+
+private:
+    struct RecordedPoint
+    {
+        std::wstring validatorName;
+        std::wstring input;
+        std::wstring output;
+    };
+
+    bool RecordPoint(const std::wstring& validatorName, const std::wstring& input);
+    bool ComparePoint(int number, const std::wstring& validatorName, const std::wstring& input,
+                      const std::wstring& output);
+    bool AddReportEntry(int number, const std::wstring& validatorName, const std::wstring& input, bool passed,
+                        const std::wstring& message, const std::wstring& resultFile);
+    std::filesystem::path PointFile(const std::filesystem::path& folder, int number) const;
+
+    Mode m_mode = Mode::Off;
+    std::filesystem::path m_journal;
+    std::filesystem::path m_journalFolder;
+    std::filesystem::path m_resultFolder;
+    std::ofstream m_out;
+    int m_pointCount = 0;
+    int m_commandPause = 0;
+    // Replaying: the journal's `validate` lines in order; point n is element n - 1.
+    std::vector<RecordedPoint> m_recorded;
+    std::vector<testing::ReplayPoint> m_report;
+};
+
+} // namespace rask::host

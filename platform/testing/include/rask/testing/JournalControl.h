@@ -1,0 +1,62 @@
+#pragma once
+
+#include "rask/RaskExport.h"
+
+#include <string>
+#include <vector>
+
+namespace rask::testing {
+
+enum class JournalMode
+{
+    Off,
+    Recording,
+    Replaying
+};
+
+// One validation point of a replay.
+struct ReplayPoint
+{
+    int number = 0;
+    std::wstring validatorName;
+    std::wstring input;
+    bool passed = false;
+    std::wstring message;
+    // The result name given to the validator; empty when none was made.
+    std::wstring resultFile;
+};
+
+// What a `validate` line of a journal did.
+struct ValidateStepResult
+{
+    // The point was already made by the steps before (module code reached it first).
+    bool skipped = false;
+    bool ok = false;
+    std::wstring message;
+};
+
+// Control of the host's journal service, for tests and tolvhost.
+class RASK_EXPORT JournalControl
+{
+public:
+    // Creates (or truncates) the journal; later steps and validation points are appended to it.
+    static bool StartRecording(const std::wstring& journalPath);
+    static void StopRecording();
+    // Reads the journal's validation points; results go to resultFolder/validator/.
+    static bool StartReplaying(const std::wstring& journalPath, const std::wstring& resultFolder);
+    static void StopReplaying();
+    static JournalMode GetMode();
+    // Validation points made since recording or replaying started.
+    static int GetPointCount();
+    static std::vector<ReplayPoint> GetReplayReport();
+    // The report as text, lines ended by CR LF.
+    static std::wstring FormatReplayReport();
+    // Writes FormatReplayReport() as UTF-8, creating the folder.
+    static bool WriteReplayReport(const std::wstring& file);
+    // The journal line `validate NAME INPUT OUTPUT`, the number-th such line of its journal. Recording
+    // makes a new point from name and input; replaying compares with the recorded output.
+    static ValidateStepResult RunValidateStep(int number, const std::wstring& validatorName,
+                                              const std::wstring& input, const std::wstring& output);
+};
+
+} // namespace rask::testing
