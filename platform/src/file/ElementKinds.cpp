@@ -9,7 +9,8 @@ const std::vector<ElementKind>& GetElementKinds()
 {
     static const std::vector<ElementKind> kinds = [] {
         std::vector<ElementKind> all;
-        for (auto area : {GetModelElementKinds, GetFamilyElementKinds, GetMepElementKinds, GetLinkElementKinds}) {
+        for (auto area :
+             {GetModelElementKinds, GetFamilyElementKinds, GetMepElementKinds, GetLinkElementKinds}) {
             for (const ElementKind& kind : area()) {
                 all.push_back(kind);
             }

@@ -36,6 +36,13 @@ struct ElementKind
     void (*check)(const ElementCore& core, const Document& document, const std::wstring& where);
 };
 
+// The isKind test of an element class.
+template <typename Kind>
+bool IsKindOf(const ElementCore& core)
+{
+    return dynamic_cast<const Kind*>(&core) != nullptr;
+}
+
 // The one registry of kinds, in the order they are tried when writing.
 const std::vector<ElementKind>& GetElementKinds();
 const ElementKind* FindElementKind(const std::string& name);

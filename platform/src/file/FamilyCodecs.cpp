@@ -10,11 +10,6 @@ namespace rask::host::file {
 namespace {
 
 // "family": {"instanceCategory": GUID, "typeIds": [ids], "connectors": [{"offset": [..], "direction": [..]}]}
-bool IsFamily(const ElementCore& core)
-{
-    return dynamic_cast<const Family*>(&core) != nullptr;
-}
-
 void WriteFamily(const ElementCore& core, Json::Value& record)
 {
     const FamilyState& state = core.StateAs<FamilyState>();
@@ -79,11 +74,6 @@ void CheckFamily(const ElementCore& core, const Document& document, const std::w
 }
 
 // "instanceType": {"familyId": id, "parameters": {"Size": "150"}}
-bool IsInstanceType(const ElementCore& core)
-{
-    return dynamic_cast<const InstanceType*>(&core) != nullptr;
-}
-
 void WriteInstanceType(const ElementCore& core, Json::Value& record)
 {
     const InstanceTypeState& state = core.StateAs<InstanceTypeState>();
@@ -120,8 +110,8 @@ void CheckInstanceType(const ElementCore& core, const Document& document, const 
 std::vector<ElementKind> GetFamilyElementKinds()
 {
     return {
-        {"family", IsFamily, WriteFamily, ReadFamily, CheckFamily},
-        {"instanceType", IsInstanceType, WriteInstanceType, ReadInstanceType, CheckInstanceType},
+        {"family", IsKindOf<Family>, WriteFamily, ReadFamily, CheckFamily},
+        {"instanceType", IsKindOf<InstanceType>, WriteInstanceType, ReadInstanceType, CheckInstanceType},
     };
 }
 

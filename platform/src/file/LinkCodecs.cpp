@@ -8,11 +8,6 @@ namespace {
 
 // "linkType": {"path": "...", "viewId": -1, "viewName": "", "loadOnOpen": true, "stamp": "..."}. The
 // linked content is not saved: it is read from the file again when the link is loaded.
-bool IsLinkType(const ElementCore& core)
-{
-    return dynamic_cast<const LinkDocumentType*>(&core) != nullptr;
-}
-
 void WriteLinkType(const ElementCore& core, Json::Value& record)
 {
     const auto& state = core.StateAs<LinkTypeState>();
@@ -39,11 +34,6 @@ std::unique_ptr<ElementCore> ReadLinkType(FieldReader& record, ElementId id, Rea
 }
 
 // "linkElement": {"linkTypeId": 4, "transform": [16 numbers, row by row]}
-bool IsLinkElement(const ElementCore& core)
-{
-    return dynamic_cast<const LinkDocumentElement*>(&core) != nullptr;
-}
-
 void WriteLinkElement(const ElementCore& core, Json::Value& record)
 {
     const auto& state = core.StateAs<LinkElementState>();
@@ -89,8 +79,8 @@ void CheckLinkElement(const ElementCore& core, const Document& document, const s
 std::vector<ElementKind> GetLinkElementKinds()
 {
     return {
-        {"linkType", IsLinkType, WriteLinkType, ReadLinkType, nullptr},
-        {"linkElement", IsLinkElement, WriteLinkElement, ReadLinkElement, CheckLinkElement},
+        {"linkType", IsKindOf<LinkDocumentType>, WriteLinkType, ReadLinkType, nullptr},
+        {"linkElement", IsKindOf<LinkDocumentElement>, WriteLinkElement, ReadLinkElement, CheckLinkElement},
     };
 }
 

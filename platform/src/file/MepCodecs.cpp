@@ -71,11 +71,6 @@ void CheckLinks(const ElementCore& core, const Document& document, const std::ws
 }
 
 // "pipe": {"start": [..], "end": [..], "diameter": 100.0, "levelId": id, "links": [..]}
-bool IsPipe(const ElementCore& core)
-{
-    return dynamic_cast<const Pipe*>(&core) != nullptr;
-}
-
 void WritePipe(const ElementCore& core, Json::Value& record)
 {
     const PipeState& state = core.StateAs<PipeState>();
@@ -110,12 +105,6 @@ std::unique_ptr<ElementCore> ReadPipe(FieldReader& record, ElementId id, ReadCon
 
 // "pipeFitting", "mepDevice": {"familyId", "levelId", "levelOffset", "position", "connectors", "size",
 // "links"}
-template <typename Kind>
-bool IsInstance(const ElementCore& core)
-{
-    return dynamic_cast<const Kind*>(&core) != nullptr;
-}
-
 void WriteInstance(const ElementCore& core, Json::Value& record)
 {
     const MepInstanceState& state = core.StateAs<MepInstanceState>();
@@ -159,11 +148,6 @@ std::unique_ptr<ElementCore> ReadInstance(FieldReader& record, ElementId id, Rea
 
 // "presets": {"presets": [{"category": GUID, "index": 0, "typeId": id, "baseLevelId": id,
 // "baseLevelOffset": 0.0 (only when set)}]}
-bool IsPresets(const ElementCore& core)
-{
-    return dynamic_cast<const PresetStore*>(&core) != nullptr;
-}
-
 void WritePresets(const ElementCore& core, Json::Value& record)
 {
     Json::Value& presets = record["presets"] = Json::Value(Json::arrayValue);
@@ -184,7 +168,7 @@ std::unique_ptr<ElementCore> ReadPresets(FieldReader& record, ElementId id, Read
 {
     // The presets are looked up as the document's one store; a second would be ignored silently.
     for (ElementCore* core : context.document.GetAllCores()) {
-        if (IsPresets(*core)) {
+        if (IsKindOf<PresetStore>(*core)) {
             record.Fail(L"is a second presets element (the first is " + core->GetId().AsWString() + L")");
         }
     }
@@ -214,10 +198,10 @@ std::unique_ptr<ElementCore> ReadPresets(FieldReader& record, ElementId id, Read
 std::vector<ElementKind> GetMepElementKinds()
 {
     return {
-        {"pipe", IsPipe, WritePipe, ReadPipe, CheckLinks},
-        {"pipeFitting", IsInstance<PipeFitting>, WriteInstance, ReadInstance<PipeFitting>, CheckLinks},
-        {"mepDevice", IsInstance<MepDevice>, WriteInstance, ReadInstance<MepDevice>, CheckLinks},
-        {"presets", IsPresets, WritePresets, ReadPresets, nullptr},
+        {"pipe", IsKindOf<Pipe>, WritePipe, ReadPipe, CheckLinks},
+        {"pipeFitting", IsKindOf<PipeFitting>, WriteInstance, ReadInstance<PipeFitting>, CheckLinks},
+        {"mepDevice", IsKindOf<MepDevice>, WriteInstance, ReadInstance<MepDevice>, CheckLinks},
+        {"presets", IsKindOf<PresetStore>, WritePresets, ReadPresets, nullptr},
     };
 }
 

@@ -8,11 +8,6 @@ namespace rask::host::file {
 namespace {
 
 // "generic": {"parameters": {"key": "value"}}
-bool IsGeneric(const ElementCore& core)
-{
-    return dynamic_cast<const GenericElement*>(&core) != nullptr;
-}
-
 void WriteGeneric(const ElementCore& core, Json::Value& record)
 {
     record["parameters"] = ToJson(core.StateAs<GenericElementState>().parameters);
@@ -30,11 +25,6 @@ std::unique_ptr<ElementCore> ReadGeneric(FieldReader& record, ElementId id, Read
 }
 
 // "level": {"elevation": 3000.0} (mm)
-bool IsLevel(const ElementCore& core)
-{
-    return dynamic_cast<const Level*>(&core) != nullptr;
-}
-
 void WriteLevel(const ElementCore& core, Json::Value& record)
 {
     record["elevation"] = core.StateAs<LevelState>().elevation;
@@ -56,8 +46,8 @@ std::unique_ptr<ElementCore> ReadLevel(FieldReader& record, ElementId id, ReadCo
 std::vector<ElementKind> GetModelElementKinds()
 {
     return {
-        {"generic", IsGeneric, WriteGeneric, ReadGeneric, nullptr},
-        {"level", IsLevel, WriteLevel, ReadLevel, nullptr},
+        {"generic", IsKindOf<GenericElement>, WriteGeneric, ReadGeneric, nullptr},
+        {"level", IsKindOf<Level>, WriteLevel, ReadLevel, nullptr},
     };
 }
 
