@@ -5,13 +5,18 @@
 //                                           replays a journal, comparing its validation points; exit 0
 //                                           when every step and point passed
 //   tolvhost [--addin PATH] record IN OUT   replays IN while recording its steps into the journal OUT
+//   tolvhost [--addin PATH] window [JOURNAL]
+//                                           opens the main window on a new document, or on what the
+//                                           journal's steps built
 #include "HostSession.h"
 #include "JournalRunner.h"
+#include "MainWindow.h"
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 
 #include "rask/testing/HostApplication.h"
 #include "rask/testing/JournalControl.h"
+#include "rask/testing/SceneBuilder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,7 +35,8 @@ int Usage()
 {
     std::cerr << "usage: tolvhost [--addin PATH] list\n"
                  "       tolvhost [--addin PATH] run JOURNAL [--results DIR]\n"
-                 "       tolvhost [--addin PATH] record JOURNAL-IN JOURNAL-OUT\n";
+                 "       tolvhost [--addin PATH] record JOURNAL-IN JOURNAL-OUT\n"
+                 "       tolvhost [--addin PATH] window [JOURNAL]\n";
     return ExitUsage;
 }
 
@@ -95,6 +101,27 @@ int RecordJournal(const std::filesystem::path& in, const std::filesystem::path& 
     return Finish(runner, outcome, "journal recorded");
 }
 
+// The window on a new document, or on the document the journal left current; runs until it closes.
+int ShowWindow(rask::testing::HostApplication& app, const char* journal)
+{
+    if (journal) {
+        tolvhost::JournalRunner runner(std::cout);
+        const auto outcome = runner.RunFile(journal);
+        if (outcome == tolvhost::JournalRunner::Outcome::BadJournal) {
+            return Finish(runner, outcome, "");
+        }
+        if (outcome == tolvhost::JournalRunner::Outcome::Failed) {
+            std::cerr << "tolvhost: " << rask::StringUtil::ToString(runner.GetError()) << "\n";
+        }
+    } else {
+        rask::testing::SceneBuilder scene(L"项目");
+    }
+    tolvhost::MainWindow window;
+    window.resize(800, 640);
+    window.show();
+    return app.exec();
+}
+
 void ListCommands()
 {
     rask::ICommandManager* manager = rask::ICommandManager::Get();
@@ -121,7 +148,7 @@ int main(int argc, char** argv)
     const int words = argc - next;
     const bool withResults = verb == "run" && words == 4 && std::strcmp(argv[next + 2], "--results") == 0;
     if (!(verb == "list" && words == 1) && !(verb == "run" && (words == 2 || withResults)) &&
-        !(verb == "record" && words == 3)) {
+        !(verb == "record" && words == 3) && !(verb == "window" && (words == 1 || words == 2))) {
         return Usage();
     }
     // Without a display the host runs its dialogs and canvases off screen.
@@ -142,6 +169,9 @@ int main(int argc, char** argv)
     if (verb == "list") {
         ListCommands();
         return 0;
+    }
+    if (verb == "window") {
+        return ShowWindow(app, words == 2 ? argv[next + 1] : nullptr);
     }
     if (verb == "record") {
         return RecordJournal(argv[next + 1], argv[next + 2]);

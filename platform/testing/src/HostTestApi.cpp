@@ -33,6 +33,11 @@ std::vector<const IGraphicsNode*> HostTestApi::GetTempGraphics(IUiView* view)
     return hostView ? hostView->GetTempGraphics() : std::vector<const IGraphicsNode*>();
 }
 
+void HostTestApi::SetMainWindow(IMainWindow* window)
+{
+    host::SetMainWindow(window);
+}
+
 IUiView* HostTestApi::AddView(IUiDocument* uiDocument, const std::wstring& name, int width, int height)
 {
     auto* hostDocument = dynamic_cast<host::UiDocument*>(uiDocument);

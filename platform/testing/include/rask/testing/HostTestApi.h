@@ -8,6 +8,7 @@
 namespace rask {
 class IDocument;
 class IGraphicsNode;
+class IMainWindow;
 class IUiDocument;
 class IUiView;
 } // namespace rask
@@ -32,6 +33,8 @@ public:
     static IUiView* AddView(IUiDocument* uiDocument, const std::wstring& name, int width, int height);
     // The host's replay flag, as the journal service sets it while it replays.
     static void SetReplaying(bool replaying);
+    // The window the host reports as its main window; null: none.
+    static void SetMainWindow(IMainWindow* window);
 };
 
 } // namespace rask::testing

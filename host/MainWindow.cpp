@@ -1,0 +1,208 @@
+#include "MainWindow.h"
+
+#include "rask/IAction.h"
+#include "rask/ICanvas.h"
+#include "rask/ICommand.h"
+#include "rask/ICommandManager.h"
+#include "rask/IMainWindow.h"
+#include "rask/IUiDocumentViewManager.h"
+#include "rask/IUiView.h"
+
+#include "rask/testing/EventDriver.h"
+#include "rask/testing/HostTestApi.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace tolvhost {
+
+namespace {
+
+rask::IUiView* CurrentView()
+{
+    rask::IUiDocumentViewManager* views = rask::IUiDocumentViewManager::Get();
+    return views ? views->GetCurrentUiView() : nullptr;
+}
+
+} // namespace
+
+int ActionKeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    default:
+        return qtKey;
+    }
+}
+
+// Reports the QMainWindow to the host.
+class MainWindowRegistration final : public rask::IMainWindow
+{
+public:
+    explicit MainWindowRegistration(QMainWindow* window) : m_window(window)
+    {
+        rask::testing::HostTestApi::SetMainWindow(this);
+    }
+    ~MainWindowRegistration() override
+    {
+        if (rask::IMainWindow::GetMainWindow() == this) {
+            rask::testing::HostTestApi::SetMainWindow(nullptr);
+        }
+    }
+    QWidget* GetQWidget() const override { return m_window; }
+
+private:
+    QMainWindow* m_window;
+};
+
+CanvasWidget::CanvasWidget(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(100, 100);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    rask::IUiView* view = CurrentView();
+    if (!view || !view->GetCanvas()) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    rask::ICanvas* canvas = view->GetCanvas();
+    if (canvas->GetWidth() != width() || canvas->GetHeight() != height()) {
+        canvas->Resize(width(), height());
+    }
+    painter.fillRect(rect(), Qt::white);
+    painter.drawImage(0, 0, canvas->GetDisplayedImage());
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ResizeCanvas();
+}
+
+void CanvasWidget::ResizeCanvas()
+{
+    rask::IUiView* view = CurrentView();
+    if (view && view->GetCanvas() && width() > 0 && height() > 0) {
+        view->GetCanvas()->Resize(width(), height());
+    }
+}
+
+void CanvasWidget::Handled()
+{
+    update();
+    emit EventHandled();
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (rask::IUiView* view = CurrentView()) {
+        rask::testing::EventDriver(view).MoveTo(event->pos().x(), event->pos().y());
+        Handled();
+    }
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    rask::IUiView* view = CurrentView();
+    if (view && event->button() == Qt::LeftButton) {
+        rask::testing::EventDriver(view).LButtonDown(event->pos().x(), event->pos().y());
+        Handled();
+    }
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    rask::IUiView* view = CurrentView();
+    if (!view) {
+        return;
+    }
+    rask::testing::EventDriver driver(view);
+    if (event->button() == Qt::LeftButton) {
+        driver.LButtonUp(event->pos().x(), event->pos().y());
+        Handled();
+    } else if (event->button() == Qt::RightButton) {
+        driver.RButtonClick(event->pos().x(), event->pos().y());
+        Handled();
+    }
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (rask::IUiView* view = CurrentView()) {
+        rask::testing::EventDriver(view).KeyDown(ActionKeyOf(event->key()));
+        Handled();
+    }
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_canvas(new CanvasWidget(this)), m_promptTimer(new QTimer(this)),
+      m_registration(std::make_unique<MainWindowRegistration>(this))
+{
+    setWindowTitle(QStringLiteral("tolvhost"));
+    setCentralWidget(m_canvas);
+    m_commandMenu = menuBar()->addMenu(QStringLiteral("命令"));
+    connect(m_commandMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildCommandMenu);
+    connect(m_canvas, &CanvasWidget::EventHandled, this, &MainWindow::RefreshPrompt);
+    connect(m_promptTimer, &QTimer::timeout, this, &MainWindow::Refresh);
+    m_promptTimer->start(200);
+    statusBar();
+    RebuildCommandMenu();
+    RefreshPrompt();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::RebuildCommandMenu()
+{
+    m_commandMenu->clear();
+    rask::ICommandManager* manager = rask::ICommandManager::Get();
+    for (const std::wstring& id : manager->GetCommandIds()) {
+        QAction* action = m_commandMenu->addAction(QString::fromStdWString(id));
+        const rask::ICommand* command = manager->GetCommand(id);
+        action->setEnabled(command && command->IsEnabled());
+        connect(action, &QAction::triggered, this, [this, id]() {
+            rask::ICommandManager::Get()->RunCommand(id);
+            m_canvas->update();
+            RefreshPrompt();
+        });
+    }
+}
+
+void MainWindow::RefreshPrompt()
+{
+    std::wstring prompt;
+    if (rask::IUiView* view = CurrentView()) {
+        if (const rask::IAction* action = rask::testing::EventDriver(view).GetInnermostAction()) {
+            prompt = action->GetPromptMessage();
+        }
+    }
+    const QString text = QString::fromStdWString(prompt);
+    if (statusBar()->currentMessage() != text) {
+        statusBar()->showMessage(text);
+    }
+}
+
+void MainWindow::Refresh()
+{
+    m_canvas->update();
+    RefreshPrompt();
+}
+
+} // namespace tolvhost

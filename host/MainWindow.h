@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+class QTimer;
+
+namespace rask {
+class IUiView;
+}
+
+namespace tolvhost {
+
+// Paints the current view's canvas and sends mouse and key events to the view's running action.
+class CanvasWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CanvasWidget(QWidget* parent = nullptr);
+
+signals:
+    // After an event went to the view's actions.
+    void EventHandled();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ResizeCanvas();
+    void Handled();
+};
+
+class MainWindowRegistration;
+
+// The host's main window: the canvas, a menu of the registered commands and the running action's prompt.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    CanvasWidget* GetCanvasWidget() const { return m_canvas; }
+    QMenu* GetCommandMenu() const { return m_commandMenu; }
+    // The registered commands, greyed when disabled.
+    void RebuildCommandMenu();
+    // The innermost running action's prompt into the status bar.
+    void RefreshPrompt();
+
+private:
+    void Refresh();
+
+    CanvasWidget* m_canvas = nullptr;
+    QMenu* m_commandMenu = nullptr;
+    QTimer* m_promptTimer = nullptr;
+    std::unique_ptr<MainWindowRegistration> m_registration;
+};
+
+// The key code an action receives for a Qt key.
+int ActionKeyOf(int qtKey);
+
+} // namespace tolvhost

@@ -1,0 +1,262 @@
+#include "HostTest.h"
+#include "MainWindow.h"
+
+#include "rask/ActionBase.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/ICanvas.h"
+#include "rask/ICommand.h"
+#include "rask/ICommandManager.h"
+#include "rask/IMainWindow.h"
+#include "rask/IUiView.h"
+#include "rask/OwnerPtr.h"
+#include "rask/StringUtil.h"
+#include "rask/Vector3d.h"
+#include "rask/testing/EventDriver.h"
+#include "rask/testing/SceneBuilder.h"
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using rask::Vector3d;
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFF;
+constexpr QRgb kBoxEdge = 0x404040;
+
+QRgb PixelAt(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) & 0xFFFFFF;
+}
+
+// What the test action saw.
+struct Seen
+{
+    std::vector<Vector3d> clicks;
+    std::vector<int> keys;
+    int moves = 0;
+};
+
+// Asks for a point; after a click asks for the second one; ends on Enter.
+class TwoPointAction final : public rask::ActionBase
+{
+public:
+    explicit TwoPointAction(Seen& seen) : m_seen(seen) {}
+    void InitAction(rask::IUiView*) override { SetPromptMessage(L"请点击第一点"); }
+    bool OnMovePoint(rask::IUiView*, const Vector3d&) override
+    {
+        ++m_seen.moves;
+        return true;
+    }
+    bool OnLButtonDown(rask::IUiView*, const Vector3d& pos) override
+    {
+        m_seen.clicks.push_back(pos);
+        SetPromptMessage(L"请点击第二点");
+        return true;
+    }
+    bool OnKeyDown(rask::IUiView*, int key) override
+    {
+        m_seen.keys.push_back(key);
+        if (key == 13) {
+            MarkFinishStatus(rask::ActionFinishStatus::Finished);
+        }
+        return true;
+    }
+
+private:
+    Seen& m_seen;
+};
+
+class TwoPointCommand final : public rask::CommandBase
+{
+public:
+    TwoPointCommand(const std::wstring& id, Seen& seen) : rask::CommandBase(id), m_seen(seen) {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        return rask::OwnerPtr<rask::IAction>(rask::MakeOwner<TwoPointAction>(m_seen));
+    }
+
+private:
+    Seen& m_seen;
+};
+
+class DisabledCommand final : public rask::CommandBase
+{
+public:
+    explicit DisabledCommand(const std::wstring& id) : rask::CommandBase(id) {}
+    bool IsEnabled() const override { return false; }
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override { return {}; }
+};
+
+// The manager keeps commands for the process: each test registers ids of its own.
+std::wstring TestCommandId(const std::wstring& stem)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return L"windowTest." + rask::StringUtil::ToWString(std::string(info->name())) + L"." + stem;
+}
+
+QAction* MenuAction(QMenu* menu, const std::wstring& id)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QString::fromStdWString(id)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A box from (-1000, -500) to (1000, 500) in a plan view, shown in the host's main window.
+class MainWindowTest : public HostTest
+{
+protected:
+    void SetUp() override
+    {
+        HostTest::SetUp();
+        m_scene = std::make_unique<rask::testing::SceneBuilder>(L"窗口测试");
+        m_scene->AddBoxElement(L"盒子", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
+                               Vector3d(-1000, -500, 0), Vector3d(1000, 500, 100));
+        m_window = std::make_unique<tolvhost::MainWindow>();
+        m_window->resize(640, 520);
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        HostTest::TearDown();
+        m_scene.reset();
+    }
+    tolvhost::CanvasWidget* Canvas() const { return m_window->GetCanvasWidget(); }
+    QString Status() const { return m_window->statusBar()->currentMessage(); }
+    QPoint ScreenOf(const Vector3d& world) const
+    {
+        int x = 0;
+        int y = 0;
+        rask::testing::EventDriver(m_scene->GetView()).WorldToScreen(world, x, y);
+        return QPoint(x, y);
+    }
+
+    std::unique_ptr<rask::testing::SceneBuilder> m_scene;
+    std::unique_ptr<tolvhost::MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, IsTheHostsMainWindow)
+{
+    ASSERT_NE(rask::IMainWindow::GetMainWindow(), nullptr);
+    EXPECT_EQ(rask::IMainWindow::GetMainWindow()->GetQWidget(), m_window.get());
+    m_window.reset();
+    EXPECT_EQ(rask::IMainWindow::GetMainWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, CanvasFollowsTheWidgetAndPaintsTheBoxWhereTheCameraPutsIt)
+{
+    rask::ICanvas* canvas = m_scene->GetView()->GetCanvas();
+    EXPECT_EQ(canvas->GetWidth(), Canvas()->width());
+    EXPECT_EQ(canvas->GetHeight(), Canvas()->height());
+
+    const QImage image = Canvas()->grab().toImage();
+    const std::wstring file = TempFile(L"window.png");
+    ASSERT_TRUE(image.save(QString::fromStdWString(file), "PNG"));
+    const QImage saved(QString::fromStdWString(file));
+    ASSERT_EQ(saved.size(), Canvas()->size());
+
+    QImage uniform(saved.size(), saved.format());
+    uniform.fill(saved.pixel(0, 0));
+    EXPECT_NE(saved, uniform) << "the canvas shows something";
+
+    const QPoint centre = ScreenOf(Vector3d(0, 0, 0));
+    const QPoint left = ScreenOf(Vector3d(-1000, 0, 0));
+    const QPoint outside = ScreenOf(Vector3d(-1300, 0, 0));
+    const QPoint below = ScreenOf(Vector3d(0, -800, 0));
+    EXPECT_NE(PixelAt(saved, centre.x(), centre.y()), kWhite) << "inside the box";
+    EXPECT_EQ(PixelAt(saved, left.x(), left.y()), kBoxEdge) << "the box's left edge";
+    EXPECT_EQ(PixelAt(saved, outside.x(), outside.y()), kWhite) << "left of the box";
+    EXPECT_EQ(PixelAt(saved, below.x(), below.y()), kWhite) << "below the box";
+    EXPECT_EQ(PixelAt(saved, 5, 5), kWhite) << "background";
+
+    // A larger window gives a larger canvas, the box still where the camera puts it.
+    m_window->resize(900, 700);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(canvas->GetWidth(), Canvas()->width());
+    EXPECT_EQ(canvas->GetHeight(), Canvas()->height());
+    const QImage larger = Canvas()->grab().toImage();
+    ASSERT_EQ(larger.size(), Canvas()->size());
+    const QPoint movedLeft = ScreenOf(Vector3d(-1000, 0, 0));
+    EXPECT_EQ(PixelAt(larger, movedLeft.x(), movedLeft.y()), kBoxEdge);
+}
+
+TEST_F(MainWindowTest, CommandMenuListsTheRegisteredCommands)
+{
+    Seen seen;
+    const std::wstring enabledId = TestCommandId(L"twoPoints");
+    const std::wstring disabledId = TestCommandId(L"disabled");
+    rask::ICommandManager* manager = rask::ICommandManager::Get();
+    ASSERT_TRUE(manager->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<TwoPointCommand>(enabledId, seen))));
+    ASSERT_TRUE(manager->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<DisabledCommand>(disabledId))));
+    m_window->RebuildCommandMenu();
+
+    QMenu* menu = m_window->GetCommandMenu();
+    EXPECT_EQ(menu->title(), QStringLiteral("命令"));
+    const std::vector<std::wstring> ids = manager->GetCommandIds();
+    ASSERT_EQ(menu->actions().size(), static_cast<int>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(menu->actions()[static_cast<int>(i)]->text(), QString::fromStdWString(ids[i]));
+    }
+    ASSERT_NE(MenuAction(menu, enabledId), nullptr);
+    ASSERT_NE(MenuAction(menu, disabledId), nullptr);
+    EXPECT_TRUE(MenuAction(menu, enabledId)->isEnabled());
+    EXPECT_FALSE(MenuAction(menu, disabledId)->isEnabled());
+}
+
+TEST_F(MainWindowTest, MouseAndKeysDriveTheChosenCommandsActionAndTheStatusBarShowsItsPrompt)
+{
+    Seen seen;
+    const std::wstring id = TestCommandId(L"twoPoints");
+    ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<TwoPointCommand>(id, seen))));
+    m_window->RebuildCommandMenu();
+    EXPECT_EQ(Status(), QString());
+
+    QAction* item = MenuAction(m_window->GetCommandMenu(), id);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    rask::testing::EventDriver driver(m_scene->GetView());
+    ASSERT_EQ(driver.GetActionDepth(), 1);
+    EXPECT_EQ(Status(), QStringLiteral("请点击第一点"));
+
+    const QPoint target = ScreenOf(Vector3d(500, 200, 0));
+    QTest::mouseMove(Canvas(), target);
+    EXPECT_GT(seen.moves, 0);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, target);
+    ASSERT_EQ(seen.clicks.size(), 1u);
+    EXPECT_NEAR(seen.clicks[0].X(), 500.0, 10.0);
+    EXPECT_NEAR(seen.clicks[0].Y(), 200.0, 10.0);
+    EXPECT_EQ(Status(), QStringLiteral("请点击第二点"));
+
+    QTest::keyClick(Canvas(), Qt::Key_A);
+    QTest::keyClick(Canvas(), Qt::Key_Return);
+    EXPECT_EQ(seen.keys, (std::vector<int>{Qt::Key_A, 13}));
+    EXPECT_EQ(driver.GetActionDepth(), 0);
+    EXPECT_EQ(Status(), QString());
+}
+
+TEST_F(MainWindowTest, EscapeReachesTheActionAsKey27)
+{
+    Seen seen;
+    const std::wstring id = TestCommandId(L"twoPoints");
+    ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<TwoPointCommand>(id, seen))));
+    ASSERT_TRUE(rask::ICommandManager::Get()->RunCommand(id));
+    QTest::keyClick(Canvas(), Qt::Key_Escape);
+    EXPECT_EQ(seen.keys, (std::vector<int>{27}));
+}
