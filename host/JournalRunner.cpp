@@ -29,7 +29,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -202,18 +201,10 @@ void JournalRunner::PrintNewMessages()
 
 JournalRunner::Outcome JournalRunner::RunFile(const std::filesystem::path& journal)
 {
-    std::ifstream in(journal, std::ios::binary);
-    if (!in) {
+    std::vector<std::wstring> lines;
+    if (!rask::host::JournalRecorder::ReadLines(journal, lines)) {
         m_error = L"cannot open journal " + StringUtil::ToWString(journal.string());
         return Outcome::BadJournal;
-    }
-    std::vector<std::wstring> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(StringUtil::ToWString(line));
     }
     std::filesystem::path base = journal.parent_path();
     if (base.empty()) {

@@ -496,6 +496,20 @@ std::wstring StringUtil::ToWString(double value, int precision)
     return text;
 }
 
+namespace {
+
+// from_chars takes no leading '+': skip one, but not one followed by another sign or by nothing.
+bool SkipPlusSign(const char*& begin, const char* end)
+{
+    if (*begin != '+') {
+        return true;
+    }
+    ++begin;
+    return begin != end && *begin != '-' && *begin != '+';
+}
+
+} // namespace
+
 bool StringUtil::ToDouble(const std::wstring& text, double& value)
 {
     std::string ascii;
@@ -508,11 +522,8 @@ bool StringUtil::ToDouble(const std::wstring& text, double& value)
     }
     const char* begin = ascii.data();
     const char* end = begin + ascii.size();
-    if (*begin == '+') {
-        ++begin;
-        if (begin == end || *begin == '-' || *begin == '+') {
-            return false;
-        }
+    if (!SkipPlusSign(begin, end)) {
+        return false;
     }
     double parsed = 0.0;
     const auto result = std::from_chars(begin, end, parsed, std::chars_format::general);
@@ -531,11 +542,8 @@ bool StringUtil::ToInt(const std::wstring& text, int& value)
     }
     const char* begin = ascii.data();
     const char* end = begin + ascii.size();
-    if (*begin == '+') {
-        ++begin;
-        if (begin == end || *begin == '-' || *begin == '+') {
-            return false;
-        }
+    if (!SkipPlusSign(begin, end)) {
+        return false;
     }
     int parsed = 0;
     const auto result = std::from_chars(begin, end, parsed, 10);

@@ -1,8 +1,10 @@
 #include "rask/testing/JournalRecorder.h"
 
 #include "journal/JournalService.h"
+#include "rask/StringUtil.h"
 
 #include <cwctype>
+#include <fstream>
 
 namespace rask::host {
 
@@ -128,6 +130,23 @@ bool JournalRecorder::SplitLine(const std::wstring& line, std::vector<std::wstri
     }
     if (inWord) {
         words.push_back(word);
+    }
+    return true;
+}
+
+bool JournalRecorder::ReadLines(const std::filesystem::path& journal, std::vector<std::wstring>& lines)
+{
+    std::ifstream in(journal, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    lines.clear();
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(StringUtil::ToWString(line));
     }
     return true;
 }

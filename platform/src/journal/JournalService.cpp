@@ -131,22 +131,17 @@ bool JournalService::StartReplaying(const std::filesystem::path& journal,
 {
     Stop();
     const std::filesystem::path absolute = std::filesystem::absolute(journal);
-    std::ifstream in(absolute, std::ios::binary);
-    if (!in) {
+    std::vector<std::wstring> lines;
+    if (!JournalRecorder::ReadLines(absolute, lines)) {
         DBG_WARN(L"无法打开日志文件：" + ToWide(absolute), L"host", L"2027-01-12");
         return false;
     }
     std::vector<RecordedPoint> recorded;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    for (const std::wstring& line : lines) {
         std::vector<std::wstring> words;
         std::wstring error;
         // Every `validate` line counts, so that the numbers agree with the runner's.
-        if (JournalRecorder::SplitLine(StringUtil::ToWString(line), words, error) && !words.empty() &&
-            words[0] == L"validate") {
+        if (JournalRecorder::SplitLine(line, words, error) && !words.empty() && words[0] == L"validate") {
             words.resize(4);
             recorded.push_back({words[1], words[2], words[3]});
         }

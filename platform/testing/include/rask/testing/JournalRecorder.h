@@ -3,6 +3,7 @@
 #include "rask/CommandParameters.h"
 #include "rask/RaskExport.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     static std::wstring JoinWords(const std::vector<std::wstring>& words);
     // The reverse: false with error filled for an unterminated quote.
     static bool SplitLine(const std::wstring& line, std::vector<std::wstring>& words, std::wstring& error);
+    // The journal's lines as text, without their line ends (LF or CR LF); false when it cannot be read.
+    static bool ReadLines(const std::filesystem::path& journal, std::vector<std::wstring>& lines);
 };
 
 } // namespace rask::host
