@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   imagemagick
+  sqlite3
+  xvfb xauth
   locales
 )
 

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cwctype>
 #include <cstdio>
 #include <locale>
 #include <memory>
@@ -665,10 +667,28 @@ TEST_F(SnapshotValidatorTest, JournalRoundTripThroughTheModulesValidator)
         ASSERT_TRUE(JournalControl::StartReplaying(Wide(journal), Wide(folder / "changed")));
         EXPECT_FALSE(rask::JournalUtils::LogOrCompareCustomValidator(kValidatorName, input));
         const std::vector<rask::testing::ReplayPoint> report = JournalControl::GetReplayReport();
+        const std::wstring reportText = JournalControl::FormatReplayReport();
         JournalControl::StopReplaying();
         ASSERT_EQ(report.size(), 1u);
         EXPECT_FALSE(report[0].passed);
         EXPECT_NE(report[0].message.find(L"_diff.png"), std::wstring::npos);
         EXPECT_EQ(FilesNamedLike(folder / "changed", "_baseline.png").size(), 1u);
+        // The report shows the tool's metrics: the first lines of the files it wrote.
+        const std::vector<std::wstring>& evidence = report[0].evidence;
+        const auto metricOf = [&evidence](const std::wstring& file) {
+            for (const std::wstring& shown : evidence) {
+                if (rask::StringUtil::StartWith(shown, file + L": ")) {
+                    return shown.substr(file.size() + 2);
+                }
+            }
+            return std::wstring();
+        };
+        const std::wstring rmse = metricOf(L"session_1_rmse_output.txt");
+        EXPECT_FALSE(rmse.empty() || !std::iswdigit(rmse[0])) << rask::StringUtil::ToString(rmse);
+        EXPECT_NE(rmse.find(L"("), std::wstring::npos);
+        const std::wstring phash = metricOf(L"session_1_phash_output.txt");
+        EXPECT_FALSE(phash.empty() || !std::iswdigit(phash[0])) << rask::StringUtil::ToString(phash);
+        EXPECT_NE(std::find(evidence.begin(), evidence.end(), L"session_1_diff.png"), evidence.end());
+        EXPECT_NE(reportText.find(L"session_1_rmse_output.txt: " + rmse), std::wstring::npos);
     }
 }

@@ -9,6 +9,8 @@
 #include "rask/testing/JournalRecorder.h"
 #include "ui/CanvasOverlay.h"
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -97,6 +99,45 @@ bool WritePointRecord(const std::filesystem::path& file, int number, const std::
 bool HasLineBreak(const std::wstring& text)
 {
     return text.find_first_of(L"\r\n") != std::wstring::npos;
+}
+
+// The files named after the result (its name up to ".xml", then "." or "_"), the result itself left
+// out; a short text file is shown with its first line.
+std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
+{
+    constexpr std::uintmax_t kMaxShownText = 4096;
+    std::vector<std::wstring> evidence;
+    const std::string name = result.filename().string();
+    const std::size_t xml = name.find(".xml");
+    if (xml == std::string::npos) {
+        return evidence;
+    }
+    const std::string stem = name.substr(0, xml);
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(result.parent_path(), error)) {
+        const std::string other = entry.path().filename().string();
+        const bool named = other.size() > stem.size() && other.compare(0, stem.size(), stem) == 0 &&
+                           (other[stem.size()] == '.' || other[stem.size()] == '_');
+        if (named && other != name && entry.is_regular_file(error)) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::wstring shown = ToWide(file.filename());
+        if (file.extension() == ".txt" && std::filesystem::file_size(file, error) <= kMaxShownText) {
+            std::ifstream in(file, std::ios::binary);
+            std::string line;
+            std::getline(in, line);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+                line.pop_back();
+            }
+            shown += L": " + StringUtil::ToWString(line);
+        }
+        evidence.push_back(shown);
+    }
+    return evidence;
 }
 
 } // namespace
@@ -288,6 +329,9 @@ bool JournalService::AddReportEntry(int number, const std::wstring& validatorNam
     point.passed = passed;
     point.message = message;
     point.resultFile = resultFile;
+    if (!passed && !resultFile.empty()) {
+        point.evidence = ResultEvidence(ToPath(resultFile));
+    }
     m_report.push_back(point);
     return passed;
 }
@@ -334,7 +378,13 @@ std::wstring JournalService::FormatReport() const
             for (const std::wstring& line : StringUtil::SplitString(point.message, L'\n')) {
                 const std::wstring trimmed =
                     !line.empty() && line.back() == L'\r' ? line.substr(0, line.size() - 1) : line;
-                text << L"    " << trimmed << L"\r\n";
+                text << (trimmed.empty() ? std::wstring() : L"    " + trimmed) << L"\r\n";
+            }
+            if (!point.evidence.empty()) {
+                text << L"    files beside the result:\r\n";
+                for (const std::wstring& file : point.evidence) {
+                    text << L"      " << file << L"\r\n";
+                }
             }
         }
     }

@@ -24,6 +24,9 @@ struct ReplayPoint
     std::wstring message;
     // The result name given to the validator; empty when none was made.
     std::wstring resultFile;
+    // For a failed point, the files the validator left beside the result ("name" or "name: first line"
+    // for a short text file, such as a tool's metric), in name order.
+    std::vector<std::wstring> evidence;
 };
 
 // What a `validate` line of a journal did.
