@@ -1,7 +1,10 @@
 #include "JournalRunner.h"
 
 #include "JournalLine.h"
+#include "WidgetPath.h"
 #include "rask/IAction.h"
+#include "rask/ICanvas.h"
+#include "rask/IUiView.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -23,6 +26,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QSpinBox>
 #include "tolv/IMepElement.h"
 
 #include <QCoreApplication>
@@ -487,6 +493,23 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     if (verb == L"dialog") {
         return RunDialogStep(words);
     }
+    if (verb == L"view") {
+        int width = 0;
+        int height = 0;
+        if (argc != 3 || words[1] != L"size" || !integer(2, width) || !integer(3, height) || width <= 0 ||
+            height <= 0) {
+            return Fail(Outcome::BadJournal, L"usage: view size WIDTH HEIGHT");
+        }
+        rask::IUiView* view = rask::testing::EventDriver().GetView();
+        if (!view || !view->GetCanvas()) {
+            return Fail(Outcome::Failed, L"no view is open");
+        }
+        view->GetCanvas()->Resize(width, height);
+        return Outcome::Passed;
+    }
+    if (verb == L"widget") {
+        return RunWidgetStep(words);
+    }
     if (verb == L"expect") {
         return RunExpect(words);
     }
@@ -494,6 +517,55 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         return RunValidateStep(words);
     }
     return Fail(Outcome::BadJournal, L"unknown step " + verb);
+}
+
+// widget PATH click | widget PATH value NUMBER | widget PATH key esc|enter: a widget of a modeless
+// window, named by object names (WINDOW/CHILD).
+JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstring>& words)
+{
+    const std::size_t argc = words.size() - 1;
+    const bool click = argc == 2 && words[2] == L"click";
+    const bool value = argc == 3 && words[2] == L"value";
+    const bool key = argc == 3 && words[2] == L"key" && (words[3] == L"esc" || words[3] == L"enter");
+    if (!click && !value && !key) {
+        return Fail(Outcome::BadJournal, L"usage: widget PATH click | widget PATH value NUMBER | "
+                                         L"widget PATH key esc|enter");
+    }
+    QWidget* widget = FindJournalWidget(QString::fromStdWString(words[1]));
+    if (!widget) {
+        return Fail(Outcome::Failed, L"no visible widget " + words[1]);
+    }
+    if (!widget->isEnabled()) {
+        return Fail(Outcome::Failed, L"widget " + words[1] + L" is disabled");
+    }
+    if (click) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button) {
+            return Fail(Outcome::Failed, words[1] + L" is not a button");
+        }
+        button->click();
+        return Outcome::Passed;
+    }
+    if (value) {
+        double number = 0.0;
+        if (!ParseDouble(words[3], number)) {
+            return Fail(Outcome::BadJournal, L"bad number " + words[3]);
+        }
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
+            box->setValue(number);
+        } else if (auto* intBox = qobject_cast<QSpinBox*>(widget)) {
+            intBox->setValue(static_cast<int>(number));
+        } else {
+            return Fail(Outcome::Failed, words[1] + L" is not a spin box");
+        }
+        return Outcome::Passed;
+    }
+    const int qtKey = words[3] == L"esc" ? Qt::Key_Escape : Qt::Key_Return;
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+    return Outcome::Passed;
 }
 
 JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstring>& words)

@@ -66,6 +66,7 @@ private:
     std::vector<std::wstring> m_dialogFailures;
     bool m_dialogsExpected = false;
     Outcome RunDialogStep(const std::vector<std::wstring>& words);
+    Outcome RunWidgetStep(const std::vector<std::wstring>& words);
     std::size_t m_printedWarnings = 0;
     std::size_t m_printedNotifications = 0;
     std::size_t m_checkedFailures = 0;

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "WindowRecorder.h"
+
 #include "rask/IAction.h"
 #include "rask/ICanvas.h"
 #include "rask/ICommand.h"
@@ -10,8 +12,11 @@
 
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
+#include "rask/testing/JournalRecorder.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +33,13 @@ rask::IUiView* CurrentView()
 {
     rask::IUiDocumentViewManager* views = rask::IUiDocumentViewManager::Get();
     return views ? views->GetCurrentUiView() : nullptr;
+}
+
+void Record(WindowRecorder* recorder, const wchar_t* verb, const QPoint& pos)
+{
+    if (recorder) {
+        recorder->RecordViewEvent(verb, pos.x(), pos.y());
+    }
 }
 
 } // namespace
@@ -81,10 +93,8 @@ void CanvasWidget::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), palette().window());
         return;
     }
+    SyncCanvasSize();
     rask::ICanvas* canvas = view->GetCanvas();
-    if (canvas->GetWidth() != width() || canvas->GetHeight() != height()) {
-        canvas->Resize(width(), height());
-    }
     painter.fillRect(rect(), Qt::white);
     painter.drawImage(0, 0, canvas->GetDisplayedImage());
 }
@@ -92,14 +102,20 @@ void CanvasWidget::paintEvent(QPaintEvent*)
 void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ResizeCanvas();
+    SyncCanvasSize();
 }
 
-void CanvasWidget::ResizeCanvas()
+void CanvasWidget::SyncCanvasSize()
 {
     rask::IUiView* view = CurrentView();
-    if (view && view->GetCanvas() && width() > 0 && height() > 0) {
-        view->GetCanvas()->Resize(width(), height());
+    rask::ICanvas* canvas = view ? view->GetCanvas() : nullptr;
+    if (!canvas || width() <= 0 || height() <= 0 ||
+        (canvas->GetWidth() == width() && canvas->GetHeight() == height())) {
+        return;
+    }
+    canvas->Resize(width(), height());
+    if (m_recorder) {
+        m_recorder->RecordViewSize(width(), height());
     }
 }
 
@@ -112,6 +128,8 @@ void CanvasWidget::Handled()
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
     if (rask::IUiView* view = CurrentView()) {
+        Record(m_recorder, L"move", event->pos());
+        const rask::host::JournalRecorder::StepScope commandsOfTheEvent;
         rask::testing::EventDriver(view).MoveTo(event->pos().x(), event->pos().y());
         Handled();
     }
@@ -122,6 +140,8 @@ void CanvasWidget::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     rask::IUiView* view = CurrentView();
     if (view && event->button() == Qt::LeftButton) {
+        Record(m_recorder, L"down", event->pos());
+        const rask::host::JournalRecorder::StepScope commandsOfTheEvent;
         rask::testing::EventDriver(view).LButtonDown(event->pos().x(), event->pos().y());
         Handled();
     }
@@ -135,9 +155,13 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
     }
     rask::testing::EventDriver driver(view);
     if (event->button() == Qt::LeftButton) {
+        Record(m_recorder, L"up", event->pos());
+        const rask::host::JournalRecorder::StepScope commandsOfTheEvent;
         driver.LButtonUp(event->pos().x(), event->pos().y());
         Handled();
     } else if (event->button() == Qt::RightButton) {
+        Record(m_recorder, L"rclick", event->pos());
+        const rask::host::JournalRecorder::StepScope commandsOfTheEvent;
         driver.RButtonClick(event->pos().x(), event->pos().y());
         Handled();
     }
@@ -146,19 +170,39 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 void CanvasWidget::keyPressEvent(QKeyEvent* event)
 {
     if (rask::IUiView* view = CurrentView()) {
-        rask::testing::EventDriver(view).KeyDown(ActionKeyOf(event->key()));
+        const int key = ActionKeyOf(event->key());
+        if (m_recorder) {
+            m_recorder->RecordKey(key);
+        }
+        const rask::host::JournalRecorder::StepScope commandsOfTheEvent;
+        rask::testing::EventDriver(view).KeyDown(key);
         Handled();
     }
 }
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_canvas(new CanvasWidget(this)), m_promptTimer(new QTimer(this)),
-      m_registration(std::make_unique<MainWindowRegistration>(this))
+      m_recorder(new WindowRecorder(this)), m_registration(std::make_unique<MainWindowRegistration>(this))
 {
     setWindowTitle(QStringLiteral("tolvhost"));
+    setObjectName(QStringLiteral("tolvhostMainWindow"));
     setCentralWidget(m_canvas);
+    m_canvas->SetRecorder(m_recorder);
     m_commandMenu = menuBar()->addMenu(QStringLiteral("命令"));
     connect(m_commandMenu, &QMenu::aboutToShow, this, &MainWindow::RebuildCommandMenu);
+    QMenu* journalMenu = menuBar()->addMenu(QStringLiteral("日志"));
+    m_startRecording = journalMenu->addAction(QStringLiteral("记录日志…"));
+    m_stopRecording = journalMenu->addAction(QStringLiteral("停止记录"));
+    m_stopRecording->setEnabled(false);
+    connect(m_startRecording, &QAction::triggered, this, [this]() {
+        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("记录日志"), QString(),
+                                                          QStringLiteral("日志 (*.journal)"));
+        std::wstring error;
+        if (!file.isEmpty() && !StartRecording(std::filesystem::path(file.toStdString()), error)) {
+            QMessageBox::warning(this, QStringLiteral("记录日志"), QString::fromStdWString(error));
+        }
+    });
+    connect(m_stopRecording, &QAction::triggered, this, &MainWindow::StopRecording);
     connect(m_canvas, &CanvasWidget::EventHandled, this, &MainWindow::RefreshPrompt);
     connect(m_promptTimer, &QTimer::timeout, this, &MainWindow::Refresh);
     m_promptTimer->start(200);
@@ -167,7 +211,30 @@ MainWindow::MainWindow(QWidget* parent)
     RefreshPrompt();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    m_recorder->Stop();
+}
+
+bool MainWindow::StartRecording(const std::filesystem::path& journal, std::wstring& error)
+{
+    const bool started = m_recorder->Start(journal, m_canvas->width(), m_canvas->height(), error);
+    m_startRecording->setEnabled(!started);
+    m_stopRecording->setEnabled(started);
+    return started;
+}
+
+void MainWindow::StopRecording()
+{
+    m_recorder->Stop();
+    m_startRecording->setEnabled(true);
+    m_stopRecording->setEnabled(false);
+}
+
+bool MainWindow::IsRecording() const
+{
+    return m_recorder->IsRecording();
+}
 
 void MainWindow::RebuildCommandMenu()
 {

@@ -3,10 +3,13 @@
 #include <QMainWindow>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 class QMenu;
 class QTimer;
+class QAction;
 
 namespace rask {
 class IUiView;
@@ -14,12 +17,16 @@ class IUiView;
 
 namespace tolvhost {
 
+class WindowRecorder;
+
 // Paints the current view's canvas and sends mouse and key events to the view's running action.
 class CanvasWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit CanvasWidget(QWidget* parent = nullptr);
+    // Where the view events go while a journal is recorded.
+    void SetRecorder(WindowRecorder* recorder) { m_recorder = recorder; }
 
 signals:
     // After an event went to the view's actions.
@@ -34,8 +41,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void ResizeCanvas();
+    // The view's canvas takes the widget's size.
+    void SyncCanvasSize();
     void Handled();
+
+    WindowRecorder* m_recorder = nullptr;
 };
 
 class MainWindowRegistration;
@@ -54,13 +64,20 @@ public:
     void RebuildCommandMenu();
     // The innermost running action's prompt into the status bar.
     void RefreshPrompt();
+    // Records a journal of what is done in the window until StopRecording (see WindowRecorder).
+    bool StartRecording(const std::filesystem::path& journal, std::wstring& error);
+    void StopRecording();
+    bool IsRecording() const;
 
 private:
     void Refresh();
 
     CanvasWidget* m_canvas = nullptr;
     QMenu* m_commandMenu = nullptr;
+    QAction* m_startRecording = nullptr;
+    QAction* m_stopRecording = nullptr;
     QTimer* m_promptTimer = nullptr;
+    WindowRecorder* m_recorder = nullptr;
     std::unique_ptr<MainWindowRegistration> m_registration;
 };
 

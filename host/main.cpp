@@ -5,9 +5,11 @@
 //                                           replays a journal, comparing its validation points; exit 0
 //                                           when every step and point passed
 //   tolvhost [--addin PATH] record IN OUT   replays IN while recording its steps into the journal OUT
-//   tolvhost [--addin PATH] window [JOURNAL]
+//   tolvhost [--addin PATH] window [JOURNAL] [--record OUT] [--screenshot PNG]
 //                                           opens the main window on a new document, or on what the
-//                                           journal's steps built
+//                                           journal's steps built; --record records a journal of what
+//                                           is done in it; --screenshot saves the window once shown
+//                                           and quits
 #include "HostSession.h"
 #include "JournalRunner.h"
 #include "MainWindow.h"
@@ -17,6 +19,9 @@
 #include "rask/testing/HostApplication.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/SceneBuilder.h"
+
+#include <QGuiApplication>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,7 +41,7 @@ int Usage()
     std::cerr << "usage: tolvhost [--addin PATH] list\n"
                  "       tolvhost [--addin PATH] run JOURNAL [--results DIR]\n"
                  "       tolvhost [--addin PATH] record JOURNAL-IN JOURNAL-OUT\n"
-                 "       tolvhost [--addin PATH] window [JOURNAL]\n";
+                 "       tolvhost [--addin PATH] window [JOURNAL] [--record OUT] [--screenshot PNG]\n";
     return ExitUsage;
 }
 
@@ -101,12 +106,37 @@ int RecordJournal(const std::filesystem::path& in, const std::filesystem::path& 
     return Finish(runner, outcome, "journal recorded");
 }
 
-// The window on a new document, or on the document the journal left current; runs until it closes.
-int ShowWindow(rask::testing::HostApplication& app, const char* journal)
+struct WindowOptions
 {
-    if (journal) {
+    const char* journal = nullptr;
+    const char* record = nullptr;
+    const char* screenshot = nullptr;
+};
+
+// window [JOURNAL] [--record OUT] [--screenshot PNG]
+bool ParseWindowOptions(int argc, char** argv, int first, WindowOptions& options)
+{
+    for (int i = first; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--record") == 0 && hasValue && !options.record) {
+            options.record = argv[++i];
+        } else if (std::strcmp(argv[i], "--screenshot") == 0 && hasValue && !options.screenshot) {
+            options.screenshot = argv[++i];
+        } else if (argv[i][0] != '-' && !options.journal) {
+            options.journal = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The window on a new document, or on the document the journal left current; runs until it closes.
+int ShowWindow(rask::testing::HostApplication& app, const WindowOptions& options)
+{
+    if (options.journal) {
         tolvhost::JournalRunner runner(std::cout);
-        const auto outcome = runner.RunFile(journal);
+        const auto outcome = runner.RunFile(options.journal);
         if (outcome == tolvhost::JournalRunner::Outcome::BadJournal) {
             return Finish(runner, outcome, "");
         }
@@ -119,6 +149,30 @@ int ShowWindow(rask::testing::HostApplication& app, const char* journal)
     tolvhost::MainWindow window;
     window.resize(800, 640);
     window.show();
+    if (options.screenshot) {
+        // Shown and painted first, so that the image is what a person sees.
+        if (!QTest::qWaitForWindowExposed(&window, 5000)) {
+            std::cerr << "tolvhost: the window was not shown\n";
+            return ExitFailed;
+        }
+        QCoreApplication::processEvents();
+        const QString file = QString::fromLocal8Bit(options.screenshot);
+        if (!window.grab().save(file, "PNG")) {
+            std::cerr << "tolvhost: cannot write " << options.screenshot << "\n";
+            return ExitFailed;
+        }
+        std::cout << "screenshot " << options.screenshot << " (" << window.width() << " x " << window.height()
+                  << ", platform " << QGuiApplication::platformName().toStdString() << ")\n";
+        return 0;
+    }
+    if (options.record) {
+        std::wstring error;
+        if (!window.StartRecording(std::filesystem::path(options.record), error)) {
+            std::cerr << "tolvhost: " << rask::StringUtil::ToString(error) << "\n";
+            return ExitUsage;
+        }
+        std::cout << "recording " << options.record << " until the window closes\n";
+    }
     return app.exec();
 }
 
@@ -148,7 +202,11 @@ int main(int argc, char** argv)
     const int words = argc - next;
     const bool withResults = verb == "run" && words == 4 && std::strcmp(argv[next + 2], "--results") == 0;
     if (!(verb == "list" && words == 1) && !(verb == "run" && (words == 2 || withResults)) &&
-        !(verb == "record" && words == 3) && !(verb == "window" && (words == 1 || words == 2))) {
+        !(verb == "record" && words == 3) && verb != "window") {
+        return Usage();
+    }
+    WindowOptions windowOptions;
+    if (verb == "window" && !ParseWindowOptions(argc, argv, next + 1, windowOptions)) {
         return Usage();
     }
     // Without a display the host runs its dialogs and canvases off screen.
@@ -171,7 +229,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (verb == "window") {
-        return ShowWindow(app, words == 2 ? argv[next + 1] : nullptr);
+        return ShowWindow(app, windowOptions);
     }
     if (verb == "record") {
         return RecordJournal(argv[next + 1], argv[next + 2]);

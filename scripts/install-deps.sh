@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev
   imagemagick
   sqlite3
-  xvfb xauth
+  xvfb xauth fonts-wqy-microhei
   locales
 )
 

@@ -1,4 +1,5 @@
 #include "HostTest.h"
+#include "JournalRunner.h"
 #include "MainWindow.h"
 
 #include "rask/ActionBase.h"
@@ -12,15 +13,22 @@
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
 #include "rask/testing/EventDriver.h"
+#include "rask/testing/HostTestApi.h"
+#include "rask/testing/JournalRecorder.h"
 #include "rask/testing/SceneBuilder.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QImage>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +50,9 @@ struct Seen
     std::vector<Vector3d> clicks;
     std::vector<int> keys;
     int moves = 0;
+    // Values the tool dialog's button confirmed.
+    std::vector<double> values;
+    std::unique_ptr<QDialog> toolDialog;
 };
 
 // Asks for a point; after a click asks for the second one; ends on Enter.
@@ -86,6 +97,44 @@ public:
 private:
     Seen& m_seen;
 };
+
+// Shows a modeless tool window with a value box and a button that confirms the value.
+class ToolDialogCommand final : public rask::CommandBase
+{
+public:
+    ToolDialogCommand(const std::wstring& id, Seen& seen) : rask::CommandBase(id), m_seen(seen) {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        m_seen.toolDialog = std::make_unique<QDialog>();
+        QDialog* dialog = m_seen.toolDialog.get();
+        dialog->setObjectName(QStringLiteral("WindowTestToolDlg"));
+        auto* box = new QDoubleSpinBox(dialog);
+        box->setObjectName(QStringLiteral("valueBox"));
+        box->setGeometry(10, 10, 120, 24);
+        auto* ok = new QPushButton(QStringLiteral("确定"), dialog);
+        ok->setObjectName(QStringLiteral("okButton"));
+        ok->setGeometry(10, 50, 80, 24);
+        Seen* seen = &m_seen;
+        QObject::connect(ok, &QPushButton::clicked, dialog,
+                         [seen, box]() { seen->values.push_back(box->value()); });
+        dialog->show();
+        return {};
+    }
+
+private:
+    Seen& m_seen;
+};
+
+std::vector<std::string> ReadJournalLines(const std::filesystem::path& journal)
+{
+    std::vector<std::wstring> lines;
+    rask::host::JournalRecorder::ReadLines(journal, lines);
+    std::vector<std::string> result;
+    for (const std::wstring& line : lines) {
+        result.push_back(rask::StringUtil::ToString(line));
+    }
+    return result;
+}
 
 class DisabledCommand final : public rask::CommandBase
 {
@@ -259,4 +308,75 @@ TEST_F(MainWindowTest, EscapeReachesTheActionAsKey27)
     ASSERT_TRUE(rask::ICommandManager::Get()->RunCommand(id));
     QTest::keyClick(Canvas(), Qt::Key_Escape);
     EXPECT_EQ(seen.keys, (std::vector<int>{27}));
+}
+
+// What is done in the window lands in a journal that replays to the same effects: the document as it
+// was, the view's size, the commands, the view's events and a modeless window's value and button.
+TEST_F(MainWindowTest, RecordsAJournalThatReplaysToTheSameEffects)
+{
+    Seen seen;
+    const std::wstring pointsId = TestCommandId(L"twoPoints");
+    const std::wstring toolId = TestCommandId(L"tool");
+    rask::ICommandManager* manager = rask::ICommandManager::Get();
+    ASSERT_TRUE(manager->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<TwoPointCommand>(pointsId, seen))));
+    ASSERT_TRUE(manager->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<ToolDialogCommand>(toolId, seen))));
+    m_window->RebuildCommandMenu();
+
+    const std::filesystem::path journal = TempPath() / "by hand $1" / "session.journal";
+    std::wstring error;
+    ASSERT_TRUE(m_window->StartRecording(journal, error)) << rask::StringUtil::ToString(error);
+    EXPECT_TRUE(m_window->IsRecording());
+
+    MenuAction(m_window->GetCommandMenu(), pointsId)->trigger();
+    const QPoint target = ScreenOf(Vector3d(500, 200, 0));
+    QTest::mouseMove(Canvas(), target);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, target);
+    QTest::keyClick(Canvas(), Qt::Key_Return);
+    ASSERT_EQ(seen.clicks.size(), 1u);
+
+    MenuAction(m_window->GetCommandMenu(), toolId)->trigger();
+    ASSERT_TRUE(seen.toolDialog);
+    auto* box = seen.toolDialog->findChild<QDoubleSpinBox*>(QStringLiteral("valueBox"));
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0.25"));
+    QTest::mouseClick(seen.toolDialog->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    ASSERT_EQ(seen.values, (std::vector<double>{0.25}));
+    const int width = Canvas()->width();
+    const int height = Canvas()->height();
+    m_window->StopRecording();
+    EXPECT_FALSE(m_window->IsRecording());
+
+    const std::vector<std::string> lines = ReadJournalLines(journal);
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[0], "document open session-start.tolv");
+    EXPECT_EQ(lines[1], "view size " + std::to_string(width) + " " + std::to_string(height));
+    EXPECT_EQ(lines[2], "command " + rask::StringUtil::ToString(pointsId));
+    const std::string at = std::to_string(target.x()) + " " + std::to_string(target.y());
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"down " + at, "up " + at, "key enter",
+                                              "command " + rask::StringUtil::ToString(toolId),
+                                              "widget WindowTestToolDlg/valueBox value 0.25",
+                                              "widget WindowTestToolDlg/okButton click"}));
+
+    // Replayed in a fresh session: the same world point, key and value.
+    const std::vector<Vector3d> recordedClicks = seen.clicks;
+    m_window.reset();
+    seen = Seen();
+    rask::testing::HostTestApi::ResetSession();
+    std::ostringstream out;
+    tolvhost::JournalRunner runner(out);
+    ASSERT_EQ(runner.RunFile(journal), tolvhost::JournalRunner::Outcome::Passed)
+        << rask::StringUtil::ToString(runner.GetError()) << "\n"
+        << out.str();
+    ASSERT_EQ(seen.clicks.size(), 1u);
+    EXPECT_EQ(seen.clicks[0].X(), recordedClicks[0].X());
+    EXPECT_EQ(seen.clicks[0].Y(), recordedClicks[0].Y());
+    EXPECT_EQ(seen.keys, (std::vector<int>{13}));
+    EXPECT_EQ(seen.values, (std::vector<double>{0.25}));
+    rask::testing::EventDriver driver;
+    ASSERT_NE(driver.GetView(), nullptr);
+    EXPECT_EQ(driver.GetView()->GetCanvas()->GetWidth(), width);
+    seen.toolDialog.reset();
 }

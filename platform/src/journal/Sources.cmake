@@ -9,4 +9,6 @@ target_sources(tolvplatform PRIVATE
   src/journal/JournalRecorder.cpp
   testing/include/rask/testing/JournalControl.h
   src/journal/JournalControl.cpp
+  testing/include/rask/testing/DocumentCopy.h
+  testing/src/DocumentCopy.cpp
 )

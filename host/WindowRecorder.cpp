@@ -1,0 +1,200 @@
+#include "WindowRecorder.h"
+
+#include "WidgetPath.h"
+
+#include "rask/IUiDocument.h"
+#include "rask/IUiDocumentViewManager.h"
+#include "rask/IUiView.h"
+#include "rask/StringUtil.h"
+#include "rask/testing/DocumentCopy.h"
+#include "rask/testing/JournalControl.h"
+#include "rask/testing/JournalRecorder.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QWidget>
+
+namespace tolvhost {
+
+namespace {
+
+using rask::host::JournalRecorder;
+using rask::testing::JournalControl;
+
+std::wstring Utf8Path(const std::filesystem::path& path)
+{
+    return rask::StringUtil::ToWString(path.string());
+}
+
+rask::IDocument* CurrentDocument()
+{
+    rask::IUiDocumentViewManager* views = rask::IUiDocumentViewManager::Get();
+    rask::IUiView* view = views ? views->GetCurrentUiView() : nullptr;
+    rask::IUiDocument* uiDocument = view ? view->GetUiDocument() : nullptr;
+    return uiDocument ? uiDocument->GetDbDocument() : nullptr;
+}
+
+} // namespace
+
+WindowRecorder::WindowRecorder(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {}
+
+WindowRecorder::~WindowRecorder()
+{
+    Stop();
+}
+
+bool WindowRecorder::Start(const std::filesystem::path& journal, int viewWidth, int viewHeight,
+                           std::wstring& error)
+{
+    Stop();
+    rask::IDocument* document = CurrentDocument();
+    if (!document) {
+        error = L"no document is open";
+        return false;
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(journal).lexically_normal();
+    if (!JournalControl::StartRecording(Utf8Path(absolute))) {
+        error = L"cannot create journal " + Utf8Path(absolute);
+        return false;
+    }
+    const std::filesystem::path start = absolute.parent_path() / (absolute.stem().string() + "-start.tolv");
+    if (!rask::testing::SaveDocumentCopy(document, Utf8Path(start), error)) {
+        JournalControl::StopRecording();
+        return false;
+    }
+    m_recording = true;
+    Append({L"document", L"open", Utf8Path(start.filename())});
+    RecordViewSize(viewWidth, viewHeight);
+    qApp->installEventFilter(this);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != m_mainWindow && window->isVisible()) {
+            WatchSpinBoxes(window);
+        }
+    }
+    return true;
+}
+
+void WindowRecorder::Stop()
+{
+    if (!m_recording) {
+        return;
+    }
+    FlushValues();
+    qApp->removeEventFilter(this);
+    m_recording = false;
+    JournalControl::StopRecording();
+}
+
+bool WindowRecorder::Append(const std::vector<std::wstring>& words)
+{
+    return m_recording && JournalRecorder::AppendWords(words);
+}
+
+void WindowRecorder::RecordViewEvent(const wchar_t* verb, int x, int y)
+{
+    if (m_recording) {
+        FlushValues();
+        JournalRecorder::AppendViewEvent(verb, x, y);
+    }
+}
+
+void WindowRecorder::RecordKey(int actionKey)
+{
+    if (!m_recording) {
+        return;
+    }
+    FlushValues();
+    JournalRecorder::AppendKey(actionKey == 27   ? std::wstring(L"esc")
+                               : actionKey == 13 ? std::wstring(L"enter")
+                                                 : std::to_wstring(actionKey));
+}
+
+void WindowRecorder::RecordViewSize(int width, int height)
+{
+    if (m_recording && width > 0 && height > 0) {
+        Append({L"view", L"size", std::to_wstring(width), std::to_wstring(height)});
+    }
+}
+
+void WindowRecorder::FlushValues()
+{
+    std::map<QString, QString> values;
+    values.swap(m_pendingValues);
+    for (const auto& [path, value] : values) {
+        Append({L"widget", path.toStdWString(), L"value", value.toStdWString()});
+    }
+}
+
+void WindowRecorder::WatchSpinBoxes(QWidget* window)
+{
+    const auto remember = [this](QWidget* box, const QString& value) {
+        const QString path = JournalPathOf(box);
+        if (m_recording && !path.isEmpty()) {
+            m_pendingValues[path] = value;
+        }
+    };
+    // Connected once per box: a window shown again keeps its connections.
+    for (QDoubleSpinBox* box : window->findChildren<QDoubleSpinBox*>()) {
+        if (!box->property("tolvhostRecorded").toBool()) {
+            box->setProperty("tolvhostRecorded", true);
+            connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                    [box, remember](double value) { remember(box, QLocale::c().toString(value, 'g', 15)); });
+        }
+    }
+    for (QSpinBox* box : window->findChildren<QSpinBox*>()) {
+        if (!box->property("tolvhostRecorded").toBool()) {
+            box->setProperty("tolvhostRecorded", true);
+            connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                    [box, remember](int value) { remember(box, QString::number(value)); });
+        }
+    }
+}
+
+bool WindowRecorder::RecordAndDispatch(QObject* watched, QEvent* event,
+                                       const std::vector<std::wstring>& words)
+{
+    FlushValues();
+    Append(words);
+    const JournalRecorder::StepScope commandsOfTheStep;
+    m_dispatching = true;
+    QCoreApplication::sendEvent(watched, event);
+    m_dispatching = false;
+    return true;
+}
+
+bool WindowRecorder::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!m_recording || m_dispatching || !widget || widget->window() == m_mainWindow) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Show && widget->isWindow()) {
+        WatchSpinBoxes(widget);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QString path = JournalPathOf(button);
+        // The release that makes the click: on the pressed button, inside it.
+        if (button && !path.isEmpty() && mouse->button() == Qt::LeftButton && button->isDown() &&
+            button->rect().contains(mouse->pos())) {
+            return RecordAndDispatch(watched, event, {L"widget", path.toStdWString(), L"click"});
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QString path = JournalPathOf(widget->window());
+        if ((enter || key->key() == Qt::Key_Escape) && !path.isEmpty()) {
+            return RecordAndDispatch(watched, event,
+                                     {L"widget", path.toStdWString(), L"key", enter ? L"enter" : L"esc"});
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tolvhost

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "rask/RaskExport.h"
+
+#include <string>
+
+namespace rask {
+class IDocument;
+}
+
+namespace rask::testing {
+
+// Writes the document to path in the document file format without making path its file: a journal
+// recorded from the window starts from such a copy.
+RASK_EXPORT bool SaveDocumentCopy(IDocument* document, const std::wstring& path, std::wstring& error);
+
+} // namespace rask::testing
