@@ -337,11 +337,16 @@ TEST_F(JournalTest, ReplayComparesEachPointWithItsRecordedOutputAndReports)
                                                              L"    differs from the baseline\r\n"
                                                              L"    baseline: input=second\r\n"
                                                              L"    state=B\r\n"
-                                                             L"    \r\n"
+                                                             L"\r\n"
                                                              L"    result: input=second\r\n"
                                                              L"    state=A\r\n"
-                                                             L"    \r\n"
+                                                             L"\r\n"
+                                                             L"    files beside the result:\r\n"
+                                                             L"      session_2.txt: input=second\r\n"
                                                              L"2 points, 1 failed\r\n"));
+    // A passed point lists nothing; a failed one what its validator left, short text files by first line.
+    EXPECT_TRUE(report[0].evidence.empty());
+    EXPECT_EQ(report[1].evidence, (std::vector<std::wstring>{L"session_2.txt: input=second"}));
 }
 
 TEST_F(JournalTest, ReplayFailuresNameWhatIsMissing)
