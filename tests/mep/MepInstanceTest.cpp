@@ -101,7 +101,8 @@ TEST_P(InstanceKindTest, TheInstanceStandsOnItsLevelWithTheFamilysConnectors)
     }
     ASSERT_NE(instance, nullptr);
 
-    EXPECT_EQ(tolv::IPipeFitting::Cast(instance) != nullptr, c.fitting);
+    // Each fitting category has its own kind: only the pipe fitting casts to IPipeFitting.
+    EXPECT_EQ(tolv::IPipeFitting::Cast(instance) != nullptr, c.category == Category::BICU_PIPE_FITTING);
     EXPECT_EQ(tolv::IMepDevice::Cast(instance) != nullptr, !c.fitting);
     EXPECT_EQ(instance->GetBasicInformation()->GetCategoryUid(), c.category);
     EXPECT_EQ(Doc()->GetElementIdsByCategory(c.category), (std::vector<ElementId>{instance->GetElementId()}));

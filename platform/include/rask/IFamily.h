@@ -4,6 +4,7 @@
 #include "rask/RaskExport.h"
 #include "rask/Vector3d.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +32,16 @@ struct RASK_EXPORT FamilyConnectorDefinition
     Vector3d direction;
 };
 
+// A type as the family file defines it: its name and its identity (GUID with a debug string).
+struct RASK_EXPORT FamilyTypeRecord
+{
+    std::wstring name;
+    UniIdentity uid;
+};
+
 // A loaded family: the category its instances take, its instance types in order and its connectors.
+// Its basic information reports that category too (the family's category); the document files it
+// under BICU_FAMILY.
 class RASK_EXPORT IFamily : public IElement
 {
 public:
@@ -52,6 +62,41 @@ public:
     virtual IInstanceType* AddInstanceType(const std::wstring& name) = 0;
     virtual std::vector<FamilyConnectorDefinition> GetConnectorDefinitions() const = 0;
     virtual bool SetConnectorDefinitions(const std::vector<FamilyConnectorDefinition>& connectors) = 0;
+    // In file order; empty for a family made in the project.
+    virtual std::vector<FamilyTypeRecord> GetFamilyTypes() const = 0;
+    virtual bool SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes) = 0;
+};
+
+// The configuration a loaded family brings into the project: its library id and version. Named like the
+// family.
+class RASK_EXPORT IFamilyConfigElement : public IElement
+{
+public:
+    // Null when the document has none of that name.
+    static IFamilyConfigElement* GetFamilyConfigElementByName(IDocument* document, const std::wstring& name);
+    static IFamilyConfigElement* Cast(IElement* element);
+    static const IFamilyConfigElement* Cast(const IElement* element);
+    // Inside a started transaction; null on failure or when the name is taken.
+    static IFamilyConfigElement* Create(IDocument* document, const std::wstring& name, std::int64_t familyId,
+                                        int version);
+
+    virtual std::int64_t GetFamilyId() const = 0;
+    virtual int GetVersion() const = 0;
+    virtual bool SetFamilyId(std::int64_t familyId) = 0;
+    virtual bool SetVersion(int version) = 0;
+};
+
+// An element of a family document that defines a category: the category's identity and, as its name,
+// the category's name.
+class RASK_EXPORT CategoryElement : public IElement
+{
+public:
+    static CategoryElement* Cast(IElement* element);
+    static const CategoryElement* Cast(const IElement* element);
+    // Inside a started transaction; null on failure.
+    static CategoryElement* Create(IDocument* document, const UniIdentity& definedCategory,
+                                   const std::wstring& name);
+    virtual UniIdentity GetDefinedCategoryUid() const = 0;
 };
 
 } // namespace rask

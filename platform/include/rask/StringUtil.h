@@ -20,6 +20,7 @@ public:
     static std::wstring ReplaceAll(const std::wstring& text, const std::wstring& from,
                                    const std::wstring& to);
     static std::wstring ToLower(const std::wstring& text);
+    static std::wstring ToUpper(const std::wstring& text);
     // printf-style formatting in the C locale: %s and %ls take a wide string (const wchar_t*), %hs a narrow
     // one; %d %i %u %ld %lld %x %f %e %g %c %% as usual with flags, width and precision.
     static std::wstring FormatWString(const wchar_t* format, ...);

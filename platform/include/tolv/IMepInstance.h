@@ -4,6 +4,12 @@
 #include "tolv/IMepElement.h"
 #include "tolv/MepInstanceInput.h"
 
+#include <string>
+
+namespace rask {
+class IFamily;
+}
+
 namespace tolv {
 
 // A placed family instance of the MEP model: its type, level, insertion point and connectors (one per
@@ -20,27 +26,69 @@ public:
     virtual bool SetPosition(const rask::Vector3d& position) = 0;
 };
 
+// Each creator makes its own element kind from the record and returns null on failure (no document,
+// unknown type or level, outside a transaction for a model element). The instance takes the record's
+// category, or its family's when the record has none.
 class RASK_EXPORT IPipeFitting : public IMepInstance
 {
 public:
+    static IPipeFitting* Create(const PipeFittingInput& input);
     static IPipeFitting* Cast(rask::IElement* element);
+};
+
+class RASK_EXPORT ICableTrayFitting : public IMepInstance
+{
+public:
+    static ICableTrayFitting* Create(const CableTrayFittingInput& input);
+    static ICableTrayFitting* Cast(rask::IElement* element);
+};
+
+class RASK_EXPORT IConduitFitting : public IMepInstance
+{
+public:
+    static IConduitFitting* Create(const ConduitFittingInput& input);
+    static IConduitFitting* Cast(rask::IElement* element);
+};
+
+class RASK_EXPORT IDuctFitting : public IMepInstance
+{
+public:
+    static IDuctFitting* Create(const DuctFittingInput& input);
+    static IDuctFitting* Cast(rask::IElement* element);
 };
 
 class RASK_EXPORT IMepDevice : public IMepInstance
 {
 public:
-    // Null on failure (no document, unknown type or level, outside a transaction).
     static IMepDevice* Create(const MepDeviceInput& input);
     static IMepDevice* Cast(rask::IElement* element);
+};
+
+class RASK_EXPORT DeviceUtils
+{
+public:
+    // Equipment, terminals, fixtures, valves and accessories of the three disciplines; not curves,
+    // fittings, coverings, systems, groups, the discipline groupings or host categories.
+    static bool IsDeviceCategory(const rask::UniIdentity& category);
 };
 
 class RASK_EXPORT TolvFamilyUtils
 {
 public:
-    // A fitting for fitting categories, else a device; null on failure.
+    // The fitting kind of the record's fitting category, a device for a device category; null on failure.
     static IMepInstance* CreateTolvInstance(const MepInstanceInput& input);
     static bool IsFittingCategory(const rask::UniIdentity& category);
+    // The same rule as DeviceUtils::IsDeviceCategory.
     static bool IsDeviceCategory(const rask::UniIdentity& category);
+
+    // Loads a component file (*.kef, a family document of the host's document format) into the document,
+    // inside the caller's started transaction: the family with its instance types, connectors and family
+    // types, and its configuration element. Null (with a debug warning, nothing left in the document) when
+    // the file is missing or unreadable, is not a family document, or cannot be put in the document.
+    // When the document already has a family of the file's family name, that family is returned: as it is
+    // when overwrite is false; updated from the file when it is true (types matched by name get the file's
+    // parameters, new types are added, none is removed).
+    static rask::IFamily* LoadTolvFamily(rask::IDocument* document, const std::wstring& path, bool overwrite);
 };
 
 } // namespace tolv

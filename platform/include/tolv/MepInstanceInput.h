@@ -31,10 +31,41 @@ public:
     double LevelOffset = 0.0;
 };
 
+// The records of the single creators add no field: each converts from the common record, so that one
+// record can be handed to any creator.
 class RASK_EXPORT PipeFittingInput : public MepInstanceInput
-{};
+{
+public:
+    PipeFittingInput() = default;
+    PipeFittingInput(const MepInstanceInput& record) : MepInstanceInput(record) {}
+};
+
+class RASK_EXPORT CableTrayFittingInput : public MepInstanceInput
+{
+public:
+    CableTrayFittingInput() = default;
+    CableTrayFittingInput(const MepInstanceInput& record) : MepInstanceInput(record) {}
+};
+
+class RASK_EXPORT ConduitFittingInput : public MepInstanceInput
+{
+public:
+    ConduitFittingInput() = default;
+    ConduitFittingInput(const MepInstanceInput& record) : MepInstanceInput(record) {}
+};
+
+class RASK_EXPORT DuctFittingInput : public MepInstanceInput
+{
+public:
+    DuctFittingInput() = default;
+    DuctFittingInput(const MepInstanceInput& record) : MepInstanceInput(record) {}
+};
 
 class RASK_EXPORT MepDeviceInput : public MepInstanceInput
-{};
+{
+public:
+    MepDeviceInput() = default;
+    MepDeviceInput(const MepInstanceInput& record) : MepInstanceInput(record) {}
+};
 
 } // namespace tolv

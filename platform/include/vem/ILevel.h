@@ -30,6 +30,8 @@ public:
     // The document's levels, lowest first.
     static std::vector<ILevel*> GetLevels(rask::IDocument* document);
     static ILevel* GetLevelByName(rask::IDocument* document, const std::wstring& name);
+    // The id of the lowest level of that name; the invalid id when there is none.
+    static rask::ElementId GetLevelIdByName(rask::IDocument* document, const std::wstring& name);
 };
 
 } // namespace vem

@@ -1,8 +1,14 @@
 #include "family/Family.h"
 
+#include "foundation/HostSingleton.h"
 #include "model/Document.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
+#include "tolv/TolvCategoryUniIdentities.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
 
 namespace rask {
 
@@ -42,6 +48,14 @@ std::vector<IFamily*> IFamily::GetAllFamilies(IDocument* document)
 
 IFamily* IFamily::GetFamilyByName(IDocument* document, const std::wstring& name)
 {
+    if (const host::Document* hostDocument = host::HostDocumentOf(document)) {
+        for (host::ElementCore* core : host::NameIndexEntry::Candidates(hostDocument, name, 0)) {
+            if (IFamily* family = Cast(core->AsElement())) {
+                return family;
+            }
+        }
+        return nullptr;
+    }
     for (IFamily* family : GetAllFamilies(document)) {
         if (family->GetBasicInformation()->GetName() == name) {
             return family;
@@ -60,9 +74,160 @@ IFamily* IFamily::Create(IDocument* document, const std::wstring& name, const Un
     return hostDocument->CreateElement<host::Family>(host::ElementClass::Model, name, instanceCategory);
 }
 
+IFamilyConfigElement* IFamilyConfigElement::Cast(IElement* element)
+{
+    return dynamic_cast<IFamilyConfigElement*>(element);
+}
+
+const IFamilyConfigElement* IFamilyConfigElement::Cast(const IElement* element)
+{
+    return dynamic_cast<const IFamilyConfigElement*>(element);
+}
+
+IFamilyConfigElement* IFamilyConfigElement::GetFamilyConfigElementByName(IDocument* document,
+                                                                         const std::wstring& name)
+{
+    if (const host::Document* hostDocument = host::HostDocumentOf(document)) {
+        for (host::ElementCore* core : host::NameIndexEntry::Candidates(hostDocument, name, 1)) {
+            if (IFamilyConfigElement* config = Cast(core->AsElement())) {
+                return config;
+            }
+        }
+        return nullptr;
+    }
+    if (!document) {
+        return nullptr;
+    }
+    for (IElement* element : document->GetElementsByCategory(host::FamilyConfigCategory)) {
+        IFamilyConfigElement* config = Cast(element);
+        if (config && config->GetBasicInformation()->GetName() == name) {
+            return config;
+        }
+    }
+    return nullptr;
+}
+
+IFamilyConfigElement* IFamilyConfigElement::Create(IDocument* document, const std::wstring& name,
+                                                   std::int64_t familyId, int version)
+{
+    host::Document* hostDocument = host::HostDocumentOf(document);
+    if (!hostDocument || name.empty() || GetFamilyConfigElementByName(document, name)) {
+        DBG_WARN(L"族配置名称为空或已存在：" + name, L"host", L"2026-12-26");
+        return nullptr;
+    }
+    return hostDocument->CreateElement<host::FamilyConfigElement>(host::ElementClass::Model, name, familyId,
+                                                                  version);
+}
+
+CategoryElement* CategoryElement::Cast(IElement* element)
+{
+    return dynamic_cast<CategoryElement*>(element);
+}
+
+const CategoryElement* CategoryElement::Cast(const IElement* element)
+{
+    return dynamic_cast<const CategoryElement*>(element);
+}
+
+CategoryElement* CategoryElement::Create(IDocument* document, const UniIdentity& definedCategory,
+                                         const std::wstring& name)
+{
+    host::Document* hostDocument = host::HostDocumentOf(document);
+    if (!hostDocument || !definedCategory.IsValid()) {
+        DBG_WARN(L"类别元素无效", L"host", L"2026-12-26");
+        return nullptr;
+    }
+    return hostDocument->CreateElement<host::CategoryElementImpl>(host::ElementClass::Model, definedCategory,
+                                                                  name);
+}
+
 } // namespace rask
 
 namespace rask::host {
+
+namespace {
+
+// Per document, per kind: name to elements.
+using NameMap = std::unordered_multimap<std::wstring, ElementCore*>;
+using NameMaps = std::unordered_map<const Document*, std::array<NameMap, 2>>;
+NameMaps& GetNameMaps()
+{
+    static NeverDestroyed<NameMaps> maps;
+    return maps.get();
+}
+
+void AddName(ElementCore& core, int kind, const std::wstring& name)
+{
+    GetNameMaps()[core.GetHostDocument()][kind].emplace(name, &core);
+}
+
+void RemoveName(ElementCore& core, int kind, const std::wstring& name)
+{
+    auto maps = GetNameMaps().find(core.GetHostDocument());
+    if (maps == GetNameMaps().end()) {
+        return;
+    }
+    NameMap& map = maps->second[kind];
+    auto range = map.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == &core) {
+            map.erase(it);
+            break;
+        }
+    }
+    if (maps->second[0].empty() && maps->second[1].empty()) {
+        GetNameMaps().erase(maps);
+    }
+}
+
+} // namespace
+
+// Registered from the constructor of the element, whose state is in place by then.
+NameIndexEntry::NameIndexEntry(ElementCore& core, int kind)
+    : m_core(core), m_kind(kind), m_name(core.State().name)
+{
+    AddName(m_core, m_kind, m_name);
+}
+
+NameIndexEntry::~NameIndexEntry()
+{
+    RemoveName(m_core, m_kind, m_name);
+}
+
+void NameIndexEntry::Update()
+{
+    const std::wstring& name = m_core.State().name;
+    if (name != m_name) {
+        RemoveName(m_core, m_kind, m_name);
+        m_name = name;
+        AddName(m_core, m_kind, m_name);
+    }
+}
+
+std::vector<ElementCore*> NameIndexEntry::Candidates(const Document* document, const std::wstring& name,
+                                                     int kind)
+{
+    std::vector<ElementCore*> found;
+    auto maps = GetNameMaps().find(document);
+    if (maps == GetNameMaps().end()) {
+        return found;
+    }
+    auto range = maps->second[kind].equal_range(name);
+    for (auto it = range.first; it != range.second; ++it) {
+        ElementCore* core = it->second;
+        // Deleted elements live on until their transaction ends, and temporary ones do not count.
+        if (document->GetElement(core->GetId()) == core->AsElement() &&
+            core->GetClass() != ElementClass::Transient && core->State().name == name) {
+            found.push_back(core);
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const ElementCore* a, const ElementCore* b) { return a->GetId() < b->GetId(); });
+    return found;
+}
+
+const UniIdentity FamilyConfigCategory =
+    UniIdentity::Create(L"5b0e7f3c-8d21-5a46-9c3e-71f2a6d4b8e9", L"BICU_FAMILY_CONFIG");
 
 InstanceType::InstanceType(Document* document, ElementId id, ElementClass elementClass,
                            const std::wstring& name, const ElementId& familyId)
@@ -145,6 +310,83 @@ IInstanceType* Family::AddInstanceType(const std::wstring& name)
     }
     return type;
 }
+
+bool Family::SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes)
+{
+    auto* state = MutableStateAs<FamilyState>();
+    if (!state) {
+        return false;
+    }
+    state->familyTypes = familyTypes;
+    return true;
+}
+
+bool Family::Information::SetName(const std::wstring& name)
+{
+    const bool changed = m_family.BasicInformation()->SetName(name);
+    m_family.m_nameEntry.Update();
+    return changed;
+}
+
+bool FamilyConfigElement::Information::SetName(const std::wstring& name)
+{
+    const bool changed = m_config.BasicInformation()->SetName(name);
+    m_config.m_nameEntry.Update();
+    return changed;
+}
+
+bool Family::Information::SetCategoryUid(const UniIdentity& category)
+{
+    auto* state = m_family.MutableStateAs<FamilyState>();
+    if (!state) {
+        return false;
+    }
+    state->instanceCategory = category;
+    return true;
+}
+
+FamilyConfigElement::FamilyConfigElement(Document* document, ElementId id, ElementClass elementClass,
+                                         const std::wstring& name, std::int64_t familyId, int version)
+    : ElementImpl<IFamilyConfigElement>(document, id, elementClass, [&] {
+          auto state = std::make_unique<FamilyConfigState>();
+          state->name = name;
+          state->category = FamilyConfigCategory;
+          state->familyId = familyId;
+          state->version = version;
+          return state;
+      }())
+{}
+
+bool FamilyConfigElement::SetFamilyId(std::int64_t familyId)
+{
+    auto* state = MutableStateAs<FamilyConfigState>();
+    if (!state) {
+        return false;
+    }
+    state->familyId = familyId;
+    return true;
+}
+
+bool FamilyConfigElement::SetVersion(int version)
+{
+    auto* state = MutableStateAs<FamilyConfigState>();
+    if (!state) {
+        return false;
+    }
+    state->version = version;
+    return true;
+}
+
+CategoryElementImpl::CategoryElementImpl(Document* document, ElementId id, ElementClass elementClass,
+                                         const UniIdentity& definedCategory, const std::wstring& name)
+    : ElementImpl<CategoryElement>(document, id, elementClass, [&] {
+          auto state = std::make_unique<CategoryElementState>();
+          state->name = name;
+          state->category = tolv::TolvCategoryUniIdentities::BICU_CATEGORY_ELEMENT;
+          state->definedCategory = definedCategory;
+          return state;
+      }())
+{}
 
 bool Family::SetConnectorDefinitions(const std::vector<FamilyConnectorDefinition>& connectors)
 {

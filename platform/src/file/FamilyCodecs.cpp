@@ -1,15 +1,36 @@
 #include "family/Family.h"
 #include "file/ElementKinds.h"
 #include "model/Document.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
 
 #include <algorithm>
 #include <set>
+
+// Component files (*.kef) are documents of the one document format with "kind": "family":
+//   {"format": "tolv-document", "version": 1, "kind": "family", "name": "水泵A", "nextId": 5, "elements": [
+//     {"id": 1, "kind": "family", "category": <BICU_FAMILY>, "name": "水泵A", "instanceCategory": <GUID>,
+//      "typeIds": [2, 3], "connectors": [{"offset": [..], "direction": [..]}],
+//      "familyTypes": [{"name": "小", "uid": <GUID>, "debugString": "泵-小"}]},
+//     {"id": 2, "kind": "instanceType", "name": "DN50", "familyId": 1, "parameters": {"DN": "50"}}, ...,
+//     {"id": 4, "kind": "familyConfig", "name": "水泵A", "familyId": 900001, "version": 3},
+//     {"id": 5, "kind": "categoryElement", "name": "水泵", "definedCategory": <GUID>}]}
+// (common fields "typeId", "visible" left out here). A component file holds exactly one family, instance
+// types of distinct names in "typeIds" order, at most one configuration and any category elements.
+// - The family's name is the stored one; by convention it is also the file's base name, since tools look a
+//   family up by the file name before they load the file.
+// - TolvFamilyUtils::LoadTolvFamily copies the family, its types (with parameters) and its configuration
+//   into the project inside the caller's transaction; the category elements stay in the file. Unknown
+//   fields of those records travel with them into the project. A family whose name the project already
+//   has is returned as it is (or updated, when overwriting). A family without types or configuration loads.
+// - Missing, unreadable or malformed files, project files and files without a family load nothing.
+// - Opened as a document of its own, the file saves in place with every field it had.
 
 namespace rask::host::file {
 
 namespace {
 
-// "family": {"instanceCategory": GUID, "typeIds": [ids], "connectors": [{"offset": [..], "direction": [..]}]}
+// "family": {"instanceCategory": GUID, "typeIds": [ids], "connectors": [{"offset": [..], "direction": [..]}],
+// "familyTypes": [{"name": text, "uid": GUID, "debugString": text}] (optional)}
 void WriteFamily(const ElementCore& core, Json::Value& record)
 {
     const FamilyState& state = core.StateAs<FamilyState>();
@@ -25,12 +46,55 @@ void WriteFamily(const ElementCore& core, Json::Value& record)
         item["direction"] = ToJson(connector.direction);
         connectors.append(item);
     }
+    if (state.familyTypes.empty()) {
+        record.removeMember("familyTypes");
+        return;
+    }
+    Json::Value& familyTypes = record["familyTypes"] = Json::Value(Json::arrayValue);
+    for (const FamilyTypeRecord& familyType : state.familyTypes) {
+        Json::Value item(Json::objectValue);
+        item["name"] = ToJson(familyType.name);
+        item["uid"] = ToJson(familyType.uid);
+        item["debugString"] = ToJson(familyType.uid.GetDebugString());
+        familyTypes.append(item);
+    }
+}
+
+std::vector<FamilyTypeRecord> ReadFamilyTypes(FieldReader& record)
+{
+    std::vector<FamilyTypeRecord> familyTypes;
+    if (!record.Has("familyTypes")) {
+        return familyTypes;
+    }
+    const Json::Value& items = record.Array("familyTypes");
+    for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
+        FieldReader item(items[i], record.Place("familyTypes") + L"[" + std::to_wstring(i) + L"]");
+        FamilyTypeRecord familyType;
+        familyType.name = item.String("name");
+        const std::wstring guid = item.String("uid");
+        familyType.uid = UniIdentity::Create(guid, item.String("debugString"));
+        if (!familyType.uid.IsValid()) {
+            item.FailField("uid", L"must be a GUID, not \"" + guid + L"\"");
+        }
+        item.RejectUnread();
+        familyTypes.push_back(familyType);
+    }
+    return familyTypes;
 }
 
 std::unique_ptr<ElementCore> ReadFamily(FieldReader& record, ElementId id, ReadContext& context)
 {
     auto state = std::make_unique<FamilyState>();
     ReadCommonFields(record, *state, context);
+    // The family's own category goes in "instanceCategory"; the record's category files it as a family.
+    if (!state->category.IsValid()) {
+        state->category = BuiltInCategoryUniIdentities::BICU_FAMILY;
+    }
+    if (state->category != BuiltInCategoryUniIdentities::BICU_FAMILY) {
+        record.FailField("category", L"must be the family category " +
+                                         BuiltInCategoryUniIdentities::BICU_FAMILY.GetGuidString() +
+                                         L" (the family's own category goes in \"instanceCategory\")");
+    }
     state->instanceCategory = record.Category("instanceCategory");
     const Json::Value& types = record.Array("typeIds");
     for (Json::ArrayIndex i = 0; i < types.size(); ++i) {
@@ -50,6 +114,7 @@ std::unique_ptr<ElementCore> ReadFamily(FieldReader& record, ElementId id, ReadC
         }
         return connectors;
     }();
+    state->familyTypes = ReadFamilyTypes(record);
     auto element = std::make_unique<Family>(&context.document, id, ElementClass::Model, state->name,
                                             state->instanceCategory);
     element->SwapState(std::move(state));
@@ -105,6 +170,46 @@ void CheckInstanceType(const ElementCore& core, const Document& document, const 
     }
 }
 
+// "familyConfig": {"familyId": 64-bit integer, "version": integer}
+void WriteFamilyConfig(const ElementCore& core, Json::Value& record)
+{
+    const FamilyConfigState& state = core.StateAs<FamilyConfigState>();
+    record["familyId"] = static_cast<Json::Int64>(state.familyId);
+    record["version"] = state.version;
+}
+
+std::unique_ptr<ElementCore> ReadFamilyConfig(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<FamilyConfigState>();
+    ReadCommonFields(record, *state, context);
+    state->familyId = record.Int64("familyId");
+    state->version = record.Int("version");
+    auto element = std::make_unique<FamilyConfigElement>(&context.document, id, ElementClass::Model,
+                                                         state->name, state->familyId, state->version);
+    element->SwapState(std::move(state));
+    return element;
+}
+
+// "categoryElement": {"definedCategory": GUID}
+void WriteCategoryElement(const ElementCore& core, Json::Value& record)
+{
+    record["definedCategory"] = ToJson(core.StateAs<CategoryElementState>().definedCategory);
+}
+
+std::unique_ptr<ElementCore> ReadCategoryElement(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<CategoryElementState>();
+    ReadCommonFields(record, *state, context);
+    state->definedCategory = record.Category("definedCategory");
+    if (!state->definedCategory.IsValid()) {
+        record.FailField("definedCategory", L"must be a GUID");
+    }
+    auto element = std::make_unique<CategoryElementImpl>(&context.document, id, ElementClass::Model,
+                                                         state->definedCategory, state->name);
+    element->SwapState(std::move(state));
+    return element;
+}
+
 } // namespace
 
 std::vector<ElementKind> GetFamilyElementKinds()
@@ -112,6 +217,9 @@ std::vector<ElementKind> GetFamilyElementKinds()
     return {
         {"family", IsKindOf<Family>, WriteFamily, ReadFamily, CheckFamily},
         {"instanceType", IsKindOf<InstanceType>, WriteInstanceType, ReadInstanceType, CheckInstanceType},
+        {"familyConfig", IsKindOf<FamilyConfigElement>, WriteFamilyConfig, ReadFamilyConfig, nullptr},
+        {"categoryElement", IsKindOf<CategoryElementImpl>, WriteCategoryElement, ReadCategoryElement,
+         nullptr},
     };
 }
 

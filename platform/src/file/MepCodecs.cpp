@@ -103,8 +103,8 @@ std::unique_ptr<ElementCore> ReadPipe(FieldReader& record, ElementId id, ReadCon
     return element;
 }
 
-// "pipeFitting", "mepDevice": {"familyId", "levelId", "levelOffset", "position", "connectors", "size",
-// "links"}
+// "pipeFitting", "cableTrayFitting", "conduitFitting", "ductFitting", "mepDevice": {"familyId", "levelId",
+// "levelOffset", "position", "connectors", "size", "links"}
 void WriteInstance(const ElementCore& core, Json::Value& record)
 {
     const MepInstanceState& state = core.StateAs<MepInstanceState>();
@@ -200,6 +200,10 @@ std::vector<ElementKind> GetMepElementKinds()
     return {
         {"pipe", IsKindOf<Pipe>, WritePipe, ReadPipe, CheckLinks},
         {"pipeFitting", IsKindOf<PipeFitting>, WriteInstance, ReadInstance<PipeFitting>, CheckLinks},
+        {"cableTrayFitting", IsKindOf<CableTrayFitting>, WriteInstance, ReadInstance<CableTrayFitting>,
+         CheckLinks},
+        {"conduitFitting", IsKindOf<ConduitFitting>, WriteInstance, ReadInstance<ConduitFitting>, CheckLinks},
+        {"ductFitting", IsKindOf<DuctFitting>, WriteInstance, ReadInstance<DuctFitting>, CheckLinks},
         {"mepDevice", IsKindOf<MepDevice>, WriteInstance, ReadInstance<MepDevice>, CheckLinks},
         {"presets", IsKindOf<PresetStore>, WritePresets, ReadPresets, nullptr},
     };

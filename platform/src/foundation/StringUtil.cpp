@@ -463,6 +463,15 @@ std::wstring StringUtil::ToLower(const std::wstring& text)
     return out;
 }
 
+std::wstring StringUtil::ToUpper(const std::wstring& text)
+{
+    std::wstring out = text;
+    for (wchar_t& c : out) {
+        c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    }
+    return out;
+}
+
 std::wstring StringUtil::FormatWString(const wchar_t* format, ...)
 {
     std::wstring out;

@@ -6,6 +6,8 @@
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "vem/ILevel.h"
 
+#include <unordered_set>
+
 namespace rask::host {
 
 template <typename Interface>
@@ -90,6 +92,41 @@ IPipeFitting* IPipeFitting::Cast(rask::IElement* element)
     return dynamic_cast<IPipeFitting*>(element);
 }
 
+IPipeFitting* IPipeFitting::Create(const PipeFittingInput& input)
+{
+    return rask::host::CreateInstance<rask::host::PipeFitting>(input);
+}
+
+ICableTrayFitting* ICableTrayFitting::Cast(rask::IElement* element)
+{
+    return dynamic_cast<ICableTrayFitting*>(element);
+}
+
+ICableTrayFitting* ICableTrayFitting::Create(const CableTrayFittingInput& input)
+{
+    return rask::host::CreateInstance<rask::host::CableTrayFitting>(input);
+}
+
+IConduitFitting* IConduitFitting::Cast(rask::IElement* element)
+{
+    return dynamic_cast<IConduitFitting*>(element);
+}
+
+IConduitFitting* IConduitFitting::Create(const ConduitFittingInput& input)
+{
+    return rask::host::CreateInstance<rask::host::ConduitFitting>(input);
+}
+
+IDuctFitting* IDuctFitting::Cast(rask::IElement* element)
+{
+    return dynamic_cast<IDuctFitting*>(element);
+}
+
+IDuctFitting* IDuctFitting::Create(const DuctFittingInput& input)
+{
+    return rask::host::CreateInstance<rask::host::DuctFitting>(input);
+}
+
 IMepDevice* IMepDevice::Cast(rask::IElement* element)
 {
     return dynamic_cast<IMepDevice*>(element);
@@ -98,6 +135,95 @@ IMepDevice* IMepDevice::Cast(rask::IElement* element)
 IMepDevice* IMepDevice::Create(const MepDeviceInput& input)
 {
     return rask::host::CreateInstance<rask::host::MepDevice>(input);
+}
+
+bool DeviceUtils::IsDeviceCategory(const rask::UniIdentity& category)
+{
+    using C = TolvCategoryUniIdentities;
+    static const std::unordered_set<rask::UniIdentity> devices = {
+        // Plumbing.
+        C::BICU_PLUMBING_PUMP,
+        C::BICU_PLUMBING_COMBINED_WATER_SUPPLY_UNIT,
+        C::BICU_PLUMBING_WATER_STORAGE_EQUIPMENT,
+        C::BICU_PLUMBING_PRESSURE_STABILIZER,
+        C::BICU_PLUMBING_WATER_SUPPLY_TREATMENT_EQUIPMENT,
+        C::BICU_PLUMBING_WATER_DRAINAGE_TREATMENT_EQUIPMENT,
+        C::BICU_PLUMBING_HEATING_AND_THERMAL_STORAGE_EQUIPMENT,
+        C::BICU_PLUMBING_PLUMBING_FIXTURE,
+        C::BICU_PLUMBING_COLLECTING_HOIST,
+        C::BICU_PLUMBING_SPRINKLER,
+        C::BICU_PLUMBING_FIRE_HYDRANT,
+        C::BICU_PLUMBING_FIRE_MONITOR,
+        C::BICU_PLUMBING_GAS_EXTINGUISHING,
+        C::BICU_PLUMBING_EXTINGUISHER,
+        C::BICU_PLUMBING_FIRE_PUMP_ADAPTER,
+        C::BICU_PLUMBING_PIPE_VALVE,
+        C::BICU_PLUMBING_FLOOR_DRAIN,
+        C::BICU_PLUMBING_ROOF_DRAIN,
+        C::BICU_PLUMBING_OTHER_ACCESSORY,
+        C::BICU_PIPE_ACCESSORY,
+        // Heating, ventilation and air conditioning.
+        C::BICU_HVAC_CHILLER,
+        C::BICU_HVAC_COOLING_TOWER,
+        C::BICU_HVAC_HEAT_PUMP,
+        C::BICU_HVAC_BOILER,
+        C::BICU_HVAC_HEAT_EXCHANGE,
+        C::BICU_HVAC_AIR_CONDITIONING_WATER_TREATMENT_EQUIPMENT,
+        C::BICU_HVAC_CHSE_OTHER_EQUIPMENT,
+        C::BICU_HVAC_PUMP,
+        C::BICU_HVAC_WATER_STORAGE_EQUIPMENT,
+        C::BICU_HVAC_PRESSURE_STABILIZER_EQUIPMENT,
+        C::BICU_HVAC_AIR_HANDLING_UNIT,
+        C::BICU_HVAC_FAN_COIL,
+        C::BICU_HVAC_INDOOR_AIR_HANDLING_EQUIPMENT,
+        C::BICU_HVAC_MULTI_CONNECTED_SPLIT_AIR_CONDITIONING_UNIT,
+        C::BICU_HVAC_SPLIT_AIR_CONDITIONER,
+        C::BICU_HVAC_FAN,
+        C::BICU_HVAC_ASE_OTHER_EQUIPMENT,
+        C::BICU_HVAC_RADIATOR,
+        C::BICU_HVAC_MANIFOLD,
+        C::BICU_HVAC_GAS_EQUIPMENT,
+        C::BICU_HVAC_PIPE_VALVE,
+        C::BICU_HVAC_PIPE_OTHER_ACCESSORY,
+        C::BICU_HVAC_DUCT_VALVE,
+        C::BICU_HVAC_DUCT_OTHER_ACCESSORY,
+        C::BICU_HVAC_SILENCER,
+        C::BICU_HVAC_PLENUM,
+        C::BICU_HVAC_AIR_TERMINAL,
+        // Electrical.
+        C::BICU_ELECTRICAL_LIGHTING_FIXTURE,
+        C::BICU_ELECTRICAL_SWITCH,
+        C::BICU_ELECTRICAL_SOCKET,
+        C::BICU_ELECTRICAL_DISTRIBUTION_BOARD,
+        C::BICU_ELECTRICAL_TRANSFORMER_EQUIPMENT,
+        C::BICU_ELECTRICAL_DETECTION,
+        C::BICU_ELECTRICAL_ALARM_BUTTON,
+        C::BICU_ELECTRICAL_AUDION_VISUAL_FIRE_ALARM,
+        C::BICU_ELECTRICAL_FIRE_ALARM_CONTROLLER,
+        C::BICU_ELECTRICAL_FIRE_ALARM_BOARD,
+        C::BICU_ELECTRICAL_MODULE_BOX,
+        C::BICU_ELECTRICAL_LOUDSPEAKER,
+        C::BICU_ELECTRICAL_PREMISES_DISTRIBUTION_SYSTEM,
+        C::BICU_ELECTRICAL_SECURITY_SYSTEM,
+        C::BICU_ELECTRICAL_CABLE_TELEVISION_SYSTEM,
+        C::BICU_ELECTRICAL_BUILDING_AUTOMATION_CONTROL_SYSTEM,
+        C::BICU_ELECTRICAL_PARKING_MANAGEMENT_SYSTEM,
+        C::BICU_ELECTRICAL_AIR_TERMINATION_SYSTEM,
+        C::BICU_ELECTRICAL_EQUIPOTENTIAL_BONDING,
+        C::BICU_ELECTRICAL_CIRCUITBREAKER,
+        C::BICU_ELECTRICAL_SWITCHWITHFUSE,
+        C::BICU_ELECTRICAL_CIRCUITBREAKERWITHPROTECTION,
+        C::BICU_ELECTRICAL_DUALPOWERSWITCH,
+        C::BICU_ELECTRICAL_ISOLATINGSWITCH,
+        C::BICU_ELECTRICAL_FUSE,
+        C::BICU_ELECTRICAL_CONTACTOR,
+        C::BICU_ELECTRICAL_THERMALRELAY,
+        C::BICU_ELECTRICAL_CURRENTTRANSFORMER,
+        C::BICU_ELECTRICAL_VOLTMETER,
+        C::BICU_ELECTRICAL_AMMETER,
+        C::BICU_ELECTRICAL_INTELL_LIGHTMODULE,
+    };
+    return devices.count(category) > 0;
 }
 
 bool TolvFamilyUtils::IsFittingCategory(const rask::UniIdentity& category)
@@ -110,20 +236,26 @@ bool TolvFamilyUtils::IsFittingCategory(const rask::UniIdentity& category)
 
 bool TolvFamilyUtils::IsDeviceCategory(const rask::UniIdentity& category)
 {
-    const bool isCurve = category == TolvCategoryUniIdentities::BICU_PIPE_CURVE ||
-                         category == TolvCategoryUniIdentities::BICU_HVAC_DUCT ||
-                         category == TolvCategoryUniIdentities::BICU_CABLETRAY_CURVE ||
-                         category == TolvCategoryUniIdentities::BICU_CONDUIT_CURVE;
-    return category.IsValid() && !isCurve && !IsFittingCategory(category);
+    return DeviceUtils::IsDeviceCategory(category);
 }
 
 IMepInstance* TolvFamilyUtils::CreateTolvInstance(const MepInstanceInput& input)
 {
-    if (IsFittingCategory(input.CategoryUid)) {
-        return rask::host::CreateInstance<rask::host::PipeFitting>(input);
+    const rask::UniIdentity& category = input.CategoryUid;
+    if (category == TolvCategoryUniIdentities::BICU_PIPE_FITTING) {
+        return IPipeFitting::Create(input);
     }
-    if (IsDeviceCategory(input.CategoryUid)) {
-        return rask::host::CreateInstance<rask::host::MepDevice>(input);
+    if (category == TolvCategoryUniIdentities::BICU_CABLETRAY_FITTING) {
+        return ICableTrayFitting::Create(input);
+    }
+    if (category == TolvCategoryUniIdentities::BICU_CONDUIT_FITTING) {
+        return IConduitFitting::Create(input);
+    }
+    if (category == TolvCategoryUniIdentities::BICU_HVAC_DUCT_FITTING) {
+        return IDuctFitting::Create(input);
+    }
+    if (DeviceUtils::IsDeviceCategory(category)) {
+        return IMepDevice::Create(input);
     }
     DBG_WARN(L"不能按此类别创建实例", L"host", L"2026-12-26");
     return nullptr;

@@ -60,6 +60,24 @@ public:
     using MepInstanceImpl<tolv::IPipeFitting>::MepInstanceImpl;
 };
 
+class CableTrayFitting final : public MepInstanceImpl<tolv::ICableTrayFitting>
+{
+public:
+    using MepInstanceImpl<tolv::ICableTrayFitting>::MepInstanceImpl;
+};
+
+class ConduitFitting final : public MepInstanceImpl<tolv::IConduitFitting>
+{
+public:
+    using MepInstanceImpl<tolv::IConduitFitting>::MepInstanceImpl;
+};
+
+class DuctFitting final : public MepInstanceImpl<tolv::IDuctFitting>
+{
+public:
+    using MepInstanceImpl<tolv::IDuctFitting>::MepInstanceImpl;
+};
+
 class MepDevice final : public MepInstanceImpl<tolv::IMepDevice>
 {
 public:

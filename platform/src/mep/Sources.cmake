@@ -1,6 +1,9 @@
 target_sources(tolvplatform PRIVATE
   src/family/Family.h
   src/family/Family.cpp
+  src/family/ComponentFile.h
+  src/family/FamilyLoader.cpp
+  src/family/BaseCommonUtils.cpp
   src/mep/MepElement.h
   src/mep/MepElement.cpp
   src/mep/Pipe.h

@@ -374,6 +374,10 @@ bool Document::BeginTransaction(UserTransaction* owner)
         DBG_WARN(L"只读文档不能开始事务", L"host", L"2026-12-26");
         return false;
     }
+    if (m_failNextStarts > 0) {
+        --m_failNextStarts;
+        return false;
+    }
     auto level = std::make_unique<Level>();
     level->owner = owner;
     m_levels.push_back(std::move(level));
@@ -386,7 +390,9 @@ bool Document::CommitTransaction(UserTransaction* owner, bool withUndo)
         DBG_WARN(L"事务内仍有未结束的嵌套事务，不能提交", L"host", L"2026-12-26");
         return false;
     }
-    if (m_failNextCommits > 0) {
+    if (m_passCommits > 0) {
+        --m_passCommits;
+    } else if (m_failNextCommits > 0) {
         --m_failNextCommits;
         ShowCommitFailure(owner->GetName());
         return false;

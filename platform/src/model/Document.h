@@ -81,7 +81,14 @@ public:
     int GetTransactionDepth() const { return static_cast<int>(m_levels.size()); }
     // Rolls back the open transactions down to depth (the exception barrier).
     void AbandonTransactionsAbove(int depth);
-    void FailNextCommits(int count) { m_failNextCommits = count; }
+    void FailNextCommits(int count) { FailCommitsAfter(0, count); }
+    // The next `pass` commits succeed, then `count` fail.
+    void FailCommitsAfter(int pass, int count)
+    {
+        m_passCommits = pass;
+        m_failNextCommits = count;
+    }
+    void FailNextTransactionStarts(int count) { m_failNextStarts = count; }
     // A read-only document (the content of a linked model) starts no transaction, so nothing changes it.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -163,7 +170,9 @@ private:
     std::vector<std::unique_ptr<UndoStep>> m_redo;
     std::vector<Group> m_groups;
     int m_nextGroupId = 1;
+    int m_passCommits = 0;
     int m_failNextCommits = 0;
+    int m_failNextStarts = 0;
     bool m_readOnly = false;
     std::unique_ptr<Regenerator> m_regenerator;
     std::unique_ptr<StyleManager> m_styleManager;

@@ -80,4 +80,10 @@ ILevel* LevelUtils::GetLevelByName(rask::IDocument* document, const std::wstring
     return nullptr;
 }
 
+rask::ElementId LevelUtils::GetLevelIdByName(rask::IDocument* document, const std::wstring& name)
+{
+    const ILevel* level = GetLevelByName(document, name);
+    return level ? level->GetElementId() : rask::ElementId::InvalidID;
+}
+
 } // namespace vem

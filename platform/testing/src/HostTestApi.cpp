@@ -17,6 +17,20 @@ void HostTestApi::FailNextCommits(IDocument* document, int count)
     }
 }
 
+void HostTestApi::FailCommitsAfter(IDocument* document, int pass, int count)
+{
+    if (host::Document* hostDocument = host::HostDocumentOf(document)) {
+        hostDocument->FailCommitsAfter(pass, count);
+    }
+}
+
+void HostTestApi::FailNextTransactionStarts(IDocument* document, int count)
+{
+    if (host::Document* hostDocument = host::HostDocumentOf(document)) {
+        hostDocument->FailNextTransactionStarts(count);
+    }
+}
+
 void HostTestApi::ResetSession()
 {
     host::UiDocumentViewManager& views = host::UiDocumentViewManager::Instance();

@@ -25,6 +25,10 @@ public:
     static void SetConfigDir(const std::wstring& path);
     // The next count commits of the document fail (the transaction stays open).
     static void FailNextCommits(IDocument* document, int count);
+    // The next pass commits of the document succeed, then count fail.
+    static void FailCommitsAfter(IDocument* document, int pass, int count);
+    // The next count transactions started on the document fail to start (Create gives an empty owner).
+    static void FailNextTransactionStarts(IDocument* document, int count);
     // Every open document is closed, the selection, property panel and action stacks are cleared.
     static void ResetSession();
     // The temporary graphics the running actions have drawn in the view, in drawing order.

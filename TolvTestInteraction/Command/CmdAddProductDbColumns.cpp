@@ -1,0 +1,213 @@
+#include "Command/CmdAddProductDbColumns.h"
+
+#include "HostExecutableDirectory.h"
+#include "ProductLibraryDatabase.h"
+#include "TolvCommandRegister.h"
+#include "TolvTestInteractionModule.h"
+#include "rask/DebugMessageMgr.h"
+#include "rask/FileSystem.h"
+#include "rask/IAction.h"
+#include "tolv/ITolvCategoryInfo.h"
+#include "tolv/ITolvCategoryInfoUtils.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tolv {
+
+namespace {
+
+constexpr const wchar_t* kAuthor = L"tolv";
+constexpr const wchar_t* kDate = L"2024-05-20";
+constexpr const wchar_t* kDatabaseRelativePath = L"TolvData/ProductLibrary/ProductLibrary.db3";
+constexpr std::uint16_t kChoiceInput = 16;
+
+using CategoryMap = std::map<std::wstring, const ITolvCategoryInfo*>;
+using PropertyMap = std::map<std::wstring, const ITolvPropertyInfo*>;
+
+// The leaf categories of a subtree by code; the first one met under a code stays, empty codes are left out.
+CategoryMap GetEndCategoryMap(const ITolvCategoryInfo* category)
+{
+    CategoryMap leaves;
+    if (!category) {
+        return leaves;
+    }
+    const CategoryMap children = category->GetChildren();
+    if (children.empty()) {
+        const std::wstring code = category->GetCode();
+        if (!code.empty()) {
+            leaves.emplace(code, category);
+        }
+        return leaves;
+    }
+    for (const auto& child : children) {
+        if (child.second) {
+            // insert keeps an entry already there.
+            const CategoryMap childLeaves = GetEndCategoryMap(child.second);
+            leaves.insert(childLeaves.begin(), childLeaves.end());
+        }
+    }
+    return leaves;
+}
+
+struct ColumnDefinition
+{
+    QString type;
+    QString defaultValue;
+};
+
+// Column type and default by the property's value type.
+ColumnDefinition ColumnFor(const ITolvPropertyInfo& property)
+{
+    switch (property.GetValueType()) {
+    case 3:
+        return {QStringLiteral("BOOL"), QStringLiteral("0")};
+    case 4: {
+        const std::map<int, std::wstring> valueList = property.GetValueList();
+        if (property.GetInputKind() == kChoiceInput && !valueList.empty()) {
+            return {QStringLiteral("INTEGER"), QString::number(valueList.begin()->first)};
+        }
+        return {QStringLiteral("INTEGER"), QStringLiteral("1")};
+    }
+    case 5:
+        return {QStringLiteral("DOUBLE"), QStringLiteral("0.0")};
+    case 6:
+        return {QStringLiteral("NVARCHAR(50)"), QStringLiteral("''")};
+    default:
+        return {QStringLiteral("INTEGER"), QStringLiteral("'1'")};
+    }
+}
+
+// The attribute tables the rows of a leaf's table name, each once, in the order first met. Nothing when
+// the table or its column is missing.
+std::vector<QString> CollectAttributeTables(const QSqlDatabase& database, const QString& leafTable)
+{
+    std::vector<QString> tables;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT AttributeTable FROM %1").arg(QuoteSqlIdentifier(leafTable)))) {
+        return tables;
+    }
+    std::set<QString> seen;
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        if (!table.isEmpty() && seen.insert(table).second) {
+            tables.push_back(table);
+        }
+    }
+    return tables;
+}
+
+// Column names compare as SQLite compares them: ASCII letters without case.
+bool HasColumn(const QSqlDatabase& database, const QString& table, const QString& column)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
+    query.addBindValue(table);
+    query.addBindValue(column);
+    return query.exec() && query.next();
+}
+
+// The result is not examined: a table that does not exist, for one, simply gets nothing.
+void AddColumn(const QSqlDatabase& database, const QString& table, const QString& column,
+               const ColumnDefinition& definition)
+{
+    QSqlQuery query(database);
+    query.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT %4")
+                   .arg(QuoteSqlIdentifier(table), QuoteSqlIdentifier(column), definition.type,
+                        definition.defaultValue));
+}
+
+void AddMissingColumns(const QSqlDatabase& database, const ITolvCategoryInfo& leaf)
+{
+    const QString leafTable = QString::fromStdWString(leaf.GetTableName());
+    if (leafTable.isEmpty()) {
+        return;
+    }
+    const std::vector<QString> attributeTables = CollectAttributeTables(database, leafTable);
+    if (attributeTables.empty()) {
+        return;
+    }
+    PropertyMap properties;
+    leaf.GetProperties(properties);
+    for (const QString& table : attributeTables) {
+        for (const auto& entry : properties) {
+            const ITolvPropertyInfo* pProperty = entry.second;
+            if (!pProperty) {
+                DBG_WARN(L"pProperty为空", kAuthor, kDate);
+                continue;
+            }
+            const QString column = QString::fromStdWString(pProperty->GetName());
+            if (column.isEmpty() || pProperty->IsExcluded()) {
+                continue;
+            }
+            if (!HasColumn(database, table, column)) {
+                AddColumn(database, table, column, ColumnFor(*pProperty));
+            }
+        }
+    }
+}
+
+} // namespace
+
+CmdAddProductDbColumns::CmdAddProductDbColumns() : TolvCommandBase(L"tolvAddProductDbColumns", false) {}
+
+CmdAddProductDbColumns::~CmdAddProductDbColumns() = default;
+
+rask::OwnerPtr<rask::IAction> CmdAddProductDbColumns::ExecuteCommand(const rask::CommandParameters&)
+{
+    const std::wstring path = GetHostExecutableDirectory() + kDatabaseRelativePath;
+    if (!rask::FileInfo(path).Exists()) {
+        return nullptr;
+    }
+    // Closes the connection on every way out.
+    const std::unique_ptr<ProductLibraryDatabase> database = OpenProductLibraryDatabase(path);
+    if (!database->IsOpen()) {
+        return nullptr;
+    }
+
+    ITolvCategoryInfoUtils* pUtil = TolvCategoryInfoUtilsHandler::Get()->GetUtils();
+    if (!pUtil) {
+        DBG_WARN(L"pUtil为空", kAuthor, kDate);
+        return nullptr;
+    }
+    std::map<std::wstring, const ITolvDisciplineInfo*> disciplines;
+    if (!pUtil->GetDisciplines(disciplines) || disciplines.empty()) {
+        return nullptr;
+    }
+    CategoryMap leaves;
+    for (const auto& entry : disciplines) {
+        const ITolvDisciplineInfo* pDiscip = entry.second;
+        if (!pDiscip) {
+            DBG_WARN(L"pDiscip为空", kAuthor, kDate);
+            continue;
+        }
+        CategoryMap categories;
+        pDiscip->GetCategories(categories);
+        for (const auto& category : categories) {
+            const CategoryMap categoryLeaves = GetEndCategoryMap(category.second);
+            leaves.insert(categoryLeaves.begin(), categoryLeaves.end());
+        }
+    }
+    if (leaves.empty()) {
+        return nullptr;
+    }
+
+    // No transaction: every column is there as soon as it is added.
+    for (const auto& leaf : leaves) {
+        AddMissingColumns(database->Database(), *leaf.second);
+    }
+    return nullptr;
+}
+
+} // namespace tolv
+
+TOLV_REGISTER_COMMAND(tolv::TOLV_TEST_INTERACTION_MODULE_NAME, tolv::CmdAddProductDbColumns)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace rask::host {
+
+// The product paths the test API sets; an empty text stands for the default.
+struct ProductPathOverrides
+{
+    std::wstring datasetFile;
+    std::wstring productDbFile;
+    std::wstring projectSettingProductDbFile;
+    std::wstring productFolder;
+    std::wstring calcBookFolder;
+    std::wstring datasetFolder;
+};
+
+ProductPathOverrides& GetProductPathOverrides();
+
+} // namespace rask::host

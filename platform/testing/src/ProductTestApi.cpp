@@ -1,0 +1,83 @@
+#include "rask/testing/ProductTestApi.h"
+
+#include "family/ComponentFile.h"
+#include "foundation/HostPaths.h"
+#include "product/ProductPaths.h"
+#include "rask/FilePath.h"
+#include "rask/FileSystem.h"
+
+#include <filesystem>
+
+namespace rask::testing {
+
+void ProductTestApi::SetDatasetFilePath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().datasetFile = path;
+}
+
+void ProductTestApi::SetProductDbFilePath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().productDbFile = path;
+}
+
+void ProductTestApi::SetProjectSettingProductDbFilePath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().projectSettingProductDbFile = path;
+}
+
+void ProductTestApi::SetProductFolderPath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().productFolder = path;
+}
+
+void ProductTestApi::SetCalcBookFolderPath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().calcBookFolder = path;
+}
+
+void ProductTestApi::SetDatasetFolderPath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().datasetFolder = path;
+}
+
+void ProductTestApi::ResetPaths()
+{
+    host::GetProductPathOverrides() = host::ProductPathOverrides();
+}
+
+bool ProductTestApi::ParseComponentFile(const std::wstring& path, std::wstring& error)
+{
+    return host::ComponentFile::Read(path, error) != nullptr;
+}
+
+ProductFolderBuilder::ProductFolderBuilder(const std::wstring& root)
+    : m_root(host::WithTrailingSeparator(root))
+{}
+
+std::wstring ProductFolderBuilder::AddComponent(const std::wstring& folder, const KefBuilder& kef,
+                                                const DatasetBuilder::TypeRecords& types)
+{
+    const std::wstring fileName = kef.GetName() + L".kef";
+    const std::wstring path = FilePath::Combine(m_root + folder, fileName);
+    if (!kef.Write(path)) {
+        return std::wstring();
+    }
+    m_dataset.Component(kef.GetCategory(), folder, fileName, types);
+    return path;
+}
+
+std::wstring ProductFolderBuilder::AddRawComponent(const UniIdentity& category, const std::wstring& folder,
+                                                   const std::wstring& fileName, const std::string& bytes,
+                                                   const DatasetBuilder::TypeRecords& types)
+{
+    const std::wstring path = FilePath::Combine(m_root + folder, fileName);
+    std::error_code ec;
+    std::filesystem::create_directories(host::ToFsPath(m_root + folder), ec);
+    if (!FileUtility::WriteAllAtomically(path, bytes)) {
+        return std::wstring();
+    }
+    m_dataset.Component(category, folder, fileName, types);
+    return path;
+}
+
+} // namespace rask::testing
