@@ -21,6 +21,7 @@
 #include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
 #include "rask/testing/ModalDialogDriver.h"
+#include "rask/testing/OpenedUrlRecorder.h"
 #include "rask/testing/ScriptedResponder.h"
 
 #include <QAbstractButton>
@@ -161,7 +162,8 @@ long long CountConnections(rask::IDocument* document)
 JournalRunner::JournalRunner(std::ostream& out)
     : m_out(out), m_responder(std::make_unique<rask::testing::ScriptedResponder>()),
       m_warnings(std::make_unique<rask::testing::DebugWarningRecorder>()),
-      m_notifications(std::make_unique<rask::testing::NotificationRecorder>())
+      m_notifications(std::make_unique<rask::testing::NotificationRecorder>()),
+      m_openedFiles(std::make_unique<rask::testing::OpenedUrlRecorder>())
 {}
 
 JournalRunner::~JournalRunner() = default;
@@ -192,6 +194,10 @@ void JournalRunner::PrintNewMessages()
     for (; m_printedNotifications < notifications.size(); ++m_printedNotifications) {
         const auto& n = notifications[m_printedNotifications];
         m_out << "  notification(" << static_cast<int>(n.type) << "): " << Utf8(n.text) << "\n";
+    }
+    const auto& opened = m_openedFiles->OpenedFiles();
+    for (; m_printedOpened < opened.size(); ++m_printedOpened) {
+        m_out << "  opened: " << Utf8(opened[m_printedOpened]) << "\n";
     }
     if (rask::testing::JournalControl::GetMode() != rask::testing::JournalMode::Replaying) {
         return;
@@ -720,6 +726,14 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
             found = m_warnings->Contains(words[2]);
         }
         return found ? Outcome::Passed : Fail(Outcome::Failed, L"no " + what + L" \"" + words[2] + L"\"");
+    }
+    if (what == L"opened") {
+        for (const std::wstring& file : m_openedFiles->OpenedFiles()) {
+            if (StringUtil::EndWith(file, words[2])) {
+                return Outcome::Passed;
+            }
+        }
+        return Fail(Outcome::Failed, L"no file ending with \"" + words[2] + L"\" was opened");
     }
     if (what == L"command") {
         return rask::ICommandManager::Get()->GetCommand(words[2])

@@ -11,6 +11,7 @@ class ScriptedResponder;
 class DebugWarningRecorder;
 class NotificationRecorder;
 class ModalDialogDriver;
+class OpenedUrlRecorder;
 } // namespace rask::testing
 
 namespace tolvhost {
@@ -61,6 +62,9 @@ private:
     std::unique_ptr<rask::testing::ScriptedResponder> m_responder;
     std::unique_ptr<rask::testing::DebugWarningRecorder> m_warnings;
     std::unique_ptr<rask::testing::NotificationRecorder> m_notifications;
+    // Files the add-in opens with the desktop's program: recorded and printed, never launched.
+    std::unique_ptr<rask::testing::OpenedUrlRecorder> m_openedFiles;
+    std::size_t m_printedOpened = 0;
     // Answers the Qt dialogs that commands open with exec(), in the order the journal expects them.
     std::unique_ptr<rask::testing::ModalDialogDriver> m_dialogs;
     std::vector<std::wstring> m_dialogFailures;

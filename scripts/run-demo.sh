@@ -11,6 +11,14 @@ cmake --build build -j"$jobs" --target tolvhost TolvTestInteraction
 tolvhost=build/bin/tolvhost
 
 "$tolvhost" run examples/demo.journal
+if command -v sqlite3 >/dev/null; then
+  echo "== the product library's attribute tables after tolvAddProductDbColumns (name|type|default)"
+  for table in PumpAttributes FittingAttributes; do
+    echo "$table:"
+    sqlite3 build/bin/TolvData/ProductLibrary/ProductLibrary.db3 \
+      "SELECT name, type, dflt_value FROM pragma_table_info('$table')" | sed 's/^/  /'
+  done
+fi
 
 # The snapshot session. Recording keeps the framed area as the validation point's baseline.
 out=examples/results/snapshot
