@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -85,8 +84,8 @@ ColumnDefinition ColumnFor(const ITolvPropertyInfo& property)
     }
 }
 
-// The attribute tables the rows of a leaf's table name, each once, in the order first met. Nothing when
-// the table or its column is missing.
+// The attribute tables the rows of a leaf's table name, one per row in row order, duplicates included;
+// rows without a name give none. Nothing when the table or its column is missing.
 std::vector<QString> CollectAttributeTables(const QSqlDatabase& database, const QString& leafTable)
 {
     std::vector<QString> tables;
@@ -95,10 +94,9 @@ std::vector<QString> CollectAttributeTables(const QSqlDatabase& database, const 
     if (!query.exec(QStringLiteral("SELECT AttributeTable FROM %1").arg(QuoteSqlIdentifier(leafTable)))) {
         return tables;
     }
-    std::set<QString> seen;
     while (query.next()) {
         const QString table = query.value(0).toString();
-        if (!table.isEmpty() && seen.insert(table).second) {
+        if (!table.isEmpty()) {
             tables.push_back(table);
         }
     }
@@ -164,7 +162,12 @@ CmdAddProductDbColumns::~CmdAddProductDbColumns() = default;
 
 rask::OwnerPtr<rask::IAction> CmdAddProductDbColumns::ExecuteCommand(const rask::CommandParameters&)
 {
-    const std::wstring path = GetHostExecutableDirectory() + kDatabaseRelativePath;
+    const std::wstring hostDirectory = GetHostExecutableDirectory();
+    // Without the host's folder the path would name a file below the working folder.
+    if (hostDirectory.empty()) {
+        return nullptr;
+    }
+    const std::wstring path = hostDirectory + kDatabaseRelativePath;
     if (!rask::FileInfo(path).Exists()) {
         return nullptr;
     }

@@ -269,9 +269,14 @@ CmdLoadFamiliesAndLayout::~CmdLoadFamiliesAndLayout() = default;
 
 rask::OwnerPtr<rask::IAction> CmdLoadFamiliesAndLayout::ExecuteCommand(const rask::CommandParameters&)
 {
+    // Off afterwards whatever it was before, also when the run ends by an exception.
+    struct SwitchOffAfterRun
+    {
+        ~SwitchOffAfterRun() { rask::DebugModeManager::Singleton().SetDebugMode(kNoMessageBoxMode, false); }
+    };
     rask::DebugModeManager::Singleton().SetDebugMode(kNoMessageBoxMode, true);
+    const SwitchOffAfterRun switchOff;
     LoadFamiliesAndLayoutByTxt();
-    rask::DebugModeManager::Singleton().SetDebugMode(kNoMessageBoxMode, false);
     return rask::OwnerPtr<rask::IAction>();
 }
 

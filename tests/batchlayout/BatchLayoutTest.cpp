@@ -3,6 +3,7 @@
 // two reports are compared byte for byte.
 #include "HostTest.h"
 
+#include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMode.h"
 #include "rask/FilePath.h"
 #include "rask/FileSystem.h"
@@ -13,6 +14,7 @@
 #include "rask/StringUtil.h"
 #include "rask/UniIdentity.h"
 #include "rask/testing/AddinLoader.h"
+#include "rask/testing/CategoryNames.h"
 #include "rask/testing/CategoryLibraryControl.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/OpenedUrlRecorder.h"
@@ -416,6 +418,9 @@ TEST_F(BatchLayoutTest, FailuresAreReportedAndTheRunGoesOn)
         // Report lines of 水泵A.kef (records DN50, DN65); the zero-type and the last family are the same
         // in every case.
         std::function<void(ExpectedReports&)> pumpA;
+        // What 水泵A left in the document: its family, and the types placed.
+        bool pumpALoaded;
+        std::vector<std::wstring> pumpAPlaced;
     };
     const std::wstring a = L"水泵A.kef";
     const Case cases[] = {
@@ -427,19 +432,36 @@ TEST_F(BatchLayoutTest, FailuresAreReportedAndTheRunGoesOn)
              e.Placed(L"DN65");
              e.full += L"        DN65创建实例事务提交失败，continue...\n";
              e.FailedType(a, L"DN65");
-         }},
+         },
+         true,
+         {L"DN50"}},
         {"family-load commit fails",
          [](rask::IDocument* d) { rask::testing::HostTestApi::FailNextCommits(d, 1); },
          [&](ExpectedReports& e) {
              e.full += L"    " + a + L"    族加载事务提交失败\n";
              e.Failed(a);
-         }},
+         },
+         false,
+         {}},
         {"family-load transaction does not start",
-         [](rask::IDocument* d) { rask::testing::HostTestApi::FailNextTransactionStarts(d, 1); },
+         [](rask::IDocument* d) { rask::testing::HostTestApi::FailTransactionStartsAfter(d, 0, 1); },
          [&](ExpectedReports& e) {
              e.full += L"    " + a + L"    族加载事务提交失败\n";
              e.Failed(a);
-         }},
+         },
+         false,
+         {}},
+        {"placement transaction does not start",
+         [](rask::IDocument* d) { rask::testing::HostTestApi::FailTransactionStartsAfter(d, 1, 1); },
+         [&](ExpectedReports& e) {
+             e.Loaded(a);
+             e.full +=
+                 L"        准备加载的类型：DN50\n        DN50匹配\n        DN50创建实例失败，continue...\n";
+             e.FailedType(a, L"DN50");
+             e.Placed(L"DN65");
+         },
+         true,
+         {L"DN65"}},
     };
     const Category pump = CategoryOf(C::BICU_PLUMBING_PUMP);
     Component(pump, L"水泵A", {L"DN50", L"DN65"}, {{L"DN50", L""}, {L"DN65", L""}});
@@ -467,6 +489,26 @@ TEST_F(BatchLayoutTest, FailuresAreReportedAndTheRunGoesOn)
             ADD_FAILURE() << "a box was shown: " << StringUtil::ToString(box.text);
         }
         EXPECT_NE(rask::IFamily::GetFamilyByName(Document(), L"水泵D"), nullptr);
+        // What failed left nothing: no family, no instance, no open transaction, no undo step.
+        EXPECT_EQ(rask::IFamily::GetFamilyByName(Document(), L"水泵A") != nullptr, c.pumpALoaded);
+        std::vector<std::wstring> placed;
+        for (const Placement& placement : Placements()) {
+            placed.push_back(placement.type);
+        }
+        std::vector<std::wstring> expectedPlaced = c.pumpAPlaced;
+        expectedPlaced.push_back(L"T1");
+        EXPECT_EQ(placed, expectedPlaced);
+        EXPECT_FALSE(Document()->IsInTransaction());
+        std::vector<std::wstring> steps;
+        if (c.pumpALoaded) {
+            steps.push_back(L"载入族guidstring：" + pump.guid);
+        }
+        for (const std::wstring& type : c.pumpAPlaced) {
+            steps.push_back(L"加载的类型：" + type);
+        }
+        steps.insert(steps.end(), {L"载入族guidstring：" + pump.guid, L"载入族guidstring：" + pump.guid,
+                                   L"加载的类型：T1"});
+        EXPECT_EQ(Document()->GetUndoStepNames(), steps);
     }
 
     // After the run the switch is off: a failing commit shows the host's box again.
@@ -540,6 +582,46 @@ TEST_F(BatchLayoutTest, RunsThatEndEarlyWriteNoReport)
         rask::testing::CategoryLibraryControl::RestoreBuiltIn();
         rask::testing::ProductTestApi::SetDatasetFilePath(Wide(m_datasetFile));
     }
+}
+
+// Only the command's own categories take part: with every built-in category listed in the dataset and
+// every folder name in the list, the reports hold exactly its 132, in ascending GUID text order.
+TEST_F(BatchLayoutTest, OnlyTheCommandsCategoriesTakePart)
+{
+    const std::vector<UniIdentity> all = rask::testing::AllCategoryIdentities();
+    ASSERT_GT(all.size(), 132u);
+    std::string list;
+    std::vector<Category> known;
+    for (const UniIdentity& identity : all) {
+        const Category category = CategoryOf(identity);
+        if (category.folder.empty()) {
+            continue;
+        }
+        known.push_back(category);
+        m_product->Dataset().Category(identity);
+        list += StringUtil::ToString(category.folder) + "\n";
+    }
+    Run(list);
+
+    const std::string full = ReadBytes(FullReport());
+    EXPECT_EQ(full.rfind(Crlf(L"总共找到 132 个category\n\n"), 0), 0u) << full.substr(0, 40);
+    std::vector<std::wstring> guids;
+    std::istringstream lines(full);
+    std::string line;
+    const std::string prefix = StringUtil::ToString(L"categoryGuid：");
+    while (std::getline(lines, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            guids.push_back(
+                StringUtil::ToWString(line.substr(prefix.size(), line.size() - prefix.size() - 1)));
+        }
+    }
+    ASSERT_EQ(guids.size(), 132u);
+    EXPECT_TRUE(std::is_sorted(guids.begin(), guids.end()));
+    // The host's own categories are not among them.
+    EXPECT_EQ(std::count(guids.begin(), guids.end(),
+                         CategoryOf(rask::BuiltInCategoryUniIdentities::BICU_TEMP_STYLE).guid),
+              0);
+    EXPECT_NE(std::find(guids.begin(), guids.end(), CategoryOf(C::BICU_PLUMBING_PUMP).guid), guids.end());
 }
 
 // Names that match no folder: the dataset is asked for nothing, and both reports hold only their frames.

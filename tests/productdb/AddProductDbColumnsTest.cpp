@@ -215,8 +215,9 @@ TEST_F(AddProductDbColumnsTest, AddsEveryMissingColumnOfTheLeavesByValueType)
     // Rows there before read the defaults.
     EXPECT_EQ(database.Values("SELECT \"IntChoice\" || '/' || \"TextProp\" || '/' || \"NULL\" FROM AttrB1"),
               QStringList({"3//0"}));
-    // One null property per attribute table, four distinct tables; one null discipline.
-    EXPECT_EQ(m_warnings->Count(L"pProperty为空"), 4);
+    // One null property per named row of the leaf table: AttrB1 twice, AttrB2, the two hostile names; the
+    // rows without a table name give none. One null discipline.
+    EXPECT_EQ(m_warnings->Count(L"pProperty为空"), 5);
     EXPECT_EQ(m_warnings->Count(L"pDiscip为空"), 1);
 }
 

@@ -374,7 +374,9 @@ bool Document::BeginTransaction(UserTransaction* owner)
         DBG_WARN(L"只读文档不能开始事务", L"host", L"2026-12-26");
         return false;
     }
-    if (m_failNextStarts > 0) {
+    if (m_passStarts > 0) {
+        --m_passStarts;
+    } else if (m_failNextStarts > 0) {
         --m_failNextStarts;
         return false;
     }

@@ -88,7 +88,12 @@ public:
         m_passCommits = pass;
         m_failNextCommits = count;
     }
-    void FailNextTransactionStarts(int count) { m_failNextStarts = count; }
+    // The next `pass` transaction starts succeed, then `count` fail.
+    void FailTransactionStartsAfter(int pass, int count)
+    {
+        m_passStarts = pass;
+        m_failNextStarts = count;
+    }
     // A read-only document (the content of a linked model) starts no transaction, so nothing changes it.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -172,6 +177,7 @@ private:
     int m_nextGroupId = 1;
     int m_passCommits = 0;
     int m_failNextCommits = 0;
+    int m_passStarts = 0;
     int m_failNextStarts = 0;
     bool m_readOnly = false;
     std::unique_ptr<Regenerator> m_regenerator;

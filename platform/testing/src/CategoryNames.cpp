@@ -52,4 +52,13 @@ std::wstring GetCategoryName(const UniIdentity& category)
     return std::wstring();
 }
 
+std::vector<UniIdentity> AllCategoryIdentities()
+{
+    std::vector<UniIdentity> identities;
+    for (const NamedCategory& entry : Table()) {
+        identities.push_back(*entry.identity);
+    }
+    return identities;
+}
+
 } // namespace rask::testing

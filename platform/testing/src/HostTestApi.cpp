@@ -24,10 +24,10 @@ void HostTestApi::FailCommitsAfter(IDocument* document, int pass, int count)
     }
 }
 
-void HostTestApi::FailNextTransactionStarts(IDocument* document, int count)
+void HostTestApi::FailTransactionStartsAfter(IDocument* document, int pass, int count)
 {
     if (host::Document* hostDocument = host::HostDocumentOf(document)) {
-        hostDocument->FailNextTransactionStarts(count);
+        hostDocument->FailTransactionStartsAfter(pass, count);
     }
 }
 

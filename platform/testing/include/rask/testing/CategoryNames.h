@@ -4,6 +4,7 @@
 #include "rask/UniIdentity.h"
 
 #include <string>
+#include <vector>
 
 namespace rask::testing {
 
@@ -11,5 +12,7 @@ namespace rask::testing {
 RASK_EXPORT UniIdentity FindCategoryByName(const std::wstring& name);
 // The name of a built-in category identity; empty when unknown.
 RASK_EXPORT std::wstring GetCategoryName(const UniIdentity& category);
+// Every built-in category identity, in the order of the host's table.
+RASK_EXPORT std::vector<UniIdentity> AllCategoryIdentities();
 
 } // namespace rask::testing

@@ -27,8 +27,9 @@ public:
     static void FailNextCommits(IDocument* document, int count);
     // The next pass commits of the document succeed, then count fail.
     static void FailCommitsAfter(IDocument* document, int pass, int count);
-    // The next count transactions started on the document fail to start (Create gives an empty owner).
-    static void FailNextTransactionStarts(IDocument* document, int count);
+    // The next pass transactions started on the document start, then count fail to start (Create gives
+    // an empty owner).
+    static void FailTransactionStartsAfter(IDocument* document, int pass, int count);
     // Every open document is closed, the selection, property panel and action stacks are cleared.
     static void ResetSession();
     // The temporary graphics the running actions have drawn in the view, in drawing order.
