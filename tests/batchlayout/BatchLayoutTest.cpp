@@ -52,14 +52,7 @@ constexpr const wchar_t* kLevelName = L"楼层 1";
 
 const std::wstring& LoadAddinOnce()
 {
-    static const std::wstring error = [] {
-        std::wstring message;
-        void* handle = rask::testing::AddinLoader::Load(L"" TOLV_ADDIN_PATH, message);
-        if (!handle || !rask::testing::AddinLoader::Initialize(handle, message)) {
-            return message.empty() ? std::wstring(L"the add-in did not load") : message;
-        }
-        return std::wstring();
-    }();
+    static const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
     return error;
 }
 

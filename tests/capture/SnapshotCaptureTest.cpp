@@ -213,10 +213,9 @@ const std::wstring& LoadAddinOnce()
 {
     static const std::wstring error = [] {
         Probe();
-        std::wstring message;
-        void* handle = rask::testing::AddinLoader::Load(L"" TOLV_ADDIN_PATH, message);
-        if (!handle || !rask::testing::AddinLoader::Initialize(handle, message)) {
-            return message.empty() ? std::wstring(L"the add-in did not load") : message;
+        const std::wstring message = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
+        if (!message.empty()) {
+            return message;
         }
         rask::ICommandManager* manager = rask::ICommandManager::Get();
         manager->RegisterCommand(L"capture_tests",

@@ -89,10 +89,9 @@ ReloadRecord& Reloads()
 const std::wstring& PrepareProcessOnce()
 {
     static const std::wstring error = [] {
-        std::wstring message;
-        void* handle = rask::testing::AddinLoader::Load(L"" TOLV_ADDIN_PATH, message);
-        if (!handle || !rask::testing::AddinLoader::Initialize(handle, message)) {
-            return message.empty() ? std::wstring(L"the add-in did not load") : message;
+        const std::wstring message = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
+        if (!message.empty()) {
+            return message;
         }
         if (!rask::ICommandManager::Get()->RegisterCommand(
                 L"linkmodel_tests",

@@ -41,14 +41,7 @@ constexpr const wchar_t* kPresetStep = L"保存当前创建实例的族类型到
 // once per process, whichever test comes first.
 const std::wstring& LoadAddinOnce()
 {
-    static const std::wstring error = [] {
-        std::wstring message;
-        void* handle = rask::testing::AddinLoader::Load(L"" TOLV_ADDIN_PATH, message);
-        if (handle && rask::testing::AddinLoader::Initialize(handle, message)) {
-            return std::wstring();
-        }
-        return message.empty() ? std::wstring(L"the add-in did not load") : message;
-    }();
+    static const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
     return error;
 }
 

@@ -71,4 +71,14 @@ bool AddinLoader::UnInitialize(void* handle, std::wstring& error)
     return CallEntryPoint(handle, "UnInitializeAddin", error);
 }
 
+std::wstring AddinLoader::LoadAndInitialize(const std::wstring& path)
+{
+    std::wstring error;
+    void* handle = Load(path, error);
+    if (!handle || !Initialize(handle, error)) {
+        return error.empty() ? std::wstring(L"the add-in did not load") : error;
+    }
+    return std::wstring();
+}
+
 } // namespace rask::testing

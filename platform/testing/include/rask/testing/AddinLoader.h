@@ -17,6 +17,8 @@ public:
     // Calls the add-in's "InitializeAddin"; false with error when it is missing.
     static bool Initialize(void* handle, std::wstring& error);
     static bool UnInitialize(void* handle, std::wstring& error);
+    // Load, then Initialize: empty when both succeeded, else why not.
+    static std::wstring LoadAndInitialize(const std::wstring& path);
 };
 
 } // namespace rask::testing
