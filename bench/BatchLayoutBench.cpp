@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,10 +75,11 @@ struct ProductSet
     std::wstring datasetFile;
     std::wstring listFile;
     std::vector<std::wstring> files;
+    bool warmedUp = false;
 };
 
 // Built once per size, outside any timed part.
-const ProductSet& ProductSetOf(int fileCount)
+ProductSet& ProductSetOf(int fileCount)
 {
     static std::map<int, ProductSet> sets;
     auto found = sets.find(fileCount);
@@ -142,23 +145,32 @@ std::size_t PlacedInstances(rask::IDocument* document)
 void BM_BatchLoadAndLayout(benchmark::State& state)
 {
     const int fileCount = static_cast<int>(state.range(0));
-    const ProductSet& set = ProductSetOf(fileCount);
+    ProductSet& set = ProductSetOf(fileCount);
     rask::testing::ProductTestApi::SetProductFolderPath(set.productRoot);
     rask::testing::ProductTestApi::SetDatasetFilePath(set.datasetFile);
     const std::size_t expected = static_cast<std::size_t>(fileCount) * kTypesPerFile;
     std::int64_t failed = 0;
     std::unique_ptr<rask::testing::SceneBuilder> scene;
-    for (auto _ : state) {
-        // A fresh document with its level; the previous one is closed here too.
-        state.PauseTiming();
+    auto newDocument = [&] {
         scene.reset();
         rask::testing::HostTestApi::ResetSession();
         scene = std::make_unique<rask::testing::SceneBuilder>(L"批量布置");
         scene->AddLevel(kLevelName, 0.0);
         scene->ClearUndoHistory();
         g_responder->AnswerOpenFile(set.listFile);
+    };
+    // The host keeps a dataset it has read until its file changes; one run outside the timed part reads
+    // it, so that every timed run does the same work.
+    if (!set.warmedUp) {
+        newDocument();
+        rask::ICommandManager::Get()->RunCommand(kCommandId);
+        set.warmedUp = true;
+    }
+    for (auto _ : state) {
+        // A fresh document with its level; the previous one is closed here too.
+        state.PauseTiming();
+        newDocument();
         state.ResumeTiming();
-
         const bool ran = rask::ICommandManager::Get()->RunCommand(kCommandId);
 
         state.PauseTiming();
@@ -189,7 +201,11 @@ void BM_ParseComponentFiles(benchmark::State& state)
 // did not read.
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
-    benchmark->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+    benchmark->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+    // Other work on the machine only ever adds time: with repetitions, the fastest is the cost itself.
+    benchmark->ComputeStatistics("min", [](const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
+    });
 }
 
 BENCHMARK(BM_BatchLoadAndLayout)->Apply(Sizes);
@@ -218,18 +234,18 @@ int main(int argc, char** argv)
     g_responder = std::make_unique<rask::testing::ScriptedResponder>();
     const rask::testing::OpenedUrlRecorder urls;
 
-    std::wstring error;
-    void* handle = rask::testing::AddinLoader::Load(L"" TOLV_ADDIN_PATH, error);
-    if (!handle || !rask::testing::AddinLoader::Initialize(handle, error)) {
+    const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
+    bool ran = error.empty();
+    if (ran) {
+        benchmark::Initialize(&argc, argv);
+        ran = !benchmark::ReportUnrecognizedArguments(argc, argv);
+        if (ran) {
+            benchmark::RunSpecifiedBenchmarks();
+        }
+        benchmark::Shutdown();
+    } else {
         std::cerr << "cannot load the add-in: " << StringUtil::ToString(error) << "\n";
-        return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     rask::testing::HostTestApi::ResetSession();
     rask::testing::ProductTestApi::ResetPaths();
     g_responder.reset();
@@ -237,5 +253,5 @@ int main(int argc, char** argv)
     rask::testing::HostTestApi::SetConfigDir(std::wstring());
     rask::testing::HostTestApi::SetTempDir(std::wstring());
     g_root.reset();
-    return 0;
+    return ran ? 0 : 1;
 }

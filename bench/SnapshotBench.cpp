@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -54,6 +56,20 @@ Images MakeImages()
     return images;
 }
 
+// User and system time of this process and of its waited-for children, in milliseconds: the cost of a
+// comparison whatever else the machine is doing.
+double CpuMilliseconds()
+{
+    double total = 0.0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    }
+    return total;
+}
+
 std::wstring Png(const std::wstring& xml)
 {
     return xml.substr(0, xml.size() - 4) + L".png";
@@ -65,10 +81,12 @@ void BM_ValidatorCompare(benchmark::State& state)
     tolv::SnapshotValidator validator;
     validator.SetValidatorInput(kInput);
     bool allPassed = true;
+    const double cpuStart = CpuMilliseconds();
     for (auto _ : state) {
         std::wstring message;
         allPassed = validator.Compare(images.baseline, images.result, message) && allPassed;
     }
+    state.counters["cpu_ms"] = (CpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["failed"] = allPassed ? 0.0 : 1.0;
 }
 
@@ -79,6 +97,7 @@ void BM_TwoDirectToolRuns(benchmark::State& state)
     const std::wstring resultImage = Png(images.result);
     const std::wstring stem = resultImage.substr(0, resultImage.size() - 4);
     bool allRan = !tool.empty();
+    const double cpuStart = CpuMilliseconds();
     for (auto _ : state) {
         for (const wchar_t* metric : {L"PHASH", L"RMSE"}) {
             rask::HostSystem::ProcessOptions options;
@@ -90,6 +109,7 @@ void BM_TwoDirectToolRuns(benchmark::State& state)
             allRan = run.started && (run.exitCode == 0 || run.exitCode == 1) && allRan;
         }
     }
+    state.counters["cpu_ms"] = (CpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["failed"] = allRan ? 0.0 : 1.0;
 }
 
@@ -102,6 +122,8 @@ int main(int argc, char** argv)
 {
     // The canvas renders in software; no display is needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // One thread per tool run, so that its time does not depend on how many cores are free.
+    setenv("MAGICK_THREAD_LIMIT", "1", 0);
     rask::testing::HostApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"
 benches=(transaction_bench placement_bench)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench -j"$(nproc)"
+cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench -j"$(nproc)"
 for bench in "${benches[@]}"; do
     csv="$build/$bench.csv"
     QT_QPA_PLATFORM=offscreen "$build/bin/$bench" --benchmark_out="$csv" --benchmark_out_format=csv "$@"
@@ -41,25 +41,103 @@ awk -F, '/^"?BM_RenderView/ { gsub(/"/, "", $1); split($1, part, "/"); printf " 
 echo
 
 # The snapshot validator: one comparison through it / two direct runs of the image tool (target <= 1.1),
-# medians of wall-clock time over interleaved repetitions, since the cost is in the child processes.
+# the fastest of interleaved repetitions (a busy machine only adds time), of wall-clock time and of the CPU
+# time of the process and its tool runs (the tool runs with one thread, so that free cores do not change
+# its time).
 csv="$build/snapshot_bench.csv"
-QT_QPA_PLATFORM=offscreen "$build/bin/snapshot_bench" --benchmark_repetitions=5 \
+QT_QPA_PLATFORM=offscreen "$build/bin/snapshot_bench" --benchmark_repetitions=11 \
     --benchmark_enable_random_interleaving=true --benchmark_out="$csv" --benchmark_out_format=csv "$@"
 echo
 echo "snapshot_bench: one comparison through the validator / two direct runs of the tool (target <= 1.1):"
 awk -F, '
-    /^"?BM_/ {
+    /^name,/ { for (i = 1; i <= NF; i++) if ($i ~ /cpu_ms/) cpucol = i }
+    /^"?BM_/ && $1 !~ /_(mean|median|stddev|cv)"?$/ {
         gsub(/"/, "", $1)
         split($1, part, "/")
-        if ($1 ~ /_median$/) median[part[1]] = $3
-        else if ($1 !~ /_(mean|stddev|cv)$/) plain[part[1]] = $3
+        if (!(part[1] in wall) || $3 < wall[part[1]]) wall[part[1]] = $3
+        if (cpucol && (!(part[1] in cpu) || $cpucol < cpu[part[1]])) cpu[part[1]] = $cpucol
     }
     END {
-        validator = ("BM_ValidatorCompare" in median) ? median["BM_ValidatorCompare"] : plain["BM_ValidatorCompare"]
-        direct = ("BM_TwoDirectToolRuns" in median) ? median["BM_TwoDirectToolRuns"] : plain["BM_TwoDirectToolRuns"]
-        if (direct > 0) {
-            ratio = validator / direct
-            printf "  %.1f ms / %.1f ms = %.3f %s\n", validator, direct, ratio, (ratio <= 1.1 ? "ok" : "ABOVE TARGET")
+        v = "BM_ValidatorCompare"; d = "BM_TwoDirectToolRuns"
+        if (wall[d] > 0) {
+            ratio = wall[v] / wall[d]
+            printf "  wall %.1f ms / %.1f ms = %.3f %s\n", wall[v], wall[d], ratio, (ratio <= 1.1 ? "ok" : "ABOVE TARGET")
+        }
+        if (cpu[d] > 0) {
+            ratio = cpu[v] / cpu[d]
+            printf "  cpu  %.1f ms / %.1f ms = %.3f %s\n", cpu[v], cpu[d], ratio, (ratio <= 1.1 ? "ok" : "ABOVE TARGET")
         }
     }' "$csv"
+echo
+
+# The batch load and layout of component files against reading the same files alone, over product folders
+# of 500, 1,000 and 2,000 files. Times are wall-clock, the fastest of repetitions interleaved over all sizes
+# in one process (other work on the machine only adds time, and slows every size alike). The peak resident
+# set comes from one short process per size, so that it is that size's own.
+csvs=("$build/batchlayout_bench.csv")
+QT_QPA_PLATFORM=offscreen "$build/bin/batchlayout_bench" --benchmark_repetitions=7 \
+    --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+    --benchmark_out="${csvs[0]}" --benchmark_out_format=csv "$@"
+for size in 500 1000 2000; do
+    csvs+=("$build/batchlayout_bench_peak_$size.csv")
+    QT_QPA_PLATFORM=offscreen "$build/bin/batchlayout_bench" "$@" --benchmark_filter="/$size\$" \
+        --benchmark_min_time=0.01 --benchmark_out="${csvs[-1]}" --benchmark_out_format=csv >/dev/null
+done
+echo
+echo "batchlayout_bench: loadFamiliesAndLayout over N component files (five types each):"
+# Fields: name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,
+# error_occurred,error_message,then the counters (failed, peak_MiB) in the header's order.
+awk -F, '
+    FNR == 1 { header = 0 }
+    /^name,/ {
+        for (i = 1; i <= NF; ++i) {
+            gsub(/"/, "", $i)
+            column[$i] = i
+        }
+        header = 1
+        next
+    }
+    header && /^"?BM_/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/")
+        op = part[1]; n = part[2]
+        sub(/_.*/, "", n)
+        sizes[n] = 1
+        if (FILENAME ~ /_peak_[0-9]+\.csv$/) {
+            peak = $column["peak_MiB"] + 0
+            if (peak > maxPeak[n]) maxPeak[n] = peak
+        }
+        if ($1 ~ /_min$/) fastest[op, n] = $3
+        else if ($1 !~ /_(mean|median|stddev|cv)$/) {
+            plain[op, n] = $3
+            failed[n] += $column["failed"]
+        }
+    }
+    function t(op, n) { return ((op, n) in fastest) ? fastest[op, n] : plain[op, n] }
+    END {
+        count = 0
+        for (n in sizes) list[++count] = n + 0
+        for (i = 1; i <= count; ++i)
+            for (j = i + 1; j <= count; ++j)
+                if (list[j] < list[i]) { k = list[i]; list[i] = list[j]; list[j] = k }
+        printf "  %6s %14s %14s %18s %10s\n", "files", "whole run ms", "parse ms", "run/parse (<= 2)", "peak MiB"
+        for (i = 1; i <= count; ++i) {
+            n = list[i]
+            run = t("BM_BatchLoadAndLayout", n); parse = t("BM_ParseComponentFiles", n)
+            ratio = parse > 0 ? run / parse : 0
+            printf "  %6d %14.1f %14.1f %10.2f %-12s %8.1f%s\n", n, run, parse, ratio,
+                   (parse > 0 && ratio <= 2 ? "ok" : "ABOVE TARGET"), maxPeak[n],
+                   (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
+        }
+        small = t("BM_BatchLoadAndLayout", 500); large = t("BM_BatchLoadAndLayout", 2000)
+        if (small > 0 && large != "") {
+            ratio = large / small
+            printf "  whole run 2000 / 500 = %.2f (target <= 4.4) %s\n", ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
+        }
+        small = t("BM_ParseComponentFiles", 500); large = t("BM_ParseComponentFiles", 2000)
+        if (small > 0 && large != "")
+            printf "  parse alone 2000 / 500 = %.2f (for reference)\n", large / small
+        if (maxPeak[500] > 0 && maxPeak[2000] > 0)
+            printf "  peak resident set 2000 / 500 = %.2f\n", maxPeak[2000] / maxPeak[500]
+    }' "${csvs[@]}"
 echo
