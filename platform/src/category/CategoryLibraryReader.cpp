@@ -12,6 +12,7 @@
 // is an entry the library lists but cannot describe. The maps keep their keys; a library lists its entries
 // in key order.
 #include "category/CategoryLibrary.h"
+#include "file/StrictJson.h"
 
 #include "rask/StringUtil.h"
 
@@ -209,22 +210,17 @@ std::unique_ptr<CategoryLibrary> ReadCategoryLibrary(const std::string& bytes, s
         error = L"the file is larger than " + std::to_wstring(kMaxBytes) + L" bytes";
         return nullptr;
     }
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["stackLimit"] = kMaxDepth;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string parseErrors;
     try {
-        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &parseErrors)) {
-            error = L"not valid JSON: " + Wide(parseErrors);
-            return nullptr;
-        }
+        root = file::ParseStrictJson(bytes, kMaxDepth);
+    } catch (const file::FormatError& e) {
+        error = e.text;
+        return nullptr;
+    }
+    try {
         return Reader().Library(root);
     } catch (const ReadError& e) {
         error = e.text;
-    } catch (const Json::Exception& e) {
-        error = L"not valid JSON: " + Wide(e.what());
     }
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "file/DocumentFile.h"
 
+#include "file/StrictJson.h"
+
 #include "file/ElementKinds.h"
 #include "file/FieldReader.h"
 #include "file/GraphicsNodeCodec.h"
@@ -62,48 +64,9 @@ std::wstring Wide(const std::string& text)
     return StringUtil::ToWString(text);
 }
 
-std::wstring OneLine(const std::string& text)
-{
-    std::wstring line;
-    bool blank = false;
-    for (wchar_t c : Wide(text)) {
-        const bool space = c == L'\n' || c == L'\r' || c == L'\t' || c == L' ';
-        if (space) {
-            blank = !line.empty();
-            continue;
-        }
-        if (blank) {
-            line += L' ';
-            blank = false;
-        }
-        // jsoncpp starts each error with "* ".
-        if (c == L'*' && line.empty()) {
-            continue;
-        }
-        line += c;
-    }
-    return line;
-}
-
 Json::Value Parse(const std::string& bytes)
 {
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["stackLimit"] = DocumentFile::MaxNestingDepth;
-    builder["skipBom"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    try {
-        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors)) {
-            throw FormatError{L"is not valid JSON: " + OneLine(errors)};
-        }
-    } catch (const Json::Exception&) {
-        // The reader throws when the nesting limit is passed.
-        throw FormatError{L"nests deeper than " + std::to_wstring(DocumentFile::MaxNestingDepth) +
-                          L" levels"};
-    }
-    return root;
+    return ParseStrictJson(bytes, DocumentFile::MaxNestingDepth);
 }
 
 std::string Compact(const Json::Value& value)
@@ -125,38 +88,7 @@ std::string ReadBytes(const std::wstring& path)
     if (path.empty()) {
         throw FormatError{L"no file name given"};
     }
-    const fs::path file = ToFsPath(path);
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) {
-        throw FormatError{L"no such file"};
-    }
-    if (!fs::is_regular_file(status)) {
-        throw FormatError{L"is not a file"};
-    }
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec) {
-        throw FormatError{L"cannot be read"};
-    }
-    if (size > DocumentFile::MaxFileBytes) {
-        throw FormatError{L"is " + std::to_wstring(size) + L" bytes, more than the " +
-                          std::to_wstring(DocumentFile::MaxFileBytes / (1024 * 1024)) +
-                          L" MiB a document file may have"};
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw FormatError{L"cannot be opened"};
-    }
-    // At most one byte past the limit, in case the file grew since it was measured.
-    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        throw FormatError{L"cannot be read"};
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > DocumentFile::MaxFileBytes) {
-        throw FormatError{L"grew past the size a document file may have while it was read"};
-    }
+    std::string bytes = ReadBoundedFile(path, DocumentFile::MaxFileBytes, L"document file");
     if (bytes.empty()) {
         throw FormatError{L"is empty"};
     }

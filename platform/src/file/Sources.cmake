@@ -1,6 +1,8 @@
 target_sources(tolvplatform PRIVATE
   src/file/FieldReader.h
   src/file/FieldReader.cpp
+  src/file/StrictJson.h
+  src/file/StrictJson.cpp
   src/file/ElementKinds.h
   src/file/ElementKinds.cpp
   src/file/GraphicsNodeCodec.h

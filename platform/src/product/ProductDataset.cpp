@@ -1,6 +1,7 @@
 #include "product/ProductDataset.h"
 
 #include "file/FieldReader.h"
+#include "file/StrictJson.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostSingleton.h"
 #include "rask/DebugMessageMgr.h"
@@ -75,53 +76,12 @@ std::string ReadBytes(const std::wstring& path)
     if (path.empty()) {
         throw FormatError{L"no dataset file is set"};
     }
-    std::error_code ec;
-    const fs::path file = ToFsPath(path);
-    if (!fs::is_regular_file(file, ec)) {
-        throw FormatError{fs::exists(file, ec) ? L"is not a file" : L"no such file"};
-    }
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec) {
-        throw FormatError{L"cannot be read"};
-    }
-    if (size > ProductDataset::MaxFileBytes) {
-        throw FormatError{L"is " + std::to_wstring(size) + L" bytes, more than the " +
-                          std::to_wstring(ProductDataset::MaxFileBytes / (1024 * 1024)) +
-                          L" MiB a dataset file may have"};
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!in && !in.eof()) {
-        throw FormatError{L"cannot be read"};
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > ProductDataset::MaxFileBytes) {
-        throw FormatError{L"grew past the size a dataset file may have while it was read"};
-    }
-    return bytes;
+    return file::ReadBoundedFile(path, ProductDataset::MaxFileBytes, L"dataset file");
 }
 
 Json::Value Parse(const std::string& bytes)
 {
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["stackLimit"] = ProductDataset::MaxNestingDepth;
-    builder["skipBom"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    try {
-        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors)) {
-            std::wstring text = StringUtil::TrimSpace(StringUtil::ToWString(errors));
-            std::replace(text.begin(), text.end(), L'\n', L' ');
-            throw FormatError{L"is not valid JSON: " + text};
-        }
-    } catch (const Json::Exception&) {
-        throw FormatError{L"nests deeper than " + std::to_wstring(ProductDataset::MaxNestingDepth) +
-                          L" levels"};
-    }
-    return root;
+    return file::ParseStrictJson(bytes, ProductDataset::MaxNestingDepth);
 }
 
 std::wstring Item(const std::wstring& where, Json::ArrayIndex index)
