@@ -9,6 +9,8 @@ target_sources(tolvplatform PRIVATE
   src/product/ProductDataset.h
   src/product/ProductDataset.cpp
   testing/include/rask/testing/KefBuilder.h
+  testing/src/JsonFileWriter.h
+  testing/src/JsonFileWriter.cpp
   testing/src/KefBuilder.cpp
   testing/include/rask/testing/DatasetBuilder.h
   testing/src/DatasetBuilder.cpp

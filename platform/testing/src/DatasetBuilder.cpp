@@ -1,12 +1,10 @@
 #include "rask/testing/DatasetBuilder.h"
 
-#include "foundation/HostPaths.h"
-#include "rask/FileSystem.h"
+#include "JsonFileWriter.h"
 #include "rask/StringUtil.h"
 
 #include <json/json.h>
 
-#include <filesystem>
 
 namespace rask::testing {
 
@@ -65,20 +63,12 @@ std::string DatasetBuilder::Text() const
         }
         categories.append(category);
     }
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = " ";
-    writer["emitUTF8"] = true;
-    return Json::writeString(writer, root) + "\n";
+    return IndentedJson(root);
 }
 
 bool DatasetBuilder::Write(const std::wstring& path) const
 {
-    std::error_code ec;
-    const std::filesystem::path file = host::ToFsPath(path);
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ec);
-    }
-    return FileUtility::WriteAllAtomically(path, Text());
+    return WriteBuiltFile(path, Text());
 }
 
 } // namespace rask::testing

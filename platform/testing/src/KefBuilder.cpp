@@ -1,5 +1,6 @@
 #include "rask/testing/KefBuilder.h"
 
+#include "JsonFileWriter.h"
 #include "family/Family.h"
 #include "foundation/HostPaths.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
@@ -243,20 +244,12 @@ std::string KefBuilder::Text() const
     for (const auto& [key, json] : m_extraFields) {
         root[key] = ParseField(json);
     }
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = " ";
-    writer["emitUTF8"] = true;
-    return Json::writeString(writer, root) + "\n";
+    return IndentedJson(root);
 }
 
 bool KefBuilder::Write(const std::wstring& path) const
 {
-    std::error_code ec;
-    const std::filesystem::path file = host::ToFsPath(path);
-    if (file.has_parent_path()) {
-        std::filesystem::create_directories(file.parent_path(), ec);
-    }
-    return FileUtility::WriteAllAtomically(path, Text());
+    return WriteBuiltFile(path, Text());
 }
 
 } // namespace rask::testing
