@@ -5,7 +5,6 @@
 
 #include <json/json.h>
 
-
 namespace rask::testing {
 
 std::vector<DatasetBuilder::ComponentRecord>& DatasetBuilder::Components(const std::wstring& guidText)
