@@ -1,14 +1,10 @@
 #include "family/Family.h"
 
-#include "foundation/HostSingleton.h"
 #include "model/Document.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 
-#include <algorithm>
-#include <array>
-#include <unordered_map>
 
 namespace rask {
 
@@ -49,8 +45,9 @@ std::vector<IFamily*> IFamily::GetAllFamilies(IDocument* document)
 IFamily* IFamily::GetFamilyByName(IDocument* document, const std::wstring& name)
 {
     if (const host::Document* hostDocument = host::HostDocumentOf(document)) {
-        for (host::ElementCore* core : host::NameIndexEntry::Candidates(hostDocument, name, 0)) {
-            if (IFamily* family = Cast(core->AsElement())) {
+        for (const ElementId& id :
+             hostDocument->GetElementIdsByCategoryAndName(BuiltInCategoryUniIdentities::BICU_FAMILY, name)) {
+            if (IFamily* family = Cast(hostDocument->GetElement(id))) {
                 return family;
             }
         }
@@ -88,8 +85,9 @@ IFamilyConfigElement* IFamilyConfigElement::GetFamilyConfigElementByName(IDocume
                                                                          const std::wstring& name)
 {
     if (const host::Document* hostDocument = host::HostDocumentOf(document)) {
-        for (host::ElementCore* core : host::NameIndexEntry::Candidates(hostDocument, name, 1)) {
-            if (IFamilyConfigElement* config = Cast(core->AsElement())) {
+        for (const ElementId& id :
+             hostDocument->GetElementIdsByCategoryAndName(host::FamilyConfigCategory, name)) {
+            if (IFamilyConfigElement* config = Cast(hostDocument->GetElement(id))) {
                 return config;
             }
         }
@@ -144,87 +142,6 @@ CategoryElement* CategoryElement::Create(IDocument* document, const UniIdentity&
 } // namespace rask
 
 namespace rask::host {
-
-namespace {
-
-// Per document, per kind: name to elements.
-using NameMap = std::unordered_multimap<std::wstring, ElementCore*>;
-using NameMaps = std::unordered_map<const Document*, std::array<NameMap, 2>>;
-NameMaps& GetNameMaps()
-{
-    static NeverDestroyed<NameMaps> maps;
-    return maps.get();
-}
-
-void AddName(ElementCore& core, int kind, const std::wstring& name)
-{
-    GetNameMaps()[core.GetHostDocument()][kind].emplace(name, &core);
-}
-
-void RemoveName(ElementCore& core, int kind, const std::wstring& name)
-{
-    auto maps = GetNameMaps().find(core.GetHostDocument());
-    if (maps == GetNameMaps().end()) {
-        return;
-    }
-    NameMap& map = maps->second[kind];
-    auto range = map.equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == &core) {
-            map.erase(it);
-            break;
-        }
-    }
-    if (maps->second[0].empty() && maps->second[1].empty()) {
-        GetNameMaps().erase(maps);
-    }
-}
-
-} // namespace
-
-// Registered from the constructor of the element, whose state is in place by then.
-NameIndexEntry::NameIndexEntry(ElementCore& core, int kind)
-    : m_core(core), m_kind(kind), m_name(core.State().name)
-{
-    AddName(m_core, m_kind, m_name);
-}
-
-NameIndexEntry::~NameIndexEntry()
-{
-    RemoveName(m_core, m_kind, m_name);
-}
-
-void NameIndexEntry::Update()
-{
-    const std::wstring& name = m_core.State().name;
-    if (name != m_name) {
-        RemoveName(m_core, m_kind, m_name);
-        m_name = name;
-        AddName(m_core, m_kind, m_name);
-    }
-}
-
-std::vector<ElementCore*> NameIndexEntry::Candidates(const Document* document, const std::wstring& name,
-                                                     int kind)
-{
-    std::vector<ElementCore*> found;
-    auto maps = GetNameMaps().find(document);
-    if (maps == GetNameMaps().end()) {
-        return found;
-    }
-    auto range = maps->second[kind].equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) {
-        ElementCore* core = it->second;
-        // Deleted elements live on until their transaction ends, and temporary ones do not count.
-        if (document->GetElement(core->GetId()) == core->AsElement() &&
-            core->GetClass() != ElementClass::Transient && core->State().name == name) {
-            found.push_back(core);
-        }
-    }
-    std::sort(found.begin(), found.end(),
-              [](const ElementCore* a, const ElementCore* b) { return a->GetId() < b->GetId(); });
-    return found;
-}
 
 const UniIdentity FamilyConfigCategory =
     UniIdentity::Create(L"5b0e7f3c-8d21-5a46-9c3e-71f2a6d4b8e9", L"BICU_FAMILY_CONFIG");
@@ -319,20 +236,6 @@ bool Family::SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes)
     }
     state->familyTypes = familyTypes;
     return true;
-}
-
-bool Family::Information::SetName(const std::wstring& name)
-{
-    const bool changed = m_family.BasicInformation()->SetName(name);
-    m_family.m_nameEntry.Update();
-    return changed;
-}
-
-bool FamilyConfigElement::Information::SetName(const std::wstring& name)
-{
-    const bool changed = m_config.BasicInformation()->SetName(name);
-    m_config.m_nameEntry.Update();
-    return changed;
 }
 
 bool Family::Information::SetCategoryUid(const UniIdentity& category)

@@ -8,27 +8,6 @@
 
 namespace rask::host {
 
-// Keeps an element findable by its name in its document without a walk over the document: the element
-// registers its name while it exists and follows renames, including those of an undo, redo or rollback.
-// A lookup still checks that the element is in the document and has the name.
-class NameIndexEntry
-{
-public:
-    // kind: 0 families, 1 family configurations.
-    NameIndexEntry(ElementCore& core, int kind);
-    ~NameIndexEntry();
-    NameIndexEntry(const NameIndexEntry&) = delete;
-    NameIndexEntry& operator=(const NameIndexEntry&) = delete;
-    void Update();
-    // The elements of the document that may have the name (and the index's kind), lowest id first.
-    static std::vector<ElementCore*> Candidates(const Document* document, const std::wstring& name, int kind);
-
-private:
-    ElementCore& m_core;
-    int m_kind;
-    std::wstring m_name;
-};
-
 struct InstanceTypeState final : ElementState
 {
     std::unique_ptr<ElementState> Clone() const override
@@ -80,7 +59,6 @@ public:
         return StateAs<FamilyState>().familyTypes;
     }
     bool SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes) override;
-    void OnStateRestored() override { m_nameEntry.Update(); }
 
     // The family's category is that of its instances; the element stays filed under BICU_FAMILY.
     IElementBasicInformation* GetBasicInformation() override { return &m_information; }
@@ -93,7 +71,7 @@ private:
         explicit Information(Family& family) : m_family(family) {}
         ElementId GetElementId() const override { return m_family.GetId(); }
         std::wstring GetName() const override { return m_family.BasicInformation()->GetName(); }
-        bool SetName(const std::wstring& name) override;
+        bool SetName(const std::wstring& name) override { return m_family.BasicInformation()->SetName(name); }
         UniIdentity GetCategoryUid() const override { return m_family.GetInstanceCategory(); }
         bool SetCategoryUid(const UniIdentity& category) override;
         ElementId GetTypeId() const override { return m_family.BasicInformation()->GetTypeId(); }
@@ -107,7 +85,6 @@ private:
         Family& m_family;
     };
     Information m_information{*this};
-    NameIndexEntry m_nameEntry{*this, 0};
 };
 
 // Filed under its own category; found by name.
@@ -132,36 +109,6 @@ public:
     int GetVersion() const override { return StateAs<FamilyConfigState>().version; }
     bool SetFamilyId(std::int64_t familyId) override;
     bool SetVersion(int version) override;
-    void OnStateRestored() override { m_nameEntry.Update(); }
-    // Renames go through here: keep the index in step.
-    IElementBasicInformation* GetBasicInformation() override { return &m_information; }
-    const IElementBasicInformation* GetBasicInformation() const override { return &m_information; }
-
-private:
-    class Information final : public IElementBasicInformation
-    {
-    public:
-        explicit Information(FamilyConfigElement& config) : m_config(config) {}
-        ElementId GetElementId() const override { return m_config.GetId(); }
-        std::wstring GetName() const override { return m_config.BasicInformation()->GetName(); }
-        bool SetName(const std::wstring& name) override;
-        UniIdentity GetCategoryUid() const override { return m_config.BasicInformation()->GetCategoryUid(); }
-        bool SetCategoryUid(const UniIdentity& category) override
-        {
-            return m_config.BasicInformation()->SetCategoryUid(category);
-        }
-        ElementId GetTypeId() const override { return m_config.BasicInformation()->GetTypeId(); }
-        bool SetTypeId(const ElementId& typeId) override
-        {
-            return m_config.BasicInformation()->SetTypeId(typeId);
-        }
-        const IElement* GetType() const override { return m_config.BasicInformation()->GetType(); }
-
-    private:
-        FamilyConfigElement& m_config;
-    };
-    Information m_information{*this};
-    NameIndexEntry m_nameEntry{*this, 1};
 };
 
 struct CategoryElementState final : ElementState

@@ -194,7 +194,28 @@ std::vector<ElementId> Document::GetElementIdsByCategory(const UniIdentity& cate
     if (found == m_byCategory.end()) {
         return ids;
     }
-    for (const ElementId& id : found->second) {
+    for (const ElementId& id : found->second.ids) {
+        ElementCore* core = FindCore(id);
+        if (core && core->GetClass() != ElementClass::Transient) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+std::vector<ElementId> Document::GetElementIdsByCategoryAndName(const UniIdentity& category,
+                                                                const std::wstring& name) const
+{
+    std::vector<ElementId> ids;
+    auto found = m_byCategory.find(category);
+    if (found == m_byCategory.end()) {
+        return ids;
+    }
+    auto named = found->second.byName.find(name);
+    if (named == found->second.byName.end()) {
+        return ids;
+    }
+    for (const ElementId& id : named->second) {
         ElementCore* core = FindCore(id);
         if (core && core->GetClass() != ElementClass::Transient) {
             ids.push_back(id);
@@ -231,10 +252,36 @@ bool Document::CanCreate(ElementClass elementClass) const
     return true;
 }
 
+void Document::AddToIndex(const ElementCore& core)
+{
+    CategoryIndex& index = m_byCategory[core.State().category];
+    index.ids.insert(core.GetId());
+    index.byName[core.State().name].insert(core.GetId());
+}
+
+void Document::RemoveFromIndex(const ElementId& id, const UniIdentity& category, const std::wstring& name)
+{
+    auto index = m_byCategory.find(category);
+    if (index == m_byCategory.end()) {
+        return;
+    }
+    index->second.ids.erase(id);
+    auto named = index->second.byName.find(name);
+    if (named != index->second.byName.end()) {
+        named->second.erase(id);
+        if (named->second.empty()) {
+            index->second.byName.erase(named);
+        }
+    }
+    if (index->second.ids.empty()) {
+        m_byCategory.erase(index);
+    }
+}
+
 void Document::Attach(std::unique_ptr<ElementCore> element)
 {
     ElementCore& core = *element;
-    m_byCategory[core.State().category].insert(core.GetId());
+    AddToIndex(core);
     if (core.GetClass() == ElementClass::Model) {
         ++m_modelCount;
     }
@@ -249,13 +296,7 @@ std::unique_ptr<ElementCore> Document::Detach(const ElementId& id)
     }
     std::unique_ptr<ElementCore> element = std::move(found->second);
     m_elements.erase(found);
-    auto index = m_byCategory.find(element->State().category);
-    if (index != m_byCategory.end()) {
-        index->second.erase(id);
-        if (index->second.empty()) {
-            m_byCategory.erase(index);
-        }
-    }
+    RemoveFromIndex(id, element->State().category, element->State().name);
     if (element->GetClass() == ElementClass::Model) {
         --m_modelCount;
     }
@@ -292,26 +333,22 @@ bool Document::PrepareModify(ElementCore& core)
     return true;
 }
 
-void Document::OnCategoryChanged(ElementCore& core, const UniIdentity& before)
+void Document::OnIndexedFieldsChanged(ElementCore& core, const UniIdentity& beforeCategory,
+                                      const std::wstring& beforeName)
 {
-    if (before == core.State().category) {
+    if (beforeCategory == core.State().category && beforeName == core.State().name) {
         return;
     }
-    auto index = m_byCategory.find(before);
-    if (index != m_byCategory.end()) {
-        index->second.erase(core.GetId());
-        if (index->second.empty()) {
-            m_byCategory.erase(index);
-        }
-    }
-    m_byCategory[core.State().category].insert(core.GetId());
+    RemoveFromIndex(core.GetId(), beforeCategory, beforeName);
+    AddToIndex(core);
 }
 
 void Document::RestoreState(ElementCore& core, std::unique_ptr<ElementState>& state)
 {
     const UniIdentity category = core.State().category;
+    const std::wstring name = core.State().name;
     state = core.SwapState(std::move(state));
-    OnCategoryChanged(core, category);
+    OnIndexedFieldsChanged(core, category, name);
     core.OnStateRestored();
 }
 

@@ -39,6 +39,9 @@ public:
     std::vector<IElement*> GetAllElements() const override;
     std::vector<IElement*> GetElementsByCategory(const UniIdentity& category) const override;
     std::vector<ElementId> GetElementIdsByCategory(const UniIdentity& category) const override;
+    // The non-temporary elements of the category with that name, lowest id first.
+    std::vector<ElementId> GetElementIdsByCategoryAndName(const UniIdentity& category,
+                                                          const std::wstring& name) const;
     std::size_t GetModelElementCount() const override { return m_modelCount; }
     std::vector<IElement*> GetTransientElements() const override;
     bool DeleteElement(const ElementId& id, int option = 0) override;
@@ -72,7 +75,9 @@ public:
 
     // Called by ElementCore before its state changes; false refuses the change.
     bool PrepareModify(ElementCore& core);
-    void OnCategoryChanged(ElementCore& core, const UniIdentity& before);
+    // After the element's category or name changed: the indexes follow.
+    void OnIndexedFieldsChanged(ElementCore& core, const UniIdentity& beforeCategory,
+                                const std::wstring& beforeName);
 
     // Transactions (UserTransaction calls these).
     bool BeginTransaction(UserTransaction* owner);
@@ -168,7 +173,15 @@ private:
     int m_runtimeId;
     std::int64_t m_nextId = 1;
     std::unordered_map<ElementId, std::unique_ptr<ElementCore>> m_elements;
-    std::unordered_map<UniIdentity, std::set<ElementId>> m_byCategory;
+    // Elements by category, and within a category by name.
+    struct CategoryIndex
+    {
+        std::set<ElementId> ids;
+        std::unordered_map<std::wstring, std::set<ElementId>> byName;
+    };
+    void AddToIndex(const ElementCore& core);
+    void RemoveFromIndex(const ElementId& id, const UniIdentity& category, const std::wstring& name);
+    std::unordered_map<UniIdentity, CategoryIndex> m_byCategory;
     std::size_t m_modelCount = 0;
     std::vector<std::unique_ptr<Level>> m_levels;
     std::vector<std::unique_ptr<UndoStep>> m_undo;

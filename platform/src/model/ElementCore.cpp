@@ -52,7 +52,9 @@ bool ElementCore::BasicInformationFacade::SetName(const std::wstring& name)
     if (!state) {
         return false;
     }
+    const std::wstring before = state->name;
     state->name = name;
+    m_core.m_document->OnIndexedFieldsChanged(m_core, state->category, before);
     return true;
 }
 
@@ -64,7 +66,7 @@ bool ElementCore::BasicInformationFacade::SetCategoryUid(const UniIdentity& cate
     }
     const UniIdentity before = state->category;
     state->category = category;
-    m_core.m_document->OnCategoryChanged(m_core, before);
+    m_core.m_document->OnIndexedFieldsChanged(m_core, before, state->name);
     return true;
 }
 
