@@ -4,10 +4,29 @@
 
 namespace tolv {
 
-ProductLibraryDatabase::ProductLibraryDatabase(Key, const QString& connectionName)
-    : m_connectionName(connectionName),
-      m_database(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName))
-{}
+namespace {
+
+QString FreeConnectionName()
+{
+    QString connectionName = QString::fromLatin1(ProductLibraryDatabase::ConnectionName);
+    for (int number = 2; QSqlDatabase::contains(connectionName); ++number) {
+        connectionName = QString::fromLatin1(ProductLibraryDatabase::ConnectionName) + QLatin1Char('#') +
+                         QString::number(number);
+    }
+    return connectionName;
+}
+
+} // namespace
+
+ProductLibraryDatabase::ProductLibraryDatabase(const std::wstring& path)
+    : m_connectionName(FreeConnectionName()),
+      m_database(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName))
+{
+    if (rask::FileInfo(path).IsFile()) {
+        m_database.setDatabaseName(QString::fromStdWString(path));
+        m_database.open();
+    }
+}
 
 ProductLibraryDatabase::~ProductLibraryDatabase()
 {
@@ -17,20 +36,9 @@ ProductLibraryDatabase::~ProductLibraryDatabase()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-std::unique_ptr<ProductLibraryDatabase> OpenProductLibraryDatabase(const std::wstring& path)
+ProductLibraryDatabase OpenProductLibraryDatabase(const std::wstring& path)
 {
-    QString connectionName = QString::fromLatin1(ProductLibraryDatabase::ConnectionName);
-    for (int number = 2; QSqlDatabase::contains(connectionName); ++number) {
-        connectionName = QString::fromLatin1(ProductLibraryDatabase::ConnectionName) + QLatin1Char('#') +
-                         QString::number(number);
-    }
-    auto database = std::make_unique<ProductLibraryDatabase>(ProductLibraryDatabase::Key(), connectionName);
-    if (!rask::FileInfo(path).IsFile()) {
-        return database;
-    }
-    database->m_database.setDatabaseName(QString::fromStdWString(path));
-    database->m_database.open();
-    return database;
+    return ProductLibraryDatabase(path);
 }
 
 QString QuoteSqlIdentifier(const QString& name)

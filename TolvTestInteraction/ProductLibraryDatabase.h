@@ -3,7 +3,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include <memory>
 #include <string>
 
 namespace tolv {
@@ -13,16 +12,13 @@ namespace tolv {
 // goes; every query on it must be gone by then.
 class ProductLibraryDatabase
 {
-    // Only OpenProductLibraryDatabase makes one.
-    struct Key
-    {
-        explicit Key() = default;
-    };
-
 public:
     static constexpr const char* ConnectionName = "TolvTestInteraction.ProductLibrary";
 
-    ProductLibraryDatabase(Key, const QString& connectionName);
+    // An existing file only (a missing one is never created), with the QSQLITE driver; IsOpen tells
+    // whether it opened. While one is open, a second one (a command run from inside another) gets a
+    // numbered connection of its own.
+    explicit ProductLibraryDatabase(const std::wstring& path);
     ~ProductLibraryDatabase();
     ProductLibraryDatabase(const ProductLibraryDatabase&) = delete;
     ProductLibraryDatabase& operator=(const ProductLibraryDatabase&) = delete;
@@ -32,16 +28,12 @@ public:
     const QString& GetConnectionName() const { return m_connectionName; }
 
 private:
-    friend std::unique_ptr<ProductLibraryDatabase> OpenProductLibraryDatabase(const std::wstring& path);
-
     QString m_connectionName;
     QSqlDatabase m_database;
 };
 
-// The one rule by which the module opens a product library database: an existing file only (a missing
-// one is never created), with the QSQLITE driver. Never null; IsOpen tells whether it opened. While one
-// is open, a second one (a command run from inside another) gets a numbered connection of its own.
-std::unique_ptr<ProductLibraryDatabase> OpenProductLibraryDatabase(const std::wstring& path);
+// The one rule by which the module opens a product library database.
+ProductLibraryDatabase OpenProductLibraryDatabase(const std::wstring& path);
 
 // An SQL identifier in double quotes, inner double quotes doubled: any text names exactly that table or
 // column.

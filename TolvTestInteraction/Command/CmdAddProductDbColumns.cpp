@@ -15,7 +15,7 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,7 +136,10 @@ void AddMissingColumns(const QSqlDatabase& database, const ITolvCategoryInfo& le
     }
     PropertyMap properties;
     leaf.GetProperties(properties);
+    // A table named by several rows has all its columns after the first: later rows only warn again.
+    std::set<QString> done;
     for (const QString& table : attributeTables) {
+        const bool again = !done.insert(table).second;
         for (const auto& entry : properties) {
             const ITolvPropertyInfo* pProperty = entry.second;
             if (!pProperty) {
@@ -144,7 +147,7 @@ void AddMissingColumns(const QSqlDatabase& database, const ITolvCategoryInfo& le
                 continue;
             }
             const QString column = QString::fromStdWString(pProperty->GetName());
-            if (column.isEmpty() || pProperty->IsExcluded()) {
+            if (again || column.isEmpty() || pProperty->IsExcluded()) {
                 continue;
             }
             if (!HasColumn(database, table, column)) {
@@ -172,8 +175,8 @@ rask::OwnerPtr<rask::IAction> CmdAddProductDbColumns::ExecuteCommand(const rask:
         return nullptr;
     }
     // Closes the connection on every way out.
-    const std::unique_ptr<ProductLibraryDatabase> database = OpenProductLibraryDatabase(path);
-    if (!database->IsOpen()) {
+    const ProductLibraryDatabase database = OpenProductLibraryDatabase(path);
+    if (!database.IsOpen()) {
         return nullptr;
     }
 
@@ -206,7 +209,7 @@ rask::OwnerPtr<rask::IAction> CmdAddProductDbColumns::ExecuteCommand(const rask:
 
     // No transaction: every column is there as soon as it is added.
     for (const auto& leaf : leaves) {
-        AddMissingColumns(database->Database(), *leaf.second);
+        AddMissingColumns(database.Database(), *leaf.second);
     }
     return nullptr;
 }

@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QUrl>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,14 +64,17 @@ std::wstring GuidTextOf(const rask::UniIdentity& identity)
 }
 
 // The non-blank lines of the list file, trimmed (a CR of a CR LF line end included); none when the file
-// cannot be opened.
+// cannot be read.
 std::vector<std::wstring> ReadFolderNames(const std::wstring& path)
 {
     std::vector<std::wstring> names;
-    std::ifstream in(rask::StringUtil::ToString(path), std::ios::binary);
-    std::string line;
-    while (in && std::getline(in, line)) {
-        const std::wstring name = rask::StringUtil::TrimSpace(rask::StringUtil::ToWString(line));
+    std::string bytes;
+    if (!rask::FileUtility::ReadAll(path, bytes)) {
+        return names;
+    }
+    for (const std::wstring& line :
+         rask::StringUtil::SplitString(rask::StringUtil::ToWString(bytes), L'\n')) {
+        const std::wstring name = rask::StringUtil::TrimSpace(line);
         if (!name.empty()) {
             names.push_back(name);
         }
@@ -83,10 +85,8 @@ std::vector<std::wstring> ReadFolderNames(const std::wstring& path)
 // As a text-mode stream on the platform the reports are read on writes it: every line ends with CR LF.
 bool WriteReport(const std::wstring& path, const std::wstring& text)
 {
-    std::ofstream out(rask::StringUtil::ToString(path), std::ios::binary | std::ios::trunc);
-    out << rask::StringUtil::ToString(rask::StringUtil::ReplaceAll(text, L"\n", L"\r\n"));
-    out.close();
-    return static_cast<bool>(out);
+    return rask::FileUtility::WriteAllAtomically(
+        path, rask::StringUtil::ToString(rask::StringUtil::ReplaceAll(text, L"\n", L"\r\n")));
 }
 
 // The element the family's category calls for; null for a category nothing here creates.
@@ -319,7 +319,7 @@ void CmdLoadFamiliesAndLayout::LoadFamiliesAndLayoutByTxt()
         return;
     }
 
-    std::map<std::wstring, rask::UniIdentity> identityByFolder;
+    std::map<std::wstring, std::wstring> guidByFolder;
     std::map<std::wstring, std::wstring> folderByGuid;
     for (const rask::UniIdentity& identity : m_categories) {
         const std::wstring guid = GuidTextOf(identity);
@@ -331,16 +331,16 @@ void CmdLoadFamiliesAndLayout::LoadFamiliesAndLayoutByTxt()
         rask::OwnerPtr<ITolvCategoryInfo> opCategory;
         pTolvCategoryInfoUtils->GetCategoryInfo(guid, opCategory);
         if (opCategory) {
-            identityByFolder.emplace(opCategory->GetTableName(), identity);
+            guidByFolder.emplace(opCategory->GetTableName(), guid);
             folderByGuid.emplace(guid, opCategory->GetTableName());
         }
     }
 
     std::vector<std::wstring> requested;
     for (const std::wstring& name : folderNames) {
-        const auto found = identityByFolder.find(name);
-        if (found != identityByFolder.end()) {
-            requested.push_back(GuidTextOf(found->second));
+        const auto found = guidByFolder.find(name);
+        if (found != guidByFolder.end()) {
+            requested.push_back(found->second);
         }
     }
 
@@ -385,13 +385,14 @@ void CmdLoadFamiliesAndLayout::LoadFamiliesAndLayoutByTxt()
             full += L"    " + file + L"    族加载成功\n";
 
             double y = 0.0;
+            const bool hasInstanceTypes = !pFamily->GetInstanceTypes().empty();
             for (const ITolvDatasetTypeRecord* pRecord : pComponent->GetTypeRecords()) {
                 const std::wstring type = pRecord->GetName();
                 rask::OwnerPtr<rask::IUserTransaction> opType =
                     rask::IUserTransaction::Create(pDoc, Translate(L"加载的类型：" + type), true);
                 y += kGridStep;
                 full += L"        准备加载的类型：" + type + L"\n";
-                if (pFamily->GetInstanceTypes().empty()) {
+                if (!hasInstanceTypes) {
                     full += L"        vector<IInstanceType*>为空，continue...\n";
                     errors += L"    " + file + kFailedLine;
                     continue;

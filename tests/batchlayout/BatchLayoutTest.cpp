@@ -132,6 +132,11 @@ struct Placement
     bool onLevel = false;
 };
 
+bool InGridOrder(const Placement& a, const Placement& b)
+{
+    return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+}
+
 } // namespace
 
 class BatchLayoutTest : public HostTest
@@ -223,9 +228,7 @@ protected:
             placement.onLevel = instance->GetLevelId() == m_level->GetElementId();
             placements.push_back(placement);
         }
-        std::sort(placements.begin(), placements.end(), [](const Placement& a, const Placement& b) {
-            return std::tie(a.x, a.y) < std::tie(b.x, b.y);
-        });
+        std::sort(placements.begin(), placements.end(), InGridOrder);
         return placements;
     }
 
@@ -298,8 +301,7 @@ TEST_F(BatchLayoutTest, LaysOutTheListedCategoriesAndWritesBothReports)
     EXPECT_EQ(m_urls->OpenedFiles(), std::vector<std::wstring>{Wide(ErrorReport())});
 
     const std::vector<Placement> placed = Placements();
-    std::sort(placements.begin(), placements.end(),
-              [](const Placement& a, const Placement& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+    std::sort(placements.begin(), placements.end(), InGridOrder);
     ASSERT_EQ(placed.size(), placements.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
         SCOPED_TRACE(StringUtil::ToString(placements[i].type));

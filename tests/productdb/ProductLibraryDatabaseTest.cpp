@@ -66,12 +66,12 @@ TEST_F(ProductLibraryDatabaseTest, OpensAnExistingFileOnTheModulesOwnConnectionU
     const SqliteTestFile file = MakeFile(L"library.db3");
     const QString connection = QString::fromLatin1(ProductLibraryDatabase::ConnectionName);
     {
-        const std::unique_ptr<ProductLibraryDatabase> database = OpenProductLibraryDatabase(file.Path());
-        ASSERT_TRUE(database->IsOpen());
-        EXPECT_EQ(database->GetConnectionName(), connection);
-        EXPECT_EQ(database->Database().databaseName(), QString::fromStdWString(file.Path()));
+        const ProductLibraryDatabase database = OpenProductLibraryDatabase(file.Path());
+        ASSERT_TRUE(database.IsOpen());
+        EXPECT_EQ(database.GetConnectionName(), connection);
+        EXPECT_EQ(database.Database().databaseName(), QString::fromStdWString(file.Path()));
         EXPECT_FALSE(QSqlDatabase::contains(QSqlDatabase::defaultConnection));
-        QSqlQuery query(database->Database());
+        QSqlQuery query(database.Database());
         ASSERT_TRUE(query.exec("SELECT COUNT(*) FROM T"));
         ASSERT_TRUE(query.next());
     }
@@ -82,8 +82,8 @@ TEST_F(ProductLibraryDatabaseTest, MissingFileIsNotOpenedAndNotCreated)
 {
     for (const std::wstring& path :
          {TempFile(L"missing.db3"), TempFile(L"no/such/folder/missing.db3"), TempFile(L"tmp")}) {
-        const std::unique_ptr<ProductLibraryDatabase> database = OpenProductLibraryDatabase(path);
-        EXPECT_FALSE(database->IsOpen());
+        const ProductLibraryDatabase database = OpenProductLibraryDatabase(path);
+        EXPECT_FALSE(database.IsOpen());
         EXPECT_FALSE(std::filesystem::is_regular_file(path));
     }
     EXPECT_FALSE(QSqlDatabase::contains(QString::fromLatin1(ProductLibraryDatabase::ConnectionName)));
@@ -94,16 +94,16 @@ TEST_F(ProductLibraryDatabaseTest, SecondOpenWhileTheFirstLivesGetsAConnectionOf
     const SqliteTestFile first = MakeFile(L"first.db3");
     const SqliteTestFile second = MakeFile(L"second.db3");
     {
-        const std::unique_ptr<ProductLibraryDatabase> outer = OpenProductLibraryDatabase(first.Path());
+        const ProductLibraryDatabase outer = OpenProductLibraryDatabase(first.Path());
         {
-            const std::unique_ptr<ProductLibraryDatabase> inner = OpenProductLibraryDatabase(second.Path());
-            ASSERT_TRUE(inner->IsOpen());
-            EXPECT_NE(inner->GetConnectionName(), outer->GetConnectionName());
-            EXPECT_EQ(inner->Database().databaseName(), QString::fromStdWString(second.Path()));
+            const ProductLibraryDatabase inner = OpenProductLibraryDatabase(second.Path());
+            ASSERT_TRUE(inner.IsOpen());
+            EXPECT_NE(inner.GetConnectionName(), outer.GetConnectionName());
+            EXPECT_EQ(inner.Database().databaseName(), QString::fromStdWString(second.Path()));
         }
-        ASSERT_TRUE(outer->IsOpen());
-        EXPECT_EQ(outer->Database().databaseName(), QString::fromStdWString(first.Path()));
-        QSqlQuery query(outer->Database());
+        ASSERT_TRUE(outer.IsOpen());
+        EXPECT_EQ(outer.Database().databaseName(), QString::fromStdWString(first.Path()));
+        QSqlQuery query(outer.Database());
         EXPECT_TRUE(query.exec("SELECT COUNT(*) FROM T"));
     }
     for (const QString& name : QSqlDatabase::connectionNames()) {
@@ -121,9 +121,8 @@ TEST_F(ProductLibraryDatabaseTest, DefaultConnectionOfSomeoneElseIsLeftAlone)
         defaultConnection.setDatabaseName(QString::fromStdWString(other.Path()));
         ASSERT_TRUE(defaultConnection.open());
         {
-            const std::unique_ptr<ProductLibraryDatabase> database =
-                OpenProductLibraryDatabase(library.Path());
-            ASSERT_TRUE(database->IsOpen());
+            const ProductLibraryDatabase database = OpenProductLibraryDatabase(library.Path());
+            ASSERT_TRUE(database.IsOpen());
         }
         EXPECT_TRUE(defaultConnection.isOpen());
         EXPECT_EQ(defaultConnection.databaseName(), QString::fromStdWString(other.Path()));
