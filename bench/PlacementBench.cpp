@@ -112,9 +112,8 @@ int main(int argc, char** argv)
     // The action draws into the view's software renderer; no display is needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rask::testing::HostApplication app(argc, argv);
-    std::wstring error;
-    void* handle = rask::testing::AddinLoader::Load(L"" TOLV_ADDIN_PATH, error);
-    if (!handle || !rask::testing::AddinLoader::Initialize(handle, error)) {
+    const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
+    if (!error.empty()) {
         std::cerr << "cannot load the add-in: " << rask::StringUtil::ToString(error) << "\n";
         return 1;
     }

@@ -9,4 +9,9 @@ namespace tolvhost {
 // '#' outside quotes starts a comment. False with error filled for an unterminated quote.
 bool SplitJournalLine(const std::wstring& line, std::vector<std::wstring>& words, std::wstring& error);
 
+// A key of a `key` step: "esc" (or "escape"), "enter", or the action's key code in decimal.
+bool ParseKey(const std::wstring& word, int& actionKey);
+// The word ParseKey reads back as the key.
+std::wstring KeyWord(int actionKey);
+
 } // namespace tolvhost

@@ -88,19 +88,6 @@ bool ParseButton(const std::wstring& text, int& button)
     return ParseInt(text, button);
 }
 
-bool ParseKey(const std::wstring& text, int& key)
-{
-    if (text == L"esc" || text == L"escape") {
-        key = rask::ActionKeys::Escape;
-        return true;
-    }
-    if (text == L"enter") {
-        key = rask::ActionKeys::Enter;
-        return true;
-    }
-    return ParseInt(text, key);
-}
-
 // key=text, key=int:5, key=int64:5
 bool ParseParameter(const std::wstring& word, rask::CommandParameters& parameters)
 {

@@ -1,5 +1,6 @@
 #include "WindowRecorder.h"
 
+#include "JournalLine.h"
 #include "WidgetPath.h"
 
 #include "rask/IUiDocument.h"
@@ -110,9 +111,7 @@ void WindowRecorder::RecordKey(int actionKey)
         return;
     }
     FlushValues();
-    JournalRecorder::AppendKey(actionKey == 27   ? std::wstring(L"esc")
-                               : actionKey == 13 ? std::wstring(L"enter")
-                                                 : std::to_wstring(actionKey));
+    JournalRecorder::AppendKey(KeyWord(actionKey));
 }
 
 void WindowRecorder::RecordViewSize(int width, int height)
@@ -131,29 +130,45 @@ void WindowRecorder::FlushValues()
     }
 }
 
+namespace {
+
+// Calls remember(path, value text) on each change of each spin box of the type in the window that has a
+// journal path; connected once per box, so that a window shown again keeps its connections.
+template <typename Box, typename Value, typename Remember>
+void WatchBoxes(QWidget* window, QObject* context, const Remember& remember, QString (*format)(Value))
+{
+    for (Box* box : window->findChildren<Box*>()) {
+        const QString path = JournalPathOf(box);
+        if (path.isEmpty() || box->property("tolvhostRecorded").toBool()) {
+            continue;
+        }
+        box->setProperty("tolvhostRecorded", true);
+        QObject::connect(box, QOverload<Value>::of(&Box::valueChanged), context,
+                         [path, remember, format](Value value) { remember(path, format(value)); });
+    }
+}
+
+QString DoubleText(double value)
+{
+    return QLocale::c().toString(value, 'g', 15);
+}
+
+QString IntText(int value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
 void WindowRecorder::WatchSpinBoxes(QWidget* window)
 {
-    const auto remember = [this](QWidget* box, const QString& value) {
-        const QString path = JournalPathOf(box);
-        if (m_recording && !path.isEmpty()) {
+    const auto remember = [this](const QString& path, const QString& value) {
+        if (m_recording) {
             m_pendingValues[path] = value;
         }
     };
-    // Connected once per box: a window shown again keeps its connections.
-    for (QDoubleSpinBox* box : window->findChildren<QDoubleSpinBox*>()) {
-        if (!box->property("tolvhostRecorded").toBool()) {
-            box->setProperty("tolvhostRecorded", true);
-            connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-                    [box, remember](double value) { remember(box, QLocale::c().toString(value, 'g', 15)); });
-        }
-    }
-    for (QSpinBox* box : window->findChildren<QSpinBox*>()) {
-        if (!box->property("tolvhostRecorded").toBool()) {
-            box->setProperty("tolvhostRecorded", true);
-            connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this,
-                    [box, remember](int value) { remember(box, QString::number(value)); });
-        }
-    }
+    WatchBoxes<QDoubleSpinBox, double>(window, this, remember, DoubleText);
+    WatchBoxes<QSpinBox, int>(window, this, remember, IntText);
 }
 
 bool WindowRecorder::RecordAndDispatch(QObject* watched, QEvent* event,
@@ -170,28 +185,38 @@ bool WindowRecorder::RecordAndDispatch(QObject* watched, QEvent* event,
 
 bool WindowRecorder::eventFilter(QObject* watched, QEvent* event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::MouseButtonRelease && type != QEvent::KeyPress) {
+        return QObject::eventFilter(watched, event);
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!m_recording || m_dispatching || !widget || widget->window() == m_mainWindow) {
         return QObject::eventFilter(watched, event);
     }
-    if (event->type() == QEvent::Show && widget->isWindow()) {
-        WatchSpinBoxes(widget);
-    } else if (event->type() == QEvent::MouseButtonRelease) {
+    if (type == QEvent::Show) {
+        if (widget->isWindow()) {
+            WatchSpinBoxes(widget);
+        }
+    } else if (type == QEvent::MouseButtonRelease) {
         auto* button = qobject_cast<QAbstractButton*>(widget);
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QString path = JournalPathOf(button);
         // The release that makes the click: on the pressed button, inside it.
-        if (button && !path.isEmpty() && mouse->button() == Qt::LeftButton && button->isDown() &&
+        if (button && mouse->button() == Qt::LeftButton && button->isDown() &&
             button->rect().contains(mouse->pos())) {
-            return RecordAndDispatch(watched, event, {L"widget", path.toStdWString(), L"click"});
+            const QString path = JournalPathOf(button);
+            if (!path.isEmpty()) {
+                return RecordAndDispatch(watched, event, {L"widget", path.toStdWString(), L"click"});
+            }
         }
-    } else if (event->type() == QEvent::KeyPress) {
+    } else {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const QString path = JournalPathOf(widget->window());
-        if ((enter || key->key() == Qt::Key_Escape) && !path.isEmpty()) {
-            return RecordAndDispatch(watched, event,
-                                     {L"widget", path.toStdWString(), L"key", enter ? L"enter" : L"esc"});
+        if (enter || key->key() == Qt::Key_Escape) {
+            const QString path = JournalPathOf(widget->window());
+            if (!path.isEmpty()) {
+                return RecordAndDispatch(watched, event,
+                                         {L"widget", path.toStdWString(), L"key", enter ? L"enter" : L"esc"});
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "tolv/ITolvCategoryInfo.h"
 #include "tolv/ITolvCategoryInfoUtils.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -112,6 +113,8 @@ private:
 std::unique_ptr<CategoryLibrary> BuildBuiltInCategoryLibrary();
 
 // A library from the text of a category-library file; null with error set when the text is not one.
+// Well above any library file; a larger one is refused.
+constexpr std::size_t MaxCategoryLibraryBytes = 4u * 1024u * 1024u;
 std::unique_ptr<CategoryLibrary> ReadCategoryLibrary(const std::string& bytes, std::wstring& error);
 
 // The library that TolvCategoryInfoUtilsHandler hands out: the built-in one unless replaced.

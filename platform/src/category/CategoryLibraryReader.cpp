@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* kFormatTag = "tolv-category-library";
 constexpr int kVersion = 1;
-constexpr std::size_t kMaxBytes = 4u * 1024u * 1024u;
 constexpr unsigned kMaxDepth = 64;
 // Disciplines, categories and properties together.
 constexpr std::size_t kMaxEntries = 100000;
@@ -206,8 +205,8 @@ private:
 std::unique_ptr<CategoryLibrary> ReadCategoryLibrary(const std::string& bytes, std::wstring& error)
 {
     error.clear();
-    if (bytes.size() > kMaxBytes) {
-        error = L"the file is larger than " + std::to_wstring(kMaxBytes) + L" bytes";
+    if (bytes.size() > MaxCategoryLibraryBytes) {
+        error = L"the file is larger than " + std::to_wstring(MaxCategoryLibraryBytes) + L" bytes";
         return nullptr;
     }
     Json::Value root;

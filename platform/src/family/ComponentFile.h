@@ -19,7 +19,6 @@ struct ComponentFile
     // In the family's order.
     std::vector<InstanceType*> types;
     FamilyConfigElement* config = nullptr;
-    std::vector<CategoryElementImpl*> categoryElements;
 
     // Null (with error saying what and where) when the file cannot be read or is not a component file.
     static std::unique_ptr<ComponentFile> Read(const std::wstring& path, std::wstring& error);

@@ -5,7 +5,6 @@
 #include "rask/DebugMessageMgr.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 
-
 namespace rask {
 
 IInstanceType* IInstanceType::Cast(IElement* element)

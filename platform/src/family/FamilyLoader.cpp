@@ -42,8 +42,6 @@ bool Collect(ComponentFile& file, const std::wstring& path, std::wstring& error)
                 return Fail(error, path, L"holds more than one family configuration");
             }
             file.config = config;
-        } else if (auto* categoryElement = dynamic_cast<CategoryElementImpl*>(core)) {
-            file.categoryElements.push_back(categoryElement);
         }
     }
     if (!file.family) {

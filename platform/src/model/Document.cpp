@@ -411,10 +411,7 @@ bool Document::BeginTransaction(UserTransaction* owner)
         DBG_WARN(L"只读文档不能开始事务", L"host", L"2026-12-26");
         return false;
     }
-    if (m_passStarts > 0) {
-        --m_passStarts;
-    } else if (m_failNextStarts > 0) {
-        --m_failNextStarts;
+    if (m_startFailures.NextFails()) {
         return false;
     }
     auto level = std::make_unique<Level>();
@@ -429,10 +426,7 @@ bool Document::CommitTransaction(UserTransaction* owner, bool withUndo)
         DBG_WARN(L"事务内仍有未结束的嵌套事务，不能提交", L"host", L"2026-12-26");
         return false;
     }
-    if (m_passCommits > 0) {
-        --m_passCommits;
-    } else if (m_failNextCommits > 0) {
-        --m_failNextCommits;
+    if (m_commitFailures.NextFails()) {
         ShowCommitFailure(owner->GetName());
         return false;
     }

@@ -88,17 +88,9 @@ public:
     void AbandonTransactionsAbove(int depth);
     void FailNextCommits(int count) { FailCommitsAfter(0, count); }
     // The next `pass` commits succeed, then `count` fail.
-    void FailCommitsAfter(int pass, int count)
-    {
-        m_passCommits = pass;
-        m_failNextCommits = count;
-    }
+    void FailCommitsAfter(int pass, int count) { m_commitFailures = {pass, count}; }
     // The next `pass` transaction starts succeed, then `count` fail.
-    void FailTransactionStartsAfter(int pass, int count)
-    {
-        m_passStarts = pass;
-        m_failNextStarts = count;
-    }
+    void FailTransactionStartsAfter(int pass, int count) { m_startFailures = {pass, count}; }
     // A read-only document (the content of a linked model) starts no transaction, so nothing changes it.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
@@ -188,10 +180,26 @@ private:
     std::vector<std::unique_ptr<UndoStep>> m_redo;
     std::vector<Group> m_groups;
     int m_nextGroupId = 1;
-    int m_passCommits = 0;
-    int m_failNextCommits = 0;
-    int m_passStarts = 0;
-    int m_failNextStarts = 0;
+    // Failure injection: after `pass` more calls succeed, the next `fail` ones fail.
+    struct InjectedFailures
+    {
+        int pass = 0;
+        int fail = 0;
+        bool NextFails()
+        {
+            if (pass > 0) {
+                --pass;
+                return false;
+            }
+            if (fail > 0) {
+                --fail;
+                return true;
+            }
+            return false;
+        }
+    };
+    InjectedFailures m_commitFailures;
+    InjectedFailures m_startFailures;
     bool m_readOnly = false;
     std::unique_ptr<Regenerator> m_regenerator;
     std::unique_ptr<StyleManager> m_styleManager;

@@ -12,10 +12,7 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <filesystem>
-#include <fstream>
-#include <set>
 
 namespace fs = std::filesystem;
 
@@ -79,11 +76,6 @@ std::string ReadBytes(const std::wstring& path)
     return file::ReadBoundedFile(path, ProductDataset::MaxFileBytes, L"dataset file");
 }
 
-Json::Value Parse(const std::string& bytes)
-{
-    return file::ParseStrictJson(bytes, ProductDataset::MaxNestingDepth);
-}
-
 std::wstring Item(const std::wstring& where, Json::ArrayIndex index)
 {
     return where + L"[" + std::to_wstring(index) + L"]";
@@ -133,16 +125,14 @@ std::wstring ProductDataset::GuidKey(const std::wstring& guid)
     if (!identity.IsValid()) {
         return std::wstring();
     }
-    std::wstring key = identity.GetGuidString();
-    std::transform(key.begin(), key.end(), key.begin(), [](wchar_t c) { return std::towupper(c); });
-    return key;
+    return StringUtil::ToUpper(identity.GetGuidString());
 }
 
 std::unique_ptr<ProductDataset> ProductDataset::Read(const Paths& paths, std::wstring& error)
 {
     auto dataset = std::make_unique<ProductDataset>(paths);
     try {
-        const Json::Value root = Parse(ReadBytes(paths.datasetFile));
+        const Json::Value root = file::ParseStrictJson(ReadBytes(paths.datasetFile), MaxNestingDepth);
         FieldReader top(root, L"the dataset");
         const Json::Value& format = top.Value("format");
         if (!format.isString() || format.asString() != FormatTag) {

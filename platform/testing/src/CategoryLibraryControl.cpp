@@ -1,32 +1,19 @@
 #include "rask/testing/CategoryLibraryControl.h"
 
 #include "category/CategoryLibrary.h"
-#include "rask/FileSystem.h"
+#include "file/StrictJson.h"
 #include "rask/StringUtil.h"
 
 namespace rask::testing {
 
-namespace {
-
-// Well above any library file; a larger file is refused before it is read.
-constexpr long long kMaxFileBytes = 4LL * 1024 * 1024;
-
-} // namespace
-
 bool CategoryLibraryControl::LoadFromFile(const std::wstring& path, std::wstring& error)
 {
-    const FileInfo info(path);
-    if (!info.IsFile()) {
-        error = L"no such file: " + path;
-        return false;
-    }
-    if (info.Size() > kMaxFileBytes) {
-        error = L"the file is larger than " + std::to_wstring(kMaxFileBytes) + L" bytes: " + path;
-        return false;
-    }
     std::string bytes;
-    if (!FileUtility::ReadAll(path, bytes)) {
-        error = L"cannot read " + path;
+    try {
+        bytes =
+            host::file::ReadBoundedFile(path, host::category::MaxCategoryLibraryBytes, L"category library");
+    } catch (const host::file::FormatError& e) {
+        error = path + L": " + e.text;
         return false;
     }
     if (!LoadFromText(bytes, error)) {

@@ -1,12 +1,11 @@
 #include "rask/testing/ProductTestApi.h"
 
+#include "JsonFileWriter.h"
+
 #include "family/ComponentFile.h"
 #include "foundation/HostPaths.h"
 #include "product/ProductPaths.h"
 #include "rask/FilePath.h"
-#include "rask/FileSystem.h"
-
-#include <filesystem>
 
 namespace rask::testing {
 
@@ -71,9 +70,7 @@ std::wstring ProductFolderBuilder::AddRawComponent(const UniIdentity& category, 
                                                    const DatasetBuilder::TypeRecords& types)
 {
     const std::wstring path = FilePath::Combine(m_root + folder, fileName);
-    std::error_code ec;
-    std::filesystem::create_directories(host::ToFsPath(m_root + folder), ec);
-    if (!FileUtility::WriteAllAtomically(path, bytes)) {
+    if (!WriteBuiltFile(path, bytes)) {
         return std::wstring();
     }
     m_dataset.Component(category, folder, fileName, types);
