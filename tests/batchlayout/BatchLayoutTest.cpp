@@ -2,6 +2,7 @@
 // gives their components, every component file is loaded and every type placed on the grid, and the
 // two reports are compared byte for byte.
 #include "HostTest.h"
+#include "TestFiles.h"
 
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMode.h"
@@ -56,13 +57,7 @@ const std::wstring& LoadAddinOnce()
     return error;
 }
 
-std::string ReadBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using testfiles::ReadBytes;
 
 std::string Crlf(const std::wstring& text)
 {

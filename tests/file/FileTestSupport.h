@@ -1,6 +1,8 @@
 #pragma once
 
 #include "HostTest.h"
+#include "TestFiles.h"
+#include "TestJson.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
 #include "rask/IElement.h"
@@ -23,32 +25,11 @@
 
 namespace filetest {
 
-inline std::filesystem::path FsPath(const std::wstring& path)
-{
-    return std::filesystem::path(rask::StringUtil::ToString(path));
-}
-
-inline void WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string ReadBytes(const std::wstring& path)
-{
-    std::ifstream in(FsPath(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline Json::Value ParseJson(const std::string& bytes)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    EXPECT_TRUE(reader->parse(bytes.data(), bytes.data() + bytes.size(), &root, &errors)) << errors;
-    return root;
-}
+using testfiles::FsPath;
+using testfiles::ParseJson;
+using testfiles::ReadBytes;
+using testfiles::Utf8;
+using testfiles::WriteBytes;
 
 // Exact, locale-independent text of a number.
 inline std::string Number(double value)
@@ -63,11 +44,6 @@ inline std::string Number(double value)
 inline std::string Text(const rask::Vector3d& v)
 {
     return "(" + Number(v.X()) + " " + Number(v.Y()) + " " + Number(v.Z()) + ")";
-}
-
-inline std::string Utf8(const std::wstring& text)
-{
-    return rask::StringUtil::ToString(text);
 }
 
 inline void DescribeNode(const rask::IGraphicsNode& node, std::ostringstream& out)

@@ -1,6 +1,7 @@
 // The host's category library: the built-in library over the identity table, and libraries read from
 // category-library files.
 #include "HostTest.h"
+#include "TestFiles.h"
 #include "rask/OwnerPtr.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/CategoryLibraryControl.h"
@@ -163,10 +164,7 @@ const std::vector<std::wstring> kComponentCategories = {
     L"BICU_COMMON_CURVE_TEXT_NOTES",
     L"BICU_PIPE_ACCESSORY"};
 
-std::string Utf8(const std::wstring& text)
-{
-    return rask::StringUtil::ToString(text);
-}
+using testfiles::Utf8;
 
 ITolvCategoryInfoUtils* Utils()
 {
