@@ -274,3 +274,86 @@ TEST_F(ModelTest, TransactionsNeedADocumentAndStartOnce)
     EXPECT_FALSE(later->Rollback());
     EXPECT_EQ(Doc()->GetModelElementCount(), 4u);
 }
+
+// A temporary element made before a step or in it, then changed or deleted in the step or after it.
+struct TemporaryCase
+{
+    const char* name;
+    bool madeInStep;
+    enum class Then
+    {
+        ChangedInStep,
+        DeletedInStep,
+        ChangedAfter,
+        DeletedAfter
+    } then;
+};
+
+void PrintTo(const TemporaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TemporaryInUndoTest : public ModelTest, public ::testing::WithParamInterface<TemporaryCase>
+{};
+
+// Temporary elements never enter the undo history: undo and redo leave them as they are.
+TEST_P(TemporaryInUndoTest, UndoAndRedoLeaveTheTemporaryAsItIs)
+{
+    using Then = TemporaryCase::Then;
+    const TemporaryCase& c = GetParam();
+    const auto makeTemporary = [this] {
+        return rask::IGenericElement::Create(Doc(), L"预览", Category(),
+                                             rask::ElementCreationOptions::Transient)
+            ->GetElementId();
+    };
+    const auto change = [this](const ElementId& id) {
+        ASSERT_TRUE(rask::IGenericElement::Cast(Doc()->GetElement(id))->SetParameter(L"颜色", L"红"));
+    };
+    ElementId temporary = c.madeInStep ? ElementId() : makeTemporary();
+    {
+        auto transaction = Begin(L"一步");
+        ASSERT_TRUE(m_elements[0]->GetBasicInformation()->SetName(L"甲改"));
+        if (c.madeInStep) {
+            temporary = makeTemporary();
+        }
+        if (c.then == Then::ChangedInStep) {
+            change(temporary);
+        } else if (c.then == Then::DeletedInStep) {
+            ASSERT_TRUE(Doc()->DeleteElement(temporary));
+        }
+        ASSERT_TRUE(transaction->Commit());
+    }
+    if (c.then == Then::ChangedAfter) {
+        change(temporary);
+    } else if (c.then == Then::DeletedAfter) {
+        ASSERT_TRUE(Doc()->DeleteElement(temporary));
+    }
+    const bool kept = c.then == Then::ChangedInStep || c.then == Then::ChangedAfter;
+    const auto expectTemporaryAsLeft = [&] {
+        auto* element = rask::IGenericElement::Cast(Doc()->GetElement(temporary));
+        ASSERT_EQ(element != nullptr, kept);
+        if (element) {
+            EXPECT_EQ(element->GetParameter(L"颜色"), L"红");
+        }
+        EXPECT_EQ(Doc()->GetTransientElements().size(), kept ? 1u : 0u);
+    };
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_EQ(Content(), kStart);
+    expectTemporaryAsLeft();
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_EQ(Content(), (Names{L"甲改", L"乙", L"丙"}));
+    expectTemporaryAsLeft();
+    ASSERT_TRUE(Doc()->Undo());
+    expectTemporaryAsLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemporaryInUndoTest,
+    ::testing::Values(TemporaryCase{"MadeInStepChangedInStep", true, TemporaryCase::Then::ChangedInStep},
+                      TemporaryCase{"MadeInStepDeletedInStep", true, TemporaryCase::Then::DeletedInStep},
+                      TemporaryCase{"MadeInStepChangedAfter", true, TemporaryCase::Then::ChangedAfter},
+                      TemporaryCase{"MadeInStepDeletedAfter", true, TemporaryCase::Then::DeletedAfter},
+                      TemporaryCase{"MadeBeforeChangedInStep", false, TemporaryCase::Then::ChangedInStep},
+                      TemporaryCase{"MadeBeforeDeletedInStep", false, TemporaryCase::Then::DeletedInStep}),
+    [](const ::testing::TestParamInfo<TemporaryCase>& info) { return std::string(info.param.name); });

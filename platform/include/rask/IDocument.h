@@ -46,7 +46,7 @@ public:
     virtual std::vector<std::wstring> GetRedoStepNames() const = 0;
     virtual bool CanUndo() const = 0;
     virtual bool CanRedo() const = 0;
-    // Refused while a transaction is open.
+    // Refused while a transaction or a transaction group is open.
     virtual bool Undo() = 0;
     virtual bool Redo() = 0;
 };

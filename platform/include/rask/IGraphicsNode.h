@@ -83,6 +83,7 @@ public:
 class RASK_EXPORT IGraphicsLine : public IGraphicsNode
 {
 public:
+    // Empty (with a debug warning) for a point that is not finite.
     static OwnerPtr<IGraphicsLine> Create(const Vector3d& start, const Vector3d& end);
     virtual const Vector3d& GetStartPoint() const = 0;
     virtual const Vector3d& GetEndPoint() const = 0;
@@ -91,6 +92,7 @@ public:
 class RASK_EXPORT IGraphicsBox : public IGraphicsNode
 {
 public:
+    // Empty (with a debug warning) for a point that is not finite.
     static OwnerPtr<IGraphicsBox> Create(const Vector3d& minPoint, const Vector3d& maxPoint);
     virtual const Vector3d& GetMinPoint() const = 0;
     virtual const Vector3d& GetMaxPoint() const = 0;

@@ -36,16 +36,25 @@ public:
     virtual IDocument* GetDocument() const = 0;
 };
 
-// Transaction groups: a group marks the undo depth at its start.
+// Transaction groups. A group belongs to the caller that started it: the action whose call (a handler,
+// or a command run from one) started it, or, for a group started outside every action call, that outside
+// context. A step belongs to the innermost open group of the caller that committed it; a step committed by
+// another caller (a command run while an action waits with its group open, a second action stacked on the
+// first) is no step of the group. So that a group can always undo its own steps, a commit by another caller
+// that changes an element one of the group's steps changed is refused like a failed commit (the host's
+// transaction-error box; the transaction stays open). Undo and redo are refused while a group is open.
 class RASK_EXPORT UserTransactionGroupUtils
 {
 public:
     static bool Start(IDocument* document, const std::wstring& name, int& groupId);
-    // Undoes every step committed since the group started (an open transaction is rolled back first) and
-    // ends the group and the groups started after it.
+    // Rolls back the open transactions, undoes the group's own steps (newest first; other callers' steps
+    // stay done) and ends the group and the groups its caller started after it.
     static bool Abort(IDocument* document, int groupId);
-    // Ends the latest group; the steps committed since its start become one step named after the group.
+    // Ends the caller's latest group: its steps become one step named after the group, in the place of its
+    // last step (no step when it has none). False when the caller has no open group or a transaction is
+    // open.
     static bool CommitLatestActiveWithTransactionsMergedIntoOne(IDocument* document);
+    // Whether any group is open on the document.
     static bool IsInGroup(IDocument* document);
 };
 

@@ -94,6 +94,7 @@ ActionStack::Frame* ActionStack::FindFrame(const IAction* action)
 void ActionStack::Call(Frame& frame, const std::function<void(IAction&)>& call)
 {
     IAction* action = frame.action.get();
+    const CallOwnerScope owner(frame.owner);
     ++s_callDepth;
     const bool ok = RunBehindBarrier(L"动作", [&] { call(*action); });
     --s_callDepth;
@@ -123,9 +124,12 @@ void ActionStack::CancelAll()
         Frame frame = std::move(m_frames.back());
         m_frames.pop_back();
         IAction* action = frame.action.get();
-        ++s_callDepth;
-        RunBehindBarrier(L"动作", [action] { action->ActionCancelled(); });
-        --s_callDepth;
+        {
+            const CallOwnerScope owner(frame.owner);
+            ++s_callDepth;
+            RunBehindBarrier(L"动作", [action] { action->ActionCancelled(); });
+            --s_callDepth;
+        }
         m_view->ClearTempGraphics(action);
         if (s_callDepth > 0) {
             m_doomed.push_back(std::move(frame.action));

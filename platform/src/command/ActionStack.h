@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CallOwner.h"
 #include "rask/IAction.h"
 #include "rask/OwnerPtr.h"
 
@@ -58,6 +59,8 @@ private:
         bool isChild = false;
         bool forcedEnd = false;
         OwnerPtr<IAction> pendingChild;
+        // Owns the transaction groups and steps the action's calls make.
+        CallOwner owner = NewCallOwner();
     };
     void Call(Frame& frame, const std::function<void(IAction&)>& call);
     void DispatchMouse(double x, double y, bool (IAction::*handler)(IUiView*, const Vector3d&));

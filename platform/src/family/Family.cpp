@@ -1,6 +1,7 @@
 #include "family/Family.h"
 
 #include "model/Document.h"
+#include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -292,6 +293,11 @@ CategoryElementImpl::CategoryElementImpl(Document* document, ElementId id, Eleme
 
 bool Family::SetConnectorDefinitions(const std::vector<FamilyConnectorDefinition>& connectors)
 {
+    for (const FamilyConnectorDefinition& connector : connectors) {
+        if (!AcceptFinite(L"连接件", connector.offset, connector.direction)) {
+            return false;
+        }
+    }
     auto* state = MutableStateAs<FamilyState>();
     if (!state) {
         return false;

@@ -1,5 +1,6 @@
 #include "link/LinkElements.h"
 
+#include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/FilePath.h"
@@ -202,6 +203,9 @@ void LinkDocumentElement::Regenerate()
 
 bool LinkDocumentElement::SetTransform(const Matrix4d& transform)
 {
+    if (!AcceptFinite(L"链接变换", transform)) {
+        return false;
+    }
     auto* state = MutableStateAs<LinkElementState>();
     if (!state) {
         return false;
@@ -258,7 +262,11 @@ OwnerPtr<IGraphicsNode> TransformedCopy(const IGraphicsNode& node, const Matrix4
         const auto& group = static_cast<const IGraphicsNodeGroup&>(node);
         OwnerPtr<IGraphicsNodeGroup> result = IGraphicsNodeGroup::Create();
         for (int i = 0; i < group.GetChildrenCount(); ++i) {
-            result->AddChild(TransformedCopy(*group.GetChild(i), transform));
+            OwnerPtr<IGraphicsNode> child = TransformedCopy(*group.GetChild(i), transform);
+            if (!child) {
+                return child;
+            }
+            result->AddChild(std::move(child));
         }
         copy = std::move(result);
         break;
@@ -266,6 +274,10 @@ OwnerPtr<IGraphicsNode> TransformedCopy(const IGraphicsNode& node, const Matrix4
     default:
         copy = node.Clone();
         break;
+    }
+    // A point moved out of the finite range has no node.
+    if (!copy) {
+        return copy;
     }
     copy->SetGraphicsStyleId(node.GetGraphicsStyleId());
     copy->SetVisible(node.IsVisible());
@@ -370,6 +382,9 @@ const ILinkElementProxy* ILinkElementProxy::Cast(const IElement* element)
 
 bool MoveUtils::MoveElement(IElement* element, const Vector3d& offset, IMoveContext*)
 {
+    if (!host::AcceptFinite(L"移动距离", offset)) {
+        return false;
+    }
     if (ILinkDocumentElement* link = ILinkDocumentElement::Cast(element)) {
         Matrix4d move;
         move.MakeTranslate(offset);
@@ -383,6 +398,9 @@ bool MoveUtils::MoveElement(IElement* element, const Vector3d& offset, IMoveCont
     Matrix4d move;
     move.MakeTranslate(offset);
     OwnerPtr<IGraphicsNode> moved = host::TransformedCopy(*shape, move);
+    if (!moved) {
+        return false;
+    }
     OwnerPtr<IGraphicsElementShape> result = IGraphicsElementShape::Create(shape->GetRenderLayer());
     auto* group = static_cast<IGraphicsNodeGroup*>(moved.get());
     for (int i = 0; i < group->GetChildrenCount(); ++i) {

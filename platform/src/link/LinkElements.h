@@ -95,7 +95,8 @@ public:
     bool IsElementIncluded(const IElement* element) const override;
 };
 
-// A copy of the node with every point taken through the matrix (a box becomes the box of its corners).
+// A copy of the node with every point taken through the matrix (a box becomes the box of its corners);
+// empty when a point leaves the finite range.
 OwnerPtr<IGraphicsNode> TransformedCopy(const IGraphicsNode& node, const Matrix4d& transform);
 
 // The SHA-256 of the file's bytes in hex; empty when it cannot be read.

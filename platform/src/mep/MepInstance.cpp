@@ -48,6 +48,12 @@ Kind* CreateInstance(const tolv::MepInstanceInput& input)
         DBG_WARN(L"标高无效", L"host", L"2026-12-26");
         return nullptr;
     }
+    // The instance stands on its level, raised by the offset.
+    const Vector3d position(input.Position.X(), input.Position.Y(),
+                            level->GetElevation() + input.LevelOffset);
+    if (!AcceptFinite(L"实例位置和标高偏移", input.Position, input.LevelOffset, position)) {
+        return nullptr;
+    }
     auto state = std::make_unique<MepInstanceState>();
     state->name = family->GetBasicInformation()->GetName();
     state->category = input.CategoryUid.IsValid() ? input.CategoryUid : family->GetInstanceCategory();
@@ -55,9 +61,7 @@ Kind* CreateInstance(const tolv::MepInstanceInput& input)
     state->familyId = family->GetElementId();
     state->levelId = input.LevelId;
     state->levelOffset = input.LevelOffset;
-    // The instance stands on its level, raised by the offset.
-    state->position =
-        Vector3d(input.Position.X(), input.Position.Y(), level->GetElevation() + input.LevelOffset);
+    state->position = position;
     state->connectors = family->GetConnectorDefinitions();
     state->links.resize(state->connectors.size());
     double size = 0.0;

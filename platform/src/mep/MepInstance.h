@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mep/MepElement.h"
+#include "model/FiniteNumbers.h"
 #include "rask/IFamily.h"
 #include "tolv/IMepInstance.h"
 
@@ -36,6 +37,9 @@ public:
     Vector3d GetPosition() const override { return Data().position; }
     bool SetPosition(const Vector3d& position) override
     {
+        if (!AcceptFinite(L"实例位置", position)) {
+            return false;
+        }
         auto* state = this->template MutableStateAs<MepInstanceState>();
         if (!state) {
             return false;

@@ -1,5 +1,6 @@
 #include "mep/Pipe.h"
 
+#include "model/FiniteNumbers.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/IGraphicsNode.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -22,6 +23,9 @@ IPipe* IPipe::Create(rask::IDocument* document, const rask::Vector3d& start, con
                      double diameter, const rask::ElementId& levelId)
 {
     rask::host::Document* hostDocument = rask::host::HostDocumentOf(document);
+    if (!rask::host::AcceptFinite(L"管道端点和直径", start, end, diameter)) {
+        return nullptr;
+    }
     if (!hostDocument || start.Distance(end) < rask::Constants::DISTANCE_EPS || diameter <= 0.0) {
         DBG_WARN(L"管道参数无效", L"host", L"2026-12-26");
         return nullptr;
@@ -63,6 +67,9 @@ void Pipe::Regenerate()
 
 bool Pipe::SetEndPoints(const Vector3d& start, const Vector3d& end)
 {
+    if (!AcceptFinite(L"管道端点", start, end)) {
+        return false;
+    }
     if (start.Distance(end) < Constants::DISTANCE_EPS) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "mep/Presets.h"
 
 #include "model/Document.h"
+#include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/IFamily.h"
@@ -163,6 +164,9 @@ bool TolvElementPresetParameterUtils::SetPresetBaseLevelOffset(rask::IDocument* 
                                                                const rask::UniIdentity& category,
                                                                int presetIndex, double offset)
 {
+    if (!rask::host::AcceptFinite(L"预设标高偏移", offset)) {
+        return false;
+    }
     auto* preset = EditPreset(document, category, presetIndex);
     if (!preset) {
         return false;

@@ -60,6 +60,8 @@ struct Document::UndoStep
     };
     std::wstring name;
     std::map<ElementId, Entry> entries;
+    // The transaction group the step belongs to; 0 for none.
+    int groupId = 0;
 };
 
 class Document::Regenerator final : public IRegenerator
@@ -430,6 +432,12 @@ bool Document::CommitTransaction(UserTransaction* owner, bool withUndo)
         ShowCommitFailure(owner->GetName());
         return false;
     }
+    // A group's abort must undo its own steps without touching the steps of other callers.
+    if (m_levels.size() == 1 && ChangesAnotherOwnersGroup(*m_levels.back(), CurrentCallOwner())) {
+        DBG_WARN(L"事务修改了其他调用者的事务组已修改的元素，不能提交", L"host", L"2026-12-26");
+        ShowCommitFailure(owner->GetName());
+        return false;
+    }
     std::unique_ptr<Level> level = std::move(m_levels.back());
     m_levels.pop_back();
     if (!m_levels.empty()) {
@@ -443,6 +451,7 @@ bool Document::CommitTransaction(UserTransaction* owner, bool withUndo)
     }
     std::unique_ptr<UndoStep> step = MakeUndoStep(*level);
     step->name = owner->GetName();
+    step->groupId = InnermostGroupOf(CurrentCallOwner());
     m_undo.push_back(std::move(step));
     m_redo.clear();
     return true;
@@ -483,9 +492,16 @@ void Document::FoldIntoParent(Level& inner, Level& parent)
 std::unique_ptr<Document::UndoStep> Document::MakeUndoStep(Level& level)
 {
     auto step = std::make_unique<UndoStep>();
+    // Temporary elements never enter the undo history: those deleted go with the level.
+    const auto isTransient = [](const ElementCore* core) {
+        return core && core->GetClass() == ElementClass::Transient;
+    };
     for (auto& [id, image] : level.before) {
         UndoStep::Entry entry;
         auto deleted = level.deleted.find(id);
+        if (isTransient(deleted != level.deleted.end() ? deleted->second.get() : FindCore(id))) {
+            continue;
+        }
         if (deleted != level.deleted.end()) {
             // The parked object keeps the state it had before the transaction.
             entry.kind = UndoStep::Kind::Deleted;
@@ -498,6 +514,9 @@ std::unique_ptr<Document::UndoStep> Document::MakeUndoStep(Level& level)
         step->entries.emplace(id, std::move(entry));
     }
     for (const ElementId& id : level.created) {
+        if (isTransient(FindCore(id))) {
+            continue;
+        }
         UndoStep::Entry entry;
         entry.kind = UndoStep::Kind::Created;
         step->entries.emplace(id, std::move(entry));
@@ -569,8 +588,10 @@ void Document::ApplyUndo(UndoStep& step)
             entry.parked = Detach(it->first);
             break;
         case UndoStep::Kind::Deleted:
-            Attach(std::move(entry.parked));
-            FindCore(it->first)->OnStateRestored();
+            if (entry.parked) {
+                Attach(std::move(entry.parked));
+                FindCore(it->first)->OnStateRestored();
+            }
             break;
         case UndoStep::Kind::Modified:
             if (ElementCore* core = FindCore(it->first)) {
@@ -586,8 +607,10 @@ void Document::ApplyRedo(UndoStep& step)
     for (auto& [id, entry] : step.entries) {
         switch (entry.kind) {
         case UndoStep::Kind::Created:
-            Attach(std::move(entry.parked));
-            FindCore(id)->OnStateRestored();
+            if (entry.parked) {
+                Attach(std::move(entry.parked));
+                FindCore(id)->OnStateRestored();
+            }
             break;
         case UndoStep::Kind::Deleted:
             entry.parked = Detach(id);
@@ -603,8 +626,8 @@ void Document::ApplyRedo(UndoStep& step)
 
 bool Document::Undo()
 {
-    if (!m_levels.empty()) {
-        DBG_WARN(L"事务未结束时不能撤销", L"host", L"2026-12-26");
+    if (!m_levels.empty() || !m_groups.empty()) {
+        DBG_WARN(L"事务或事务组未结束时不能撤销", L"host", L"2026-12-26");
         return false;
     }
     if (m_undo.empty()) {
@@ -614,14 +637,13 @@ bool Document::Undo()
     m_undo.pop_back();
     ApplyUndo(*step);
     m_redo.push_back(std::move(step));
-    ClampGroupMarks();
     return true;
 }
 
 bool Document::Redo()
 {
-    if (!m_levels.empty()) {
-        DBG_WARN(L"事务未结束时不能重做", L"host", L"2026-12-26");
+    if (!m_levels.empty() || !m_groups.empty()) {
+        DBG_WARN(L"事务或事务组未结束时不能重做", L"host", L"2026-12-26");
         return false;
     }
     if (m_redo.empty()) {
@@ -656,21 +678,48 @@ void Document::ClearUndoHistory()
 {
     m_undo.clear();
     m_redo.clear();
-    ClampGroupMarks();
-}
-
-void Document::ClampGroupMarks()
-{
-    for (Group& group : m_groups) {
-        group.mark = std::min(group.mark, m_undo.size());
-    }
 }
 
 int Document::StartGroup(const std::wstring& name)
 {
     const int id = m_nextGroupId++;
-    m_groups.push_back({id, name, m_undo.size()});
+    m_groups.push_back({id, name, CurrentCallOwner()});
     return id;
+}
+
+int Document::InnermostGroupOf(CallOwner owner) const
+{
+    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) {
+        if (it->owner == owner) {
+            return it->id;
+        }
+    }
+    return 0;
+}
+
+bool Document::ChangesAnotherOwnersGroup(const Level& level, CallOwner owner) const
+{
+    std::unordered_set<int> others;
+    for (const Group& group : m_groups) {
+        if (group.owner != owner) {
+            others.insert(group.id);
+        }
+    }
+    if (others.empty()) {
+        return false;
+    }
+    // Elements created in the level are new to every step; only those it changed or deleted can clash.
+    for (const auto& step : m_undo) {
+        if (others.count(step->groupId) == 0) {
+            continue;
+        }
+        for (const auto& [id, entry] : step->entries) {
+            if (level.before.count(id) > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool Document::AbortGroup(int groupId)
@@ -680,38 +729,80 @@ bool Document::AbortGroup(int groupId)
     if (found == m_groups.end()) {
         return false;
     }
-    const std::size_t mark = found->mark;
-    m_groups.erase(found, m_groups.end());
+    // The group and the groups its owner started after it (nested in it) end together.
+    const CallOwner owner = found->owner;
+    std::unordered_set<int> ended{groupId};
+    for (auto it = found + 1; it != m_groups.end(); ++it) {
+        if (it->owner == owner) {
+            ended.insert(it->id);
+        }
+    }
+    m_groups.erase(
+        std::remove_if(found, m_groups.end(), [&ended](const Group& g) { return ended.count(g.id) > 0; }),
+        m_groups.end());
     AbandonTransactionsAbove(0);
-    while (m_undo.size() > mark) {
-        std::unique_ptr<UndoStep> step = std::move(m_undo.back());
-        m_undo.pop_back();
-        ApplyUndo(*step);
+    // Newest first. A step of another caller never changed what the ended groups' steps changed, so undoing
+    // these below it leaves it valid.
+    for (std::size_t i = m_undo.size(); i-- > 0;) {
+        if (ended.count(m_undo[i]->groupId) > 0) {
+            ApplyUndo(*m_undo[i]);
+            m_undo.erase(m_undo.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
     return true;
 }
 
+void Document::AbortGroupsAbove(int count)
+{
+    while (static_cast<int>(m_groups.size()) > std::max(count, 0)) {
+        AbortGroup(m_groups.back().id);
+    }
+}
+
 bool Document::CommitLatestGroupMerged()
 {
-    if (m_groups.empty()) {
+    const CallOwner owner = CurrentCallOwner();
+    auto found = std::find_if(m_groups.rbegin(), m_groups.rend(),
+                              [owner](const Group& g) { return g.owner == owner; });
+    if (found == m_groups.rend()) {
+        if (!m_groups.empty()) {
+            DBG_WARN(L"没有本调用者开始的事务组", L"host", L"2026-12-26");
+        }
         return false;
     }
     if (!m_levels.empty()) {
         DBG_WARN(L"事务未结束时不能提交事务组", L"host", L"2026-12-26");
         return false;
     }
-    const Group group = m_groups.back();
-    m_groups.pop_back();
-    if (m_undo.size() <= group.mark) {
+    const Group group = *found;
+    m_groups.erase(std::next(found).base());
+    std::vector<std::size_t> own;
+    for (std::size_t i = 0; i < m_undo.size(); ++i) {
+        if (m_undo[i]->groupId == group.id) {
+            own.push_back(i);
+        }
+    }
+    if (own.empty()) {
         return true;
     }
     auto merged = std::make_unique<UndoStep>();
     merged->name = group.name;
-    for (std::size_t i = group.mark; i < m_undo.size(); ++i) {
+    merged->groupId = InnermostGroupOf(owner);
+    for (std::size_t i : own) {
         MergeInto(*merged, *m_undo[i]);
     }
-    m_undo.resize(group.mark);
-    m_undo.push_back(std::move(merged));
+    // The merged step takes the place of the group's last step: steps of other callers in between never
+    // changed what the earlier steps of the group changed.
+    const std::size_t last = own.back();
+    own.pop_back();
+    if (merged->entries.empty()) {
+        m_undo.erase(m_undo.begin() + static_cast<std::ptrdiff_t>(last));
+    } else {
+        m_undo[last] = std::move(merged);
+    }
+    for (auto it = own.rbegin(); it != own.rend(); ++it) {
+        m_undo.erase(m_undo.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
     return true;
 }
 

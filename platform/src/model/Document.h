@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CallOwner.h"
 #include "model/ElementCore.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -52,8 +53,8 @@ public:
     bool IsInTransaction() const override { return !m_levels.empty(); }
     std::vector<std::wstring> GetUndoStepNames() const override;
     std::vector<std::wstring> GetRedoStepNames() const override;
-    bool CanUndo() const override { return m_levels.empty() && !m_undo.empty(); }
-    bool CanRedo() const override { return m_levels.empty() && !m_redo.empty(); }
+    bool CanUndo() const override { return m_levels.empty() && m_groups.empty() && !m_undo.empty(); }
+    bool CanRedo() const override { return m_levels.empty() && m_groups.empty() && !m_redo.empty(); }
     bool Undo() override;
     bool Redo() override;
 
@@ -95,11 +96,18 @@ public:
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
 
-    // Transaction groups.
+    // Transaction groups. A group belongs to the call owner that started it; a step committed at the
+    // outermost level belongs to the innermost open group of the call owner that committed it, or to none.
     int StartGroup(const std::wstring& name);
+    // Ends the group and the groups its owner started after it, rolls back the open transactions and undoes
+    // the steps of the ended groups; other steps stay done.
     bool AbortGroup(int groupId);
+    // Ends the caller's latest group: its steps become one step where its last step was.
     bool CommitLatestGroupMerged();
     bool IsInGroup() const { return !m_groups.empty(); }
+    int GetOpenGroupCount() const { return static_cast<int>(m_groups.size()); }
+    // Aborts, newest first, the open groups beyond the first count.
+    void AbortGroupsAbove(int count);
 
     void ClearUndoHistory();
 
@@ -137,7 +145,7 @@ private:
     {
         int id;
         std::wstring name;
-        std::size_t mark;
+        CallOwner owner;
     };
     class Regenerator;
     class StyleManager;
@@ -155,7 +163,9 @@ private:
     void ApplyUndo(UndoStep& step);
     void ApplyRedo(UndoStep& step);
     void MergeInto(UndoStep& merged, UndoStep& later);
-    void ClampGroupMarks();
+    // The innermost open group of the owner; 0 when it has none.
+    int InnermostGroupOf(CallOwner owner) const;
+    bool ChangesAnotherOwnersGroup(const Level& level, CallOwner owner) const;
     bool ShowCommitFailure(const std::wstring& name) const;
 
     std::wstring m_name;

@@ -1,5 +1,7 @@
 #include "model/GraphicsNodes.h"
 
+#include "model/FiniteNumbers.h"
+
 #include <algorithm>
 
 namespace rask {
@@ -56,11 +58,17 @@ OwnerPtr<IGraphicsElementShape> IGraphicsElementShape::CloneShape() const
 
 OwnerPtr<IGraphicsLine> IGraphicsLine::Create(const Vector3d& start, const Vector3d& end)
 {
+    if (!host::AcceptFinite(L"线的端点", start, end)) {
+        return OwnerPtr<IGraphicsLine>();
+    }
     return OwnerPtr<IGraphicsLine>(MakeOwner<host::GraphicsLine>(start, end));
 }
 
 OwnerPtr<IGraphicsBox> IGraphicsBox::Create(const Vector3d& minPoint, const Vector3d& maxPoint)
 {
+    if (!host::AcceptFinite(L"长方体的角点", minPoint, maxPoint)) {
+        return OwnerPtr<IGraphicsBox>();
+    }
     return OwnerPtr<IGraphicsBox>(MakeOwner<host::GraphicsBox>(minPoint, maxPoint));
 }
 

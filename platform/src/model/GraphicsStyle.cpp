@@ -1,6 +1,7 @@
 #include "model/GraphicsStyle.h"
 
 #include "model/Document.h"
+#include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -113,6 +114,9 @@ GraphicsStyle::GraphicsStyle(Document* document, ElementId id, ElementClass elem
 
 bool GraphicsStyle::SetGraphicsStyleData(const IGraphicsStyleData& data)
 {
+    if (!AcceptFinite(L"线宽", data.GetLineWidth())) {
+        return false;
+    }
     auto* state = MutableStateAs<GraphicsStyleState>();
     if (!state) {
         return false;

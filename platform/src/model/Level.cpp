@@ -1,6 +1,7 @@
 #include "model/Level.h"
 
 #include "model/Document.h"
+#include "model/FiniteNumbers.h"
 #include "rask/DebugMessageMgr.h"
 #include "vem/BuiltInCategoryUniIdentities.h"
 
@@ -21,6 +22,9 @@ Level::Level(Document* document, ElementId id, ElementClass elementClass, const 
 
 bool Level::SetElevation(double elevation)
 {
+    if (!AcceptFinite(L"标高", elevation)) {
+        return false;
+    }
     auto* state = MutableStateAs<LevelState>();
     if (!state) {
         return false;
@@ -38,6 +42,9 @@ ILevel* ILevel::Create(rask::IDocument* document, const std::wstring& name, doub
     rask::host::Document* hostDocument = rask::host::HostDocumentOf(document);
     if (!hostDocument) {
         DBG_WARN(L"document为空", L"host", L"2026-12-26");
+        return nullptr;
+    }
+    if (!rask::host::AcceptFinite(L"标高", elevation)) {
         return nullptr;
     }
     return hostDocument->CreateElement<rask::host::Level>(rask::host::ElementClass::Model, name, elevation);

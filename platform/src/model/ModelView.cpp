@@ -1,5 +1,6 @@
 #include "model/ModelView.h"
 
+#include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 
 namespace rask {
@@ -41,6 +42,9 @@ bool ModelView::SetWorkPlaneId(const ElementId& id)
 
 bool ModelView::SetWorkPlane(const Vector3d& origin, const Vector3d& normal)
 {
+    if (!AcceptFinite(L"工作平面", origin, normal)) {
+        return false;
+    }
     Vector3d unit = normal;
     if (!unit.Normalize()) {
         return false;

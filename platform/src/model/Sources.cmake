@@ -18,4 +18,8 @@ target_sources(tolvplatform PRIVATE
   src/model/Level.h
   src/model/Level.cpp
   src/model/GraphicsNodeUtils.cpp
+  src/model/FiniteNumbers.h
+  src/model/FiniteNumbers.cpp
+  src/model/CallOwner.h
+  src/model/CallOwner.cpp
 )

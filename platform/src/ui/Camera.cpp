@@ -1,5 +1,7 @@
 #include "ui/Camera.h"
 
+#include "model/FiniteNumbers.h"
+
 #include <cmath>
 
 namespace rask {
@@ -38,8 +40,18 @@ bool Camera::ScreenToPlane(double x, double y, const Vector3d& planePoint, const
     return true;
 }
 
+void Camera::SetPosition(const Vector3d& position)
+{
+    if (AcceptFinite(L"相机位置", position)) {
+        m_position = position;
+    }
+}
+
 bool Camera::SetOrientation(const Vector3d& direction, const Vector3d& up)
 {
+    if (!AcceptFinite(L"相机方向", direction, up)) {
+        return false;
+    }
     Vector3d d = direction;
     if (!d.Normalize()) {
         return false;
@@ -56,7 +68,7 @@ bool Camera::SetOrientation(const Vector3d& direction, const Vector3d& up)
 
 void Camera::SetScale(double unitsPerPixel)
 {
-    if (unitsPerPixel > 0.0) {
+    if (AcceptFinite(L"相机比例", unitsPerPixel) && unitsPerPixel > 0.0) {
         m_scale = unitsPerPixel;
     }
 }

@@ -22,7 +22,8 @@ public:
     bool ScreenToPlane(double x, double y, const Vector3d& planePoint, const Vector3d& planeNormal,
                        Vector3d& result) const override;
 
-    void SetPosition(const Vector3d& position) override { m_position = position; }
+    // Non-finite values are refused with a debug warning, and the camera stays as it was.
+    void SetPosition(const Vector3d& position) override;
     bool SetOrientation(const Vector3d& direction, const Vector3d& up) override;
     void SetScale(double unitsPerPixel) override;
     void SetViewport(int width, int height);
