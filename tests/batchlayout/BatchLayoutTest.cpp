@@ -317,13 +317,13 @@ TEST_F(BatchLayoutTest, LaysOutTheListedCategoriesAndWritesBothReports)
     EXPECT_EQ(family->GetInstanceTypeByName(L"DN65")->GetParameter(L"Flow"), L"12.5");
     EXPECT_EQ(rask::IFamily::GetFamilyByName(Document(), L"桥架弯头"), nullptr);
 
-    // Every load and every placement is its own step; undoing the last placement keeps the rest.
+    // Every load and every placement is its own step (the second load of the family changes nothing and
+    // leaves none); undoing the last placement keeps the rest.
     std::vector<std::wstring> expectedSteps;
     for (const Category& category : order) {
         if (category.guid == pump.guid) {
-            expectedSteps.insert(expectedSteps.end(),
-                                 {L"载入族guidstring：" + pump.guid, L"加载的类型：DN50", L"加载的类型：DN65",
-                                  L"载入族guidstring：" + pump.guid});
+            expectedSteps.insert(expectedSteps.end(), {L"载入族guidstring：" + pump.guid, L"加载的类型：DN50",
+                                                       L"加载的类型：DN65"});
         } else if (category.guid == duct.guid) {
             expectedSteps.insert(expectedSteps.end(),
                                  {L"载入族guidstring：" + duct.guid, L"加载的类型：标准"});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <locale>
 
 using namespace filetest;
@@ -456,4 +457,56 @@ TEST_F(DocumentFileTest, FamilyFilesKeepTheirKind)
     Save(scene.GetDocument(), TempFile(L"项目.tolv"));
     ASSERT_TRUE(IDocumentManager::ReadDocumentKind(TempFile(L"项目.tolv"), kind, error)) << Utf8(error);
     EXPECT_EQ(kind, rask::DocumentKind::Project);
+}
+
+// The file's next id may be as high as ids go; once the ids are used up, creation gives null.
+TEST_F(DocumentFileTest, IdsFromAFileNeverRunPastTheirBound)
+{
+    struct Case
+    {
+        const char* nextId;
+        const char* elementId;
+        int creations;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", nullptr, 0},
+        {"9223372036854775806", nullptr, 1},
+        {"1", "9223372036854775806", 0},
+        {"9223372036854775805", "7", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nextId);
+        const std::wstring path = TempFile(L"编号.vem");
+        const std::string element =
+            c.elementId
+                ? std::string(R"({"id": )") + c.elementId +
+                      R"(, "kind": "generic", "category": "", "name": "甲", "typeId": -1, "visible": true,
+                                  "parameters": {}})"
+                : std::string();
+        WriteBytes(path,
+                   std::string(R"({"format": "tolv-document", "version": 1, "kind": "project", "name": "满",
+            "nextId": )") +
+                       c.nextId + R"(, "elements": [)" + element + "]}");
+        std::wstring error;
+        OwnerPtr<rask::IDocument> document = IDocumentManager::ReadDocumentFile(path, error);
+        ASSERT_NE(document, nullptr) << Utf8(error);
+        m_warnings->Clear();
+        OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(document.get(), L"新建");
+        std::vector<std::int64_t> created;
+        while (rask::IGenericElement* added = rask::IGenericElement::Create(
+                   document.get(), L"新", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL)) {
+            created.push_back(added->GetElementId().AsInt64());
+            ASSERT_LE(created.size(), 2u);
+        }
+        EXPECT_EQ(created.size(), static_cast<std::size_t>(c.creations));
+        for (std::int64_t id : created) {
+            EXPECT_GT(id, 0);
+        }
+        EXPECT_EQ(m_warnings->Count(L"文档的元素ID已用完，不能再创建元素"), 1);
+        ASSERT_TRUE(transaction->Commit());
+        Save(document.get(), TempFile(L"编号副本.vem"));
+        EXPECT_EQ(ParseJson(ReadBytes(TempFile(L"编号副本.vem")))["nextId"].asInt64(),
+                  std::numeric_limits<std::int64_t>::max());
+    }
 }

@@ -1,6 +1,7 @@
 #include "ModelTestSupport.h"
 
 #include "rask/DebugMode.h"
+#include "rask/IFamily.h"
 #include "rask/testing/HostTestApi.h"
 
 using rask::ElementId;
@@ -357,3 +358,114 @@ INSTANTIATE_TEST_SUITE_P(
                       TemporaryCase{"MadeBeforeChangedInStep", false, TemporaryCase::Then::ChangedInStep},
                       TemporaryCase{"MadeBeforeDeletedInStep", false, TemporaryCase::Then::DeletedInStep}),
     [](const ::testing::TestParamInfo<TemporaryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ModelTest, ADeletedElementRefusesChangesAndTheIndexesKeepWhatItIs)
+{
+    using rask::BuiltInCategoryUniIdentities;
+    rask::IFamily* family =
+        m_scene->AddFamily(L"阀门", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL, {L"标准"});
+    rask::IGenericElement* second = m_elements[1];
+    const auto& other = BuiltInCategoryUniIdentities::BICU_TEMP_STYLE;
+    {
+        auto transaction = Begin(L"删除");
+        ASSERT_TRUE(Doc()->DeleteElement(second->GetElementId()));
+        ASSERT_TRUE(Doc()->DeleteElement(family->GetElementId()));
+        m_warnings->Clear();
+        EXPECT_FALSE(second->GetBasicInformation()->SetName(L"乙改"));
+        EXPECT_FALSE(second->GetBasicInformation()->SetCategoryUid(other));
+        EXPECT_FALSE(second->SetParameter(L"长度", L"1"));
+        EXPECT_FALSE(second->GetStatus()->SetIsVisible(false));
+        EXPECT_FALSE(family->GetBasicInformation()->SetName(L"闸阀"));
+        EXPECT_EQ(m_warnings->Count(L"元素不在文档中，修改被拒绝"), 5);
+        ASSERT_TRUE(transaction->Commit());
+    }
+    // Parked in the undo history: still refused.
+    {
+        auto transaction = Begin(L"改名");
+        EXPECT_FALSE(second->GetBasicInformation()->SetName(L"乙改"));
+    }
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_EQ(Content(), (Names{L"甲", L"乙", L"丙", L"阀门", L"标准"}));
+    EXPECT_EQ(second->GetParameter(L"长度"), L"");
+    EXPECT_TRUE(second->GetStatus()->IsVisible());
+    EXPECT_EQ(Doc()->GetElementIdsByCategory(Category()).size(), 3u);
+    EXPECT_TRUE(Doc()->GetElementIdsByCategory(other).empty());
+    EXPECT_EQ(rask::IFamily::GetFamilyByName(Doc(), L"阀门"), family);
+    EXPECT_EQ(rask::IFamily::GetFamilyByName(Doc(), L"闸阀"), nullptr);
+}
+
+// Committed without undo inside another transaction: the enclosing commit clears the history too.
+TEST_F(ModelTest, ANestedCommitWithoutUndoMakesTheEnclosingCommitClearTheHistory)
+{
+    for (const bool rollBack : {true, false}) {
+        SCOPED_TRACE(rollBack ? "enclosing rolled back" : "enclosing committed");
+        {
+            auto transaction = Begin(L"之前");
+            ASSERT_TRUE(m_elements[2]->GetBasicInformation()->SetName(rollBack ? L"丙一" : L"丙二"));
+            ASSERT_TRUE(transaction->Commit());
+        }
+        const Names history = Doc()->GetUndoStepNames();
+        auto outer = Begin(L"外层");
+        ASSERT_TRUE(m_elements[0]->GetBasicInformation()->SetName(L"甲外"));
+        {
+            auto inner = Begin(L"重载链接");
+            ASSERT_TRUE(m_elements[1]->GetBasicInformation()->SetName(L"乙内"));
+            ASSERT_TRUE(inner->CommitWithoutUndo());
+        }
+        EXPECT_EQ(Doc()->GetUndoStepNames(), history);
+        if (rollBack) {
+            ASSERT_TRUE(outer->Rollback());
+            EXPECT_EQ(Content(), (Names{L"甲", L"乙", L"丙一"}));
+            EXPECT_EQ(Doc()->GetUndoStepNames(), history);
+        } else {
+            ASSERT_TRUE(outer->Commit());
+            EXPECT_EQ(Content(), (Names{L"甲外", L"乙内", L"丙二"}));
+            EXPECT_TRUE(Doc()->GetUndoStepNames().empty());
+            EXPECT_TRUE(Doc()->GetRedoStepNames().empty());
+        }
+    }
+}
+
+TEST_F(ModelTest, ACommitThatChangedNothingLeavesTheHistoryAlone)
+{
+    for (const wchar_t* name : {L"一", L"二"}) {
+        auto transaction = Begin(name);
+        ASSERT_TRUE(m_elements[0]->GetBasicInformation()->SetName(name));
+        ASSERT_TRUE(transaction->Commit());
+    }
+    ASSERT_TRUE(Doc()->Undo());
+    const Names undo = {L"一"};
+    const Names redo = {L"二"};
+    {
+        auto transaction = Begin(L"空");
+        ASSERT_TRUE(transaction->Commit());
+    }
+    {
+        // Temporary elements are no model change.
+        auto transaction = Begin(L"预览");
+        ASSERT_NE(rask::IGenericElement::Create(Doc(), L"预览", Category(),
+                                                rask::ElementCreationOptions::Transient),
+                  nullptr);
+        ASSERT_TRUE(transaction->Commit());
+    }
+    int group = 0;
+    ASSERT_TRUE(rask::UserTransactionGroupUtils::Start(Doc(), L"组", group));
+    {
+        auto transaction = Begin(L"组内空");
+        ASSERT_TRUE(transaction->Commit());
+    }
+    ASSERT_TRUE(rask::UserTransactionGroupUtils::CommitLatestActiveWithTransactionsMergedIntoOne(Doc()));
+    EXPECT_EQ(Doc()->GetUndoStepNames(), undo);
+    EXPECT_EQ(Doc()->GetRedoStepNames(), redo);
+    ASSERT_TRUE(Doc()->Redo());
+    EXPECT_EQ(NameOf(m_elements[0]), L"二");
+
+    // Without undo the history goes even when nothing changed.
+    ASSERT_TRUE(Doc()->Undo());
+    {
+        auto transaction = Begin(L"空");
+        ASSERT_TRUE(transaction->CommitWithoutUndo());
+    }
+    EXPECT_TRUE(Doc()->GetUndoStepNames().empty());
+    EXPECT_TRUE(Doc()->GetRedoStepNames().empty());
+}

@@ -15,6 +15,14 @@ class IDocument;
 // open on the same document is nested in it. Its commit folds its changes into the enclosing transaction
 // (no undo step of its own); its rollback undoes only its own changes. The enclosing one cannot commit
 // while a nested one is open; rolling it back rolls back the nested ones first.
+//
+// A nested transaction committed with CommitWithoutUndo marks the enclosing one: when the outermost
+// transaction then commits (with either call), the undo and redo history is cleared; when it is rolled
+// back, the nested changes go with it and the history stays.
+//
+// A commit that changed nothing in the model (no element created, deleted or set; temporary elements do
+// not count) succeeds, pushes no undo step and leaves what can be redone. CommitWithoutUndo clears the
+// undo and redo history even when nothing changed.
 class RASK_EXPORT IUserTransaction
 {
 public:
@@ -24,8 +32,8 @@ public:
                                              bool startNow = true);
 
     virtual bool Start() = 0;
-    // True: committed as one undo step (or folded into the enclosing transaction). A failed commit leaves
-    // the transaction open.
+    // True: committed as one undo step (or folded into the enclosing transaction; no step when nothing
+    // changed). A failed commit leaves the transaction open.
     virtual bool Commit() = 0;
     // True: committed; the undo and redo history is cleared.
     virtual bool CommitWithoutUndo() = 0;

@@ -140,7 +140,7 @@ std::vector<ElementId> ReadIds(const Json::Value& elements)
     for (Json::ArrayIndex i = 0; i < elements.size(); ++i) {
         FieldReader record(elements[i], ElementPlace(i));
         const ElementId id = record.Id("id");
-        if (!id.IsValid() || id.AsInt64() == std::numeric_limits<std::int64_t>::max()) {
+        if (!id.IsValid() || id.AsInt64() > Document::MaxElementId) {
             record.FailField("id", L"must be an element id from 0 to 2^63 - 2");
         }
         if (!seen.insert(id).second) {
@@ -168,9 +168,11 @@ std::unique_ptr<Document> ReadDocument(const Json::Value& root, const std::wstri
     const DocumentKind kind = ReadHeader(top);
     auto document = std::make_unique<Document>(top.String("name"), path);
     document->SetKind(kind);
+    // One past the largest id a document may hand out: a document whose ids are used up reads, and then
+    // creates nothing.
     const std::int64_t nextId = top.Int64("nextId");
-    if (nextId < 1) {
-        top.FailField("nextId", L"must be at least 1");
+    if (nextId < 1 || nextId > Document::MaxElementId + 1) {
+        top.FailField("nextId", L"must be from 1 to 2^63 - 1");
     }
     const Json::Value& elements = top.Array("elements");
     if (elements.size() > DocumentFile::MaxElements) {

@@ -39,6 +39,8 @@ struct Document::Level
     std::unordered_map<ElementId, std::unique_ptr<ElementCore>> deleted;
     // Elements created and deleted again within the level.
     std::vector<std::unique_ptr<ElementCore>> graveyard;
+    // A nested transaction committed without undo: the commit of the outermost one clears the history.
+    bool withoutUndo = false;
 };
 
 // One committed transaction. Each entry holds the state that is not in the document now: the state
@@ -251,6 +253,10 @@ bool Document::CanCreate(ElementClass elementClass) const
         DBG_WARN(L"在事务之外创建模型元素被拒绝", L"host", L"2026-12-26");
         return false;
     }
+    if (m_nextId > MaxElementId) {
+        DBG_WARN(L"文档的元素ID已用完，不能再创建元素", L"host", L"2026-12-26");
+        return false;
+    }
     return true;
 }
 
@@ -317,6 +323,11 @@ void Document::AddCreated(std::unique_ptr<ElementCore> element)
 
 bool Document::PrepareModify(ElementCore& core)
 {
+    // Deleted (until its transaction ends, or parked in the undo history): it answers but no longer changes.
+    if (FindCore(core.GetId()) != &core) {
+        DBG_WARN(L"元素不在文档中，修改被拒绝", L"host", L"2026-12-26");
+        return false;
+    }
     if (core.GetClass() == ElementClass::System) {
         return true;
     }
@@ -442,14 +453,19 @@ bool Document::CommitTransaction(UserTransaction* owner, bool withUndo)
     m_levels.pop_back();
     if (!m_levels.empty()) {
         FoldIntoParent(*level, *m_levels.back());
+        m_levels.back()->withoutUndo = m_levels.back()->withoutUndo || !withUndo;
         return true;
     }
-    if (!withUndo) {
+    if (!withUndo || level->withoutUndo) {
         // Deleted elements and the images go with the level.
         ClearUndoHistory();
         return true;
     }
     std::unique_ptr<UndoStep> step = MakeUndoStep(*level);
+    // Nothing changed in the model: no step, and what could be redone stays.
+    if (step->entries.empty()) {
+        return true;
+    }
     step->name = owner->GetName();
     step->groupId = InnermostGroupOf(CurrentCallOwner());
     m_undo.push_back(std::move(step));
@@ -468,6 +484,7 @@ bool Document::ShowCommitFailure(const std::wstring& name) const
 
 void Document::FoldIntoParent(Level& inner, Level& parent)
 {
+    parent.withoutUndo = parent.withoutUndo || inner.withoutUndo;
     for (auto& [id, image] : inner.before) {
         if (parent.before.count(id) == 0 && parent.created.count(id) == 0) {
             parent.before.emplace(id, std::move(image));
@@ -832,10 +849,8 @@ void Document::MergeInto(UndoStep& merged, UndoStep& later)
 
 bool Document::InsertLoadedElement(std::unique_ptr<ElementCore> element)
 {
-    // The largest id is refused too: the next id must stay representable.
     if (!element || !m_levels.empty() || !element->GetId().IsValid() ||
-        element->GetId().AsInt64() == std::numeric_limits<std::int64_t>::max() ||
-        FindCore(element->GetId())) {
+        element->GetId().AsInt64() > MaxElementId || FindCore(element->GetId())) {
         return false;
     }
     ReserveIdsBelow(element->GetId().AsInt64() + 1);

@@ -6,6 +6,8 @@
 #include "rask/IDocumentManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +28,9 @@ class UserTransaction;
 class Document final : public IDocument
 {
 public:
+    // Ids run from 0 to this; once it is handed out, creation fails.
+    static constexpr std::int64_t MaxElementId = std::numeric_limits<std::int64_t>::max() - 1;
+
     explicit Document(const std::wstring& name, const std::wstring& filePath = std::wstring());
     ~Document() override;
     Document(const Document&) = delete;
@@ -74,7 +79,8 @@ public:
     ElementCore* FindCore(const ElementId& id) const;
     std::vector<ElementCore*> GetAllCores() const;
 
-    // Called by ElementCore before its state changes; false refuses the change.
+    // Called by ElementCore before its state changes; false refuses the change (outside a transaction, or
+    // for an element that is not in the document).
     bool PrepareModify(ElementCore& core);
     // After the element's category or name changed: the indexes follow.
     void OnIndexedFieldsChanged(ElementCore& core, const UniIdentity& beforeCategory,
@@ -114,8 +120,9 @@ public:
     // Reading a file: puts an element under the id it was saved with, outside any transaction and the
     // undo history. False when a transaction is open or the id is invalid or taken.
     bool InsertLoadedElement(std::unique_ptr<ElementCore> element);
-    // New ids start at nextId or later (ids are never reused, also across save and open).
-    void ReserveIdsBelow(std::int64_t nextId) { m_nextId = std::max(m_nextId, nextId); }
+    // New ids start at nextId or later (ids are never reused, also across save and open); at most
+    // MaxElementId + 1.
+    void ReserveIdsBelow(std::int64_t nextId) { m_nextId = std::clamp(nextId, m_nextId, MaxElementId + 1); }
     std::int64_t GetNextId() const { return m_nextId; }
     DocumentKind GetKind() const { return m_kind; }
     void SetKind(DocumentKind kind) { m_kind = kind; }
