@@ -288,9 +288,11 @@ TEST_F(DocumentFileTest, UnknownFieldsSurviveOpenEditAndSave)
     EXPECT_EQ(saved["writer"]["tool"].asString(), Utf8(L"校核器"));
     EXPECT_EQ(saved["writer"]["checks"][1].asDouble(), 2.5);
     EXPECT_TRUE(saved["writer"]["checks"][2].isNull());
-    // Never lower than the file said; the view opened with the document took an id of its own.
+    // Never lower than the file said; the view opened with the document took an id of its own and is saved
+    // with it.
     EXPECT_GE(saved["nextId"].asInt64(), 9);
-    ASSERT_EQ(saved["elements"].size(), 2u);
+    ASSERT_EQ(saved["elements"].size(), 3u);
+    EXPECT_EQ(saved["elements"][2]["kind"].asString(), "modelView");
     const Json::Value& level = saved["elements"][0];
     EXPECT_EQ(level["id"].asInt64(), 4);
     EXPECT_EQ(level["name"].asString(), Utf8(L"首层"));

@@ -157,6 +157,17 @@ std::vector<MalformedCase> MalformedCases()
          Document("{" + Common(1, "presets") + ", \"presets\": []},{" + Common(2, "presets") +
                   ", \"presets\": []}"),
          L"elements[1] (id 2) is a second presets element"},
+        {"style colour channel out of range",
+         Document("{" + Common(1, "graphicsStyle") +
+                  ", \"color\": [0, 0, 256, 255], \"lineWidth\": 1, \"lineTypeName\": \"\"}"),
+         L"\"color\" channels must be whole numbers from 0 to 255"},
+        {"view with a zero work-plane normal",
+         Document("{" + Common(1, "modelView") +
+                  ", \"viewType\": \"PlanView\", \"workPlaneId\": -1, \"workPlaneOrigin\": [0, 0, 0], "
+                  "\"workPlaneNormal\": [0, 0, 0]}"),
+         L"\"workPlaneNormal\" must not be the zero vector"},
+        {"next id past the ids", "{" + Header() + ", \"name\": \"n\", \"nextId\": -5, \"elements\": []}",
+         L"\"nextId\" must be from 1 to 2^63 - 1"},
         {"deep nesting",
          Document(Generic(1, ", \"x\": " + std::string(100000, '[') + std::string(100000, ']'))),
          L"nests deeper than 64 levels"},

@@ -130,20 +130,26 @@ TEST_P(DefaultLevelTest, AStartedActionPlacesOnTheWorkPlaneLevelElseTheFirstLeve
         }
     }
     rask::IModelView* view = m_scene->GetView()->GetModelView();
+    // The view's work plane is a recorded setting, changed in a transaction.
+    const auto setWorkPlane = [&](const ElementId& id) {
+        auto transaction = Start();
+        ASSERT_TRUE(view->SetWorkPlaneId(id));
+        ASSERT_TRUE(transaction->Commit());
+    };
     switch (c.workPlane) {
     case WorkPlane::None:
         break;
     case WorkPlane::SecondLevel:
-        ASSERT_TRUE(view->SetWorkPlaneId(levels.at(1)));
+        setWorkPlane(levels.at(1));
         break;
     case WorkPlane::NotALevel:
-        ASSERT_TRUE(view->SetWorkPlaneId(
+        setWorkPlane(
             m_scene->AddElement(L"参照平面", rask::BuiltInCategoryUniIdentities::BICU_REFERENCE_PLANE)
-                ->GetElementId()));
+                ->GetElementId());
         break;
     case WorkPlane::DeletedLevel: {
         const ElementId gone = m_scene->AddLevel(L"临时", -1000.0)->GetElementId();
-        ASSERT_TRUE(view->SetWorkPlaneId(gone));
+        setWorkPlane(gone);
         auto transaction = Start();
         ASSERT_TRUE(Doc()->DeleteElement(gone));
         ASSERT_TRUE(transaction->Commit());

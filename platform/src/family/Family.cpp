@@ -230,6 +230,13 @@ IInstanceType* Family::AddInstanceType(const std::wstring& name)
 
 bool Family::SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes)
 {
+    // A record is known by its identity; the file holds no record without one.
+    for (const FamilyTypeRecord& record : familyTypes) {
+        if (!record.uid.IsValid()) {
+            DBG_WARN(L"族类型记录没有有效的标识：" + record.name, L"host", L"2026-12-26");
+            return false;
+        }
+    }
     auto* state = MutableStateAs<FamilyState>();
     if (!state) {
         return false;

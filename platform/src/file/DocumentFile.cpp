@@ -267,9 +267,10 @@ std::string WriteDocument(const Document& document)
     }
     bytes += "\"elements\": [";
     std::size_t count = 0;
-    // Temporary elements are never saved; views and styles are host data, made again on open.
+    // Model elements and views; temporary elements are never saved, and the styles of categories are host
+    // data, made again on open.
     for (const ElementCore* core : document.GetAllCores()) {
-        if (core->GetClass() != ElementClass::Model) {
+        if (core->GetClass() != ElementClass::Model && core->GetClass() != ElementClass::View) {
             continue;
         }
         const ElementKind* kind = FindElementKind(*core);

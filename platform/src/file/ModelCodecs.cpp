@@ -1,7 +1,12 @@
 #include "file/ElementKinds.h"
 #include "model/Document.h"
 #include "model/GenericElement.h"
+#include "model/GraphicsStyle.h"
 #include "model/Level.h"
+#include "model/ModelView.h"
+#include "model/PureGraphicsElement.h"
+
+#include <cmath>
 
 namespace rask::host::file {
 
@@ -41,6 +46,94 @@ std::unique_ptr<ElementCore> ReadLevel(FieldReader& record, ElementId id, ReadCo
     return element;
 }
 
+// "pureGraphics": {"modelViewId": id} (-1: shown in every view); category and shape are common fields.
+void WritePureGraphics(const ElementCore& core, Json::Value& record)
+{
+    record["modelViewId"] = ToJson(core.StateAs<PureGraphicsState>().modelViewId);
+}
+
+std::unique_ptr<ElementCore> ReadPureGraphics(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<PureGraphicsState>();
+    ReadCommonFields(record, *state, context);
+    state->modelViewId = record.Id("modelViewId");
+    auto element = std::make_unique<PureGraphicsElement>(&context.document, id, ElementClass::Model);
+    element->SwapState(std::move(state));
+    return element;
+}
+
+// "graphicsStyle": {"color": [r, g, b, a] (0-255), "lineWidth": 1.0, "lineTypeName": "DASHED"}
+void WriteGraphicsStyle(const ElementCore& core, Json::Value& record)
+{
+    const GraphicsStyleData& data = core.StateAs<GraphicsStyleState>().data;
+    const Color color = data.GetColor();
+    Json::Value& channels = record["color"] = Json::Value(Json::arrayValue);
+    for (const std::uint8_t channel : {color.r, color.g, color.b, color.a}) {
+        channels.append(static_cast<int>(channel));
+    }
+    record["lineWidth"] = data.GetLineWidth();
+    record["lineTypeName"] = ToJson(data.GetLineTypeName());
+}
+
+std::unique_ptr<ElementCore> ReadGraphicsStyle(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<GraphicsStyleState>();
+    ReadCommonFields(record, *state, context);
+    const Json::Value& channels = record.Array("color");
+    int values[4] = {};
+    if (channels.size() != 4) {
+        record.FailField("color", L"must hold four channels (red, green, blue, alpha)");
+    }
+    for (Json::ArrayIndex i = 0; i < 4; ++i) {
+        if (!IsInteger(channels[i]) || !channels[i].isInt() || channels[i].asInt() < 0 ||
+            channels[i].asInt() > 255) {
+            record.FailField("color", L"channels must be whole numbers from 0 to 255");
+        }
+        values[i] = channels[i].asInt();
+    }
+    state->data.SetColor(values[0], values[1], values[2], values[3]);
+    state->data.SetLineWidth(record.Number("lineWidth"));
+    state->data.SetLineTypeName(record.String("lineTypeName"));
+    auto element =
+        std::make_unique<GraphicsStyle>(&context.document, id, ElementClass::Model, state->name, state->data);
+    element->SwapState(std::move(state));
+    return element;
+}
+
+// "modelView": {"viewType": "PlanView", "workPlaneId": id, "workPlaneOrigin": [x, y, z],
+// "workPlaneNormal": [x, y, z] (a unit vector)}
+void WriteModelView(const ElementCore& core, Json::Value& record)
+{
+    const auto& state = core.StateAs<ModelViewState>();
+    record["viewType"] = ToJson(state.viewType);
+    record["workPlaneId"] = ToJson(state.workPlaneId);
+    record["workPlaneOrigin"] = ToJson(state.planeOrigin);
+    record["workPlaneNormal"] = ToJson(state.planeNormal);
+}
+
+std::unique_ptr<ElementCore> ReadModelView(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<ModelViewState>();
+    ReadCommonFields(record, *state, context);
+    state->viewType = record.String("viewType");
+    state->workPlaneId = record.Id("workPlaneId");
+    state->planeOrigin = record.Vector("workPlaneOrigin");
+    state->planeNormal = record.Vector("workPlaneNormal");
+    // Written as a unit vector; normalised again only when it is not one, so that a saved view reads back
+    // exactly.
+    const double length = state->planeNormal.Length();
+    if (length <= Constants::DOUBLE_EPS) {
+        record.FailField("workPlaneNormal", L"must not be the zero vector");
+    }
+    if (std::abs(length - 1.0) > Constants::DOUBLE_EPS) {
+        state->planeNormal.Normalize();
+    }
+    auto element =
+        std::make_unique<ModelView>(&context.document, id, ElementClass::View, state->name, state->viewType);
+    element->SwapState(std::move(state));
+    return element;
+}
+
 } // namespace
 
 std::vector<ElementKind> GetModelElementKinds()
@@ -48,6 +141,9 @@ std::vector<ElementKind> GetModelElementKinds()
     return {
         {"generic", IsKindOf<GenericElement>, WriteGeneric, ReadGeneric, nullptr},
         {"level", IsKindOf<Level>, WriteLevel, ReadLevel, nullptr},
+        {"pureGraphics", IsKindOf<PureGraphicsElement>, WritePureGraphics, ReadPureGraphics, nullptr},
+        {"graphicsStyle", IsKindOf<GraphicsStyle>, WriteGraphicsStyle, ReadGraphicsStyle, nullptr},
+        {"modelView", IsKindOf<ModelView>, WriteModelView, ReadModelView, nullptr},
     };
 }
 

@@ -314,7 +314,10 @@ std::unique_ptr<ElementCore> Document::Detach(const ElementId& id)
 void Document::AddCreated(std::unique_ptr<ElementCore> element)
 {
     const ElementId id = element->GetId();
-    const bool recorded = element->GetClass() != ElementClass::System && !m_levels.empty();
+    // Views and the host's own elements are made by the host, never by a change that a rollback undoes.
+    const bool recorded =
+        (element->GetClass() == ElementClass::Model || element->GetClass() == ElementClass::Transient) &&
+        !m_levels.empty();
     Attach(std::move(element));
     if (recorded) {
         m_levels.back()->created.insert(id);
@@ -371,7 +374,7 @@ bool Document::DeleteElement(const ElementId& id, int option)
     if (!core) {
         return false;
     }
-    if (core->GetClass() == ElementClass::System) {
+    if (core->GetClass() == ElementClass::System || core->GetClass() == ElementClass::View) {
         DBG_WARN(L"不能删除宿主元素", L"host", L"2026-12-26");
         return false;
     }

@@ -32,12 +32,15 @@ struct ElementState
 };
 
 // How the document treats an element: model elements change only inside transactions; temporary ones at
-// any time and are never counted; system ones (views, styles) belong to the host and are not recorded.
+// any time and are never counted; system ones (the styles of categories) belong to the host and are not
+// recorded; views are made by the host, not counted and not deletable, but changed only inside
+// transactions (rolled back, undone and saved like model elements).
 enum class ElementClass
 {
     Model,
     Transient,
-    System
+    System,
+    View
 };
 
 class ElementCore

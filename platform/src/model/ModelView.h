@@ -14,7 +14,8 @@ struct ModelViewState final : ElementState
     Vector3d planeNormal = Vector3d::UnitZ;
 };
 
-// A view's settings are not model changes: the view is a host element, changeable at any time.
+// A view's recorded settings: changed only inside transactions, rolled back, undone and saved with the
+// document. The camera and the canvas of the view on screen are not part of it.
 class ModelView final : public ElementImpl<IModelView>
 {
 public:

@@ -222,7 +222,7 @@ std::vector<DrawItem> CollectElements(const SceneContent& content, ScenePainter&
         return model;
     }
     for (const ElementCore* core : content.document->GetAllCores()) {
-        if (core->GetClass() == ElementClass::System) {
+        if (core->GetClass() == ElementClass::System || core->GetClass() == ElementClass::View) {
             continue;
         }
         const ElementState& state = core->State();

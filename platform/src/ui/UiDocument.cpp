@@ -5,6 +5,8 @@
 #include "model/ModelView.h"
 #include "ui/UiView.h"
 
+#include <algorithm>
+
 namespace rask {
 IUiDocument::~IUiDocument() = default;
 }
@@ -50,7 +52,21 @@ void UiDocument::UpdateViews(bool rebuildScene)
 
 UiView* UiDocument::AddView(const std::wstring& name, int width, int height)
 {
-    ModelView* modelView = m_document->CreateElement<ModelView>(ElementClass::System, name, L"PlanView");
+    // A view saved with the document comes back with its settings before a new one is made.
+    ModelView* modelView = nullptr;
+    for (ElementCore* core : m_document->GetAllCores()) {
+        auto* saved = dynamic_cast<ModelView*>(core);
+        if (saved &&
+            std::none_of(m_views.begin(), m_views.end(), [saved](const std::unique_ptr<UiView>& view) {
+                return view->GetModelView() == saved;
+            })) {
+            modelView = saved;
+            break;
+        }
+    }
+    if (!modelView) {
+        modelView = m_document->CreateElement<ModelView>(ElementClass::View, name, L"PlanView");
+    }
     m_views.push_back(std::make_unique<UiView>(this, modelView, name, width, height));
     return m_views.back().get();
 }
