@@ -1,35 +1,29 @@
 #pragma once
 
-#include "model/CallOwner.h"
+#include "model/CategoryIndex.h"
 #include "model/ElementCore.h"
+#include "model/ElementStore.h"
+#include "model/TransactionLog.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace rask::host {
 
 class UserTransaction;
 
-// A document: its elements by id, a category index, the open transactions and the undo history.
-//
-// A transaction records copy-on-first-write images of the elements it touches and the ids it creates
-// and deletes; start, commit and rollback cost what changed, not what the document holds. Deleted
-// elements stay alive until the transaction that deleted them ends.
+// A document: its element store (the elements by id, with the indexes kept over them) and its transaction
+// log (open transactions, undo and redo, transaction groups). Every change to an element goes through
+// here: the store keeps its indexes in step, the log records what a rollback or an undo puts back.
 class Document final : public IDocument
 {
 public:
     // Ids run from 0 to this; once it is handed out, creation fails.
-    static constexpr std::int64_t MaxElementId = std::numeric_limits<std::int64_t>::max() - 1;
+    static constexpr std::int64_t MaxElementId = ElementStore::MaxId;
 
     explicit Document(const std::wstring& name, const std::wstring& filePath = std::wstring());
     ~Document() override;
@@ -48,82 +42,85 @@ public:
     // The non-temporary elements of the category with that name, lowest id first.
     std::vector<ElementId> GetElementIdsByCategoryAndName(const UniIdentity& category,
                                                           const std::wstring& name) const;
-    std::size_t GetModelElementCount() const override { return m_modelCount; }
+    std::size_t GetModelElementCount() const override { return m_store.GetModelCount(); }
     std::vector<IElement*> GetTransientElements() const override;
     bool DeleteElement(const ElementId& id, int option = 0) override;
     bool DeleteElements(const std::vector<ElementId>& ids) override;
     IRegenerator* GetRegenerator() override;
     IGraphicsStyleManager* GetGraphicsStyleManager() override;
 
-    bool IsInTransaction() const override { return !m_levels.empty(); }
-    std::vector<std::wstring> GetUndoStepNames() const override;
-    std::vector<std::wstring> GetRedoStepNames() const override;
-    bool CanUndo() const override { return m_levels.empty() && m_groups.empty() && !m_undo.empty(); }
-    bool CanRedo() const override { return m_levels.empty() && m_groups.empty() && !m_redo.empty(); }
-    bool Undo() override;
-    bool Redo() override;
+    bool IsInTransaction() const override { return m_log.IsInTransaction(); }
+    std::vector<std::wstring> GetUndoStepNames() const override { return m_log.GetUndoStepNames(); }
+    std::vector<std::wstring> GetRedoStepNames() const override { return m_log.GetRedoStepNames(); }
+    bool CanUndo() const override { return m_log.CanUndo(); }
+    bool CanRedo() const override { return m_log.CanRedo(); }
+    bool Undo() override { return m_log.Undo(); }
+    bool Redo() override { return m_log.Redo(); }
 
     // Creates an element of kind T (an ElementImpl) with a new id. Model elements only inside a started
-    // transaction; null (with a debug warning) otherwise.
+    // transaction; null (with a debug warning) otherwise, and once the ids are used up.
     template <typename T, typename... Args>
     T* CreateElement(ElementClass elementClass, Args&&... args)
     {
         if (!CanCreate(elementClass)) {
             return nullptr;
         }
-        auto element = std::make_unique<T>(this, AllocateId(), elementClass, std::forward<Args>(args)...);
+        auto element =
+            std::make_unique<T>(this, m_store.AllocateId(), elementClass, std::forward<Args>(args)...);
         T* result = element.get();
         AddCreated(std::move(element));
         return result;
     }
-    ElementCore* FindCore(const ElementId& id) const;
-    std::vector<ElementCore*> GetAllCores() const;
+    ElementCore* FindCore(const ElementId& id) const { return m_store.Find(id); }
+    // In id order.
+    std::vector<ElementCore*> GetAllCores() const { return m_store.GetAll(); }
 
     // Called by ElementCore before its state changes; false refuses the change (outside a transaction, or
     // for an element that is not in the document).
     bool PrepareModify(ElementCore& core);
-    // After the element's category or name changed: the indexes follow.
+    // After an element's category or name, or its shape, changed: the indexes follow.
     void OnIndexedFieldsChanged(ElementCore& core, const UniIdentity& beforeCategory,
                                 const std::wstring& beforeName);
+    void OnShapeChanged(ElementCore& core);
+    // An index kept over the elements (a spatial index, for example) hears of every change it must follow.
+    void AddIndexListener(ElementIndexListener* listener) { m_store.AddIndexListener(listener); }
+    void RemoveIndexListener(ElementIndexListener* listener) { m_store.RemoveIndexListener(listener); }
 
     // Transactions (UserTransaction calls these).
     bool BeginTransaction(UserTransaction* owner);
-    bool CommitTransaction(UserTransaction* owner, bool withUndo);
-    bool RollbackTransaction(UserTransaction* owner);
-    int GetTransactionDepth() const { return static_cast<int>(m_levels.size()); }
+    bool CommitTransaction(UserTransaction* owner, bool withUndo) { return m_log.Commit(owner, withUndo); }
+    bool RollbackTransaction(UserTransaction* owner) { return m_log.Rollback(owner); }
+    int GetTransactionDepth() const { return m_log.GetDepth(); }
     // Rolls back the open transactions down to depth (the exception barrier).
-    void AbandonTransactionsAbove(int depth);
-    void FailNextCommits(int count) { FailCommitsAfter(0, count); }
-    // The next `pass` commits succeed, then `count` fail.
-    void FailCommitsAfter(int pass, int count) { m_commitFailures = {pass, count}; }
-    // The next `pass` transaction starts succeed, then `count` fail.
-    void FailTransactionStartsAfter(int pass, int count) { m_startFailures = {pass, count}; }
+    void AbandonTransactionsAbove(int depth) { m_log.AbandonAbove(depth); }
+    // Whether the next transaction starts and commits fail (tests); null: none fails.
+    void SetTransactionFaults(std::unique_ptr<TransactionFaults> faults)
+    {
+        m_log.SetFaults(std::move(faults));
+    }
+    TransactionFaults* GetTransactionFaults() const { return m_log.GetFaults(); }
     // A read-only document (the content of a linked model) starts no transaction, so nothing changes it.
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsReadOnly() const { return m_readOnly; }
 
-    // Transaction groups. A group belongs to the call owner that started it; a step committed at the
-    // outermost level belongs to the innermost open group of the call owner that committed it, or to none.
-    int StartGroup(const std::wstring& name);
-    // Ends the group and the groups its owner started after it, rolls back the open transactions and undoes
-    // the steps of the ended groups; other steps stay done.
-    bool AbortGroup(int groupId);
-    // Ends the caller's latest group: its steps become one step where its last step was.
-    bool CommitLatestGroupMerged();
-    bool IsInGroup() const { return !m_groups.empty(); }
-    int GetOpenGroupCount() const { return static_cast<int>(m_groups.size()); }
+    // Transaction groups (see TransactionLog).
+    int StartGroup(const std::wstring& name) { return m_log.StartGroup(name); }
+    bool AbortGroup(int groupId) { return m_log.AbortGroup(groupId); }
+    bool CommitLatestGroupMerged() { return m_log.CommitLatestGroupMerged(); }
+    bool IsInGroup() const { return m_log.IsInGroup(); }
+    int GetOpenGroupCount() const { return m_log.GetOpenGroupCount(); }
     // Aborts, newest first, the open groups beyond the first count.
-    void AbortGroupsAbove(int count);
+    void AbortGroupsAbove(int count) { m_log.AbortGroupsAbove(count); }
 
-    void ClearUndoHistory();
+    void ClearUndoHistory() { m_log.ClearUndoHistory(); }
 
     // Reading a file: puts an element under the id it was saved with, outside any transaction and the
     // undo history. False when a transaction is open or the id is invalid or taken.
     bool InsertLoadedElement(std::unique_ptr<ElementCore> element);
     // New ids start at nextId or later (ids are never reused, also across save and open); at most
     // MaxElementId + 1.
-    void ReserveIdsBelow(std::int64_t nextId) { m_nextId = std::clamp(nextId, m_nextId, MaxElementId + 1); }
-    std::int64_t GetNextId() const { return m_nextId; }
+    void ReserveIdsBelow(std::int64_t nextId) { m_store.ReserveIdsBelow(nextId); }
+    std::int64_t GetNextId() const { return m_store.GetNextId(); }
     DocumentKind GetKind() const { return m_kind; }
     void SetKind(DocumentKind kind) { m_kind = kind; }
     // Top-level fields of the file that this host does not know (JSON text of an object, or empty).
@@ -134,93 +131,28 @@ public:
     // The style made so far for a category; invalid when none was asked for (nothing is made).
     ElementId FindGraphicsStyleOfCategory(const UniIdentity& category) const;
 
-    // What the latest rollback discarded of the elements it had created, so that a panel shown for one
-    // of them right after the rollback still has its name, category and type.
-    struct DiscardedElement
-    {
-        std::wstring name;
-        UniIdentity category;
-        ElementId typeId;
-    };
-    const DiscardedElement* FindDiscarded(const ElementId& id) const;
     std::weak_ptr<void> GetLifetimeToken() const { return m_alive; }
 
 private:
-    struct Level;
-    struct UndoStep;
-    struct Group
-    {
-        int id;
-        std::wstring name;
-        CallOwner owner;
-    };
     class Regenerator;
     class StyleManager;
 
     bool CanCreate(ElementClass elementClass) const;
-    ElementId AllocateId() { return ElementId(m_nextId++); }
     void AddCreated(std::unique_ptr<ElementCore> element);
-    void Attach(std::unique_ptr<ElementCore> element);
-    std::unique_ptr<ElementCore> Detach(const ElementId& id);
     bool DeleteOne(const ElementId& id);
-    void RestoreState(ElementCore& core, std::unique_ptr<ElementState>& state);
-    void RollbackInnermost();
-    void FoldIntoParent(Level& inner, Level& parent);
-    std::unique_ptr<UndoStep> MakeUndoStep(Level& level);
-    void ApplyUndo(UndoStep& step);
-    void ApplyRedo(UndoStep& step);
-    void MergeInto(UndoStep& merged, UndoStep& later);
-    // The innermost open group of the owner; 0 when it has none.
-    int InnermostGroupOf(CallOwner owner) const;
-    bool ChangesAnotherOwnersGroup(const Level& level, CallOwner owner) const;
-    bool ShowCommitFailure(const std::wstring& name) const;
 
     std::wstring m_name;
     std::wstring m_filePath;
     DocumentKind m_kind = DocumentKind::Project;
     std::string m_preservedFields;
     int m_runtimeId;
-    std::int64_t m_nextId = 1;
-    std::unordered_map<ElementId, std::unique_ptr<ElementCore>> m_elements;
-    // Elements by category, and within a category by name.
-    struct CategoryIndex
-    {
-        std::set<ElementId> ids;
-        std::unordered_map<std::wstring, std::set<ElementId>> byName;
-    };
-    void AddToIndex(const ElementCore& core);
-    void RemoveFromIndex(const ElementId& id, const UniIdentity& category, const std::wstring& name);
-    std::unordered_map<UniIdentity, CategoryIndex> m_byCategory;
-    std::size_t m_modelCount = 0;
-    std::vector<std::unique_ptr<Level>> m_levels;
-    std::vector<std::unique_ptr<UndoStep>> m_undo;
-    std::vector<std::unique_ptr<UndoStep>> m_redo;
-    std::vector<Group> m_groups;
-    int m_nextGroupId = 1;
-    // Failure injection: after `pass` more calls succeed, the next `fail` ones fail.
-    struct InjectedFailures
-    {
-        int pass = 0;
-        int fail = 0;
-        bool NextFails()
-        {
-            if (pass > 0) {
-                --pass;
-                return false;
-            }
-            if (fail > 0) {
-                --fail;
-                return true;
-            }
-            return false;
-        }
-    };
-    InjectedFailures m_commitFailures;
-    InjectedFailures m_startFailures;
+    // The store outlives the log, whose images and parked elements it does not hold.
+    ElementStore m_store;
+    CategoryIndex m_categories{m_store};
+    TransactionLog m_log{m_store, *this};
     bool m_readOnly = false;
     std::unique_ptr<Regenerator> m_regenerator;
     std::unique_ptr<StyleManager> m_styleManager;
-    std::unordered_map<ElementId, DiscardedElement> m_lastDiscarded;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 

@@ -80,8 +80,8 @@ public:
         return static_cast<S*>(MutableState());
     }
     std::unique_ptr<ElementState> SwapState(std::unique_ptr<ElementState> state);
-    // Graphics derived from the state (regeneration): not a model change, never recorded.
-    void SetDerivedShape(OwnerPtr<IGraphicsElementShape> shape) { m_state->shape = std::move(shape); }
+    // Graphics derived from the state (regeneration): not a model change, never recorded; the indexes follow.
+    void SetDerivedShape(OwnerPtr<IGraphicsElementShape> shape);
 
     IElementBasicInformation* BasicInformation() { return &m_basicInformation; }
     IElementStatus* Status() { return &m_status; }

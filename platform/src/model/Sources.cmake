@@ -5,6 +5,14 @@ target_sources(tolvplatform PRIVATE
   src/model/ElementCore.cpp
   src/model/Document.h
   src/model/Document.cpp
+  src/model/TransactionLog.h
+  src/model/TransactionLog.cpp
+  src/model/TransactionFaults.h
+  src/model/ElementIndexListener.h
+  src/model/ElementStore.h
+  src/model/ElementStore.cpp
+  src/model/CategoryIndex.h
+  src/model/CategoryIndex.cpp
   src/model/UserTransaction.h
   src/model/UserTransaction.cpp
   src/model/GenericElement.h

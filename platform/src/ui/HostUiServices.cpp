@@ -2,7 +2,8 @@
 #include "ui/HostUiServices.h"
 
 #include "foundation/HostSingleton.h"
-#include "model/Document.h"
+#include "model/ElementCore.h"
+#include "model/TransactionLog.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
 #include "rask/IGraphicsNodeReference.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace rask {
 
@@ -135,6 +137,17 @@ private:
 class PropertyPanel final : public IPropertyPanel
 {
 public:
+    // The panel remembers what the latest rollback of each document discarded of the elements it had
+    // created, so that an element shown for one of them right after the rollback still has its name,
+    // category and type.
+    PropertyPanel()
+    {
+        host::AddRollbackListener(
+            [this](const IDocument& document, const std::vector<const host::ElementCore*>& discarded) {
+                Remember(document, discarded);
+            });
+    }
+
     bool ShowElement(const ElementId& id) override
     {
         IUiDocument* uiDocument = IUiDocumentViewManager::Get()->GetCurrentUiDocument();
@@ -150,15 +163,18 @@ public:
                  element->GetBasicInformation()->GetTypeId());
             return true;
         }
-        const host::Document* hostDocument = host::HostDocumentOf(document);
-        const host::Document::DiscardedElement* discarded =
-            hostDocument ? hostDocument->FindDiscarded(id) : nullptr;
-        if (!discarded) {
+        auto remembered = m_discarded.find(document->GetRuntimeId());
+        if (remembered == m_discarded.end()) {
             return false;
         }
-        Show(id, discarded->name, discarded->category, discarded->typeId);
+        auto discarded = remembered->second.find(id);
+        if (discarded == remembered->second.end()) {
+            return false;
+        }
+        Show(id, discarded->second.name, discarded->second.category, discarded->second.typeId);
         return true;
     }
+    void ForgetDiscarded() { m_discarded.clear(); }
     void Clear() override
     {
         m_id = ElementId::InvalidID;
@@ -172,6 +188,25 @@ public:
     ElementId GetShownTypeId() const override { return m_typeId; }
 
 private:
+    struct Discarded
+    {
+        std::wstring name;
+        UniIdentity category;
+        ElementId typeId;
+    };
+    void Remember(const IDocument& document, const std::vector<const host::ElementCore*>& discarded)
+    {
+        if (discarded.empty()) {
+            m_discarded.erase(document.GetRuntimeId());
+            return;
+        }
+        std::unordered_map<ElementId, Discarded>& memory = m_discarded[document.GetRuntimeId()];
+        memory.clear();
+        for (const host::ElementCore* core : discarded) {
+            const host::ElementState& state = core->State();
+            memory[core->GetId()] = {state.name, state.category, state.typeId};
+        }
+    }
     void Show(const ElementId& id, const std::wstring& name, const UniIdentity& category,
               const ElementId& typeId)
     {
@@ -185,6 +220,8 @@ private:
     std::wstring m_name;
     UniIdentity m_category;
     ElementId m_typeId;
+    // By the document's runtime id.
+    std::map<int, std::unordered_map<ElementId, Discarded>> m_discarded;
 };
 
 Selection& TheSelection()
@@ -198,6 +235,9 @@ PropertyPanel& ThePropertyPanel()
     static host::NeverDestroyed<PropertyPanel> panel;
     return panel.get();
 }
+
+// Made with the library, so that the panel hears of every rollback.
+const bool s_panelListens = (ThePropertyPanel(), true);
 
 IMainWindow* s_mainWindow = nullptr;
 
@@ -243,6 +283,7 @@ void ResetUiServices()
 {
     TheSelection().ClearAll();
     ThePropertyPanel().Clear();
+    ThePropertyPanel().ForgetDiscarded();
 }
 
 } // namespace rask::host

@@ -2,32 +2,82 @@
 
 #include "command/ActionStack.h"
 #include "model/Document.h"
+#include "model/TransactionFaults.h"
 #include "ui/CanvasOverlay.h"
 #include "ui/HostUiServices.h"
 #include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
 #include "ui/UiView.h"
 
+#include <memory>
+
 namespace rask::testing {
+
+namespace {
+
+// After `pass` more calls succeed, the next `fail` ones fail.
+struct FailureCounter
+{
+    int pass = 0;
+    int fail = 0;
+    bool NextFails()
+    {
+        if (pass > 0) {
+            --pass;
+            return false;
+        }
+        if (fail > 0) {
+            --fail;
+            return true;
+        }
+        return false;
+    }
+};
+
+class FailureInjector final : public host::TransactionFaults
+{
+public:
+    bool NextStartFails() override { return starts.NextFails(); }
+    bool NextCommitFails() override { return commits.NextFails(); }
+
+    FailureCounter starts;
+    FailureCounter commits;
+};
+
+// The document's injector, installed on first use.
+FailureInjector* InjectorOf(IDocument* document)
+{
+    host::Document* hostDocument = host::HostDocumentOf(document);
+    if (!hostDocument) {
+        return nullptr;
+    }
+    if (auto* injector = dynamic_cast<FailureInjector*>(hostDocument->GetTransactionFaults())) {
+        return injector;
+    }
+    auto injector = std::make_unique<FailureInjector>();
+    FailureInjector* installed = injector.get();
+    hostDocument->SetTransactionFaults(std::move(injector));
+    return installed;
+}
+
+} // namespace
 
 void HostTestApi::FailNextCommits(IDocument* document, int count)
 {
-    if (host::Document* hostDocument = host::HostDocumentOf(document)) {
-        hostDocument->FailNextCommits(count);
-    }
+    FailCommitsAfter(document, 0, count);
 }
 
 void HostTestApi::FailCommitsAfter(IDocument* document, int pass, int count)
 {
-    if (host::Document* hostDocument = host::HostDocumentOf(document)) {
-        hostDocument->FailCommitsAfter(pass, count);
+    if (FailureInjector* injector = InjectorOf(document)) {
+        injector->commits = {pass, count};
     }
 }
 
 void HostTestApi::FailTransactionStartsAfter(IDocument* document, int pass, int count)
 {
-    if (host::Document* hostDocument = host::HostDocumentOf(document)) {
-        hostDocument->FailTransactionStartsAfter(pass, count);
+    if (FailureInjector* injector = InjectorOf(document)) {
+        injector->starts = {pass, count};
     }
 }
 

@@ -1,6 +1,8 @@
 #include "rask/testing/Recorders.h"
 
 #include "foundation/HostPaths.h"
+#include "model/Document.h"
+#include "model/ElementIndexListener.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -9,6 +11,62 @@
 #include <algorithm>
 
 namespace rask::testing {
+
+class IndexEventRecorder::Listener final : public host::ElementIndexListener
+{
+public:
+    explicit Listener(IDocument* document) : m_document(host::HostDocumentOf(document))
+    {
+        if (m_document) {
+            m_alive = m_document->GetLifetimeToken();
+            m_document->AddIndexListener(this);
+        }
+    }
+    ~Listener() override
+    {
+        if (m_document && !m_alive.expired()) {
+            m_document->RemoveIndexListener(this);
+        }
+    }
+    void OnAttached(const host::ElementCore& core) override { Add(L"attached", core); }
+    void OnDetaching(const host::ElementCore& core) override { Add(L"detaching", core); }
+    void OnCategoryOrNameChanged(const host::ElementCore& core, const UniIdentity&,
+                                 const std::wstring&) override
+    {
+        Add(L"category or name", core);
+    }
+    void OnShapeChanged(const host::ElementCore& core) override { Add(L"shape", core); }
+    void OnStateReplaced(const host::ElementCore& core, const host::ElementState&) override
+    {
+        Add(L"state replaced", core);
+    }
+
+    std::vector<std::wstring> events;
+
+private:
+    void Add(const wchar_t* what, const host::ElementCore& core)
+    {
+        events.push_back(std::wstring(what) + L" " + core.GetId().AsWString());
+    }
+
+    host::Document* m_document;
+    std::weak_ptr<void> m_alive;
+};
+
+IndexEventRecorder::IndexEventRecorder(IDocument* document) : m_listener(std::make_unique<Listener>(document))
+{}
+
+IndexEventRecorder::~IndexEventRecorder() = default;
+
+const std::vector<std::wstring>& IndexEventRecorder::Events() const
+{
+    return m_listener->events;
+}
+
+void IndexEventRecorder::Clear()
+{
+    m_listener->events.clear();
+}
 
 DebugWarningRecorder::DebugWarningRecorder()
     : m_token(DebugMessageMgr::AddListener(

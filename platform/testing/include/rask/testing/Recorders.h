@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace rask {
+class IDocument;
+}
+
 namespace rask::testing {
 
 // Captures the debug warnings raised while it lives.
@@ -88,6 +92,24 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+};
+
+// Captures what a document tells the indexes kept over its elements (the paths a spatial or category
+// index follows), one text per event: "attached 12", "detaching 12", "category or name 12", "shape 12",
+// "state replaced 12". Stops listening when it goes or the document does.
+class RASK_EXPORT IndexEventRecorder
+{
+public:
+    explicit IndexEventRecorder(IDocument* document);
+    ~IndexEventRecorder();
+    IndexEventRecorder(const IndexEventRecorder&) = delete;
+    IndexEventRecorder& operator=(const IndexEventRecorder&) = delete;
+    const std::vector<std::wstring>& Events() const;
+    void Clear();
+
+private:
+    class Listener;
+    std::unique_ptr<Listener> m_listener;
 };
 
 } // namespace rask::testing

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace rask::host {
+
+// Decides whether a document's next transaction start or commit fails, so that tests can reach the failure
+// paths. The document asks once per start and once per commit; without faults installed nothing fails.
+class TransactionFaults
+{
+public:
+    virtual ~TransactionFaults();
+    virtual bool NextStartFails() = 0;
+    virtual bool NextCommitFails() = 0;
+};
+
+} // namespace rask::host
