@@ -1,31 +1,47 @@
 #!/bin/bash
 # Builds the benchmarks in Release (build-release/), runs them and prints, per operation, the ratio of its
-# cost at 100,000 elements to its cost at 1,000 (target: at most 1.5). Extra arguments go to each program.
+# median cost at 100,000 elements to its median cost at 1,000 (target: at most 1.5). Extra arguments go to
+# each program.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"
 benches=(transaction_bench placement_bench)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench -j"$(nproc)"
+# Medians of 9 repetitions interleaved at random over the sizes, so that one noisy stretch of a busy machine
+# does not decide; the noise printed is the larger relative standard deviation of the two sizes.
 for bench in "${benches[@]}"; do
     csv="$build/$bench.csv"
-    QT_QPA_PLATFORM=offscreen "$build/bin/$bench" --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+    QT_QPA_PLATFORM=offscreen "$build/bin/$bench" --benchmark_repetitions=9 \
+        --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+        --benchmark_out="$csv" --benchmark_out_format=csv "$@"
     echo
-    echo "$bench: cost at 100,000 elements / cost at 1,000 elements (target <= 1.5):"
+    echo "$bench: median cost at 1,000 and 100,000 elements and their ratio (target <= 1.5):"
     # The CSV starts after the context lines; fields: name,iterations,real_time,cpu_time,time_unit,...
     awk -F, '
         /^"?BM_/ {
-            gsub(/"/, "", $1)
-            split($1, part, "/")
-            time[part[1], part[2]] = $4
+            name = $1
+            gsub(/"/, "", name)
+            if (name !~ /_(median|mean|stddev)$/) next
+            aggregate = name
+            sub(/.*_/, "", aggregate)
+            sub(/_[a-z]+$/, "", name)
+            split(name, part, "/")
+            value[part[1], part[2], aggregate] = $4
+            unit[part[1]] = $5
             ops[part[1]] = 1
+        }
+        function noise(op, n) {
+            return value[op, n, "mean"] > 0 ? value[op, n, "stddev"] / value[op, n, "mean"] : 0
         }
         END {
             for (op in ops) {
-                small = time[op, "1000"]; large = time[op, "100000"]
+                small = value[op, "1000", "median"]; large = value[op, "100000", "median"]
                 if (small > 0 && large != "") {
                     ratio = large / small
-                    printf "  %-24s %8.2f %s\n", op, ratio, (ratio <= 1.5 ? "ok" : "ABOVE TARGET")
+                    spread = noise(op, "1000") > noise(op, "100000") ? noise(op, "1000") : noise(op, "100000")
+                    printf "  %-24s %9.3f %9.3f %s %6.2f %-12s noise %3.0f%%\n", op, small, large, unit[op], ratio,
+                           (ratio <= 1.5 ? "ok" : "ABOVE TARGET"), spread * 100
                 }
             }
         }' "$csv"

@@ -219,15 +219,12 @@ namespace {
 const Names kBefore = {L"甲", L"乙", L"丙前"};
 const Names kPlaced = {L"甲一", L"乙", L"丙前", L"新"};
 
-GroupCase UndoCase()
+// A case in which nothing outside the group stays: the abort leaves the document as before the group, the
+// merge adds the one step "放置".
+GroupCase OnlyTheGroupsSteps(const char* name)
 {
     GroupCase c;
-    c.name = "Undo";
-    c.during = [](GroupOwnerTest& t) {
-        EXPECT_FALSE(t.Doc()->CanUndo());
-        EXPECT_FALSE(t.Doc()->Undo());
-        EXPECT_FALSE(t.Doc()->Undo());
-    };
+    c.name = name;
     c.abortContent = kBefore;
     c.abortSteps = {L"组前"};
     c.mergeContent = kPlaced;
@@ -235,10 +232,20 @@ GroupCase UndoCase()
     return c;
 }
 
+GroupCase UndoCase()
+{
+    GroupCase c = OnlyTheGroupsSteps("Undo");
+    c.during = [](GroupOwnerTest& t) {
+        EXPECT_FALSE(t.Doc()->CanUndo());
+        EXPECT_FALSE(t.Doc()->Undo());
+        EXPECT_FALSE(t.Doc()->Undo());
+    };
+    return c;
+}
+
 GroupCase RedoCase()
 {
-    GroupCase c;
-    c.name = "Redo";
+    GroupCase c = OnlyTheGroupsSteps("Redo");
     c.before = [](GroupOwnerTest& t) {
         ASSERT_TRUE(t.Commit(L"可重做", [&t] { t.Rename(L"乙", L"乙可"); }));
         ASSERT_TRUE(t.Doc()->Undo());
@@ -248,10 +255,6 @@ GroupCase RedoCase()
         EXPECT_FALSE(t.Doc()->Redo());
     };
     c.duringBeforeFirstStep = true;
-    c.abortContent = kBefore;
-    c.abortSteps = {L"组前"};
-    c.mergeContent = kPlaced;
-    c.mergeSteps = {L"组前", L"放置"};
     return c;
 }
 
@@ -287,8 +290,7 @@ GroupCase CommitWithoutUndoCase()
 
 GroupCase NestedGroupMergedCase()
 {
-    GroupCase c;
-    c.name = "NestedGroupMerged";
+    GroupCase c = OnlyTheGroupsSteps("NestedGroupMerged");
     c.during = [](GroupOwnerTest& t) {
         int inner = 0;
         EXPECT_TRUE(UserTransactionGroupUtils::Start(t.Doc(), L"内组", inner));
@@ -297,10 +299,7 @@ GroupCase NestedGroupMergedCase()
         EXPECT_EQ(t.Doc()->GetUndoStepNames(), (Names{L"组前", L"一", L"内组"}));
     };
     c.duringInAction = true;
-    c.abortContent = kBefore;
-    c.abortSteps = {L"组前"};
     c.mergeContent = {L"甲一", L"乙内", L"丙前", L"新"};
-    c.mergeSteps = {L"组前", L"放置"};
     return c;
 }
 
@@ -321,16 +320,11 @@ GroupCase ForeignCommandCase()
 // Refused like a failed commit: the host's box, and the command's transaction left for it to abandon.
 GroupCase ForeignCommitOnTheGroupsElementCase()
 {
-    GroupCase c;
-    c.name = "ForeignCommitOnTheGroupsElement";
+    GroupCase c = OnlyTheGroupsSteps("ForeignCommitOnTheGroupsElement");
     c.during = [](GroupOwnerTest& t) {
         EXPECT_FALSE(t.RunCommittingCommand(L"外来", [&t] { t.Rename(L"甲一", L"甲外"); }));
         EXPECT_EQ(t.Content(), (Names{L"甲一", L"乙", L"丙前"}));
     };
-    c.abortContent = kBefore;
-    c.abortSteps = {L"组前"};
-    c.mergeContent = kPlaced;
-    c.mergeSteps = {L"组前", L"放置"};
     return c;
 }
 
