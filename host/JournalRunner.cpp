@@ -61,18 +61,6 @@ bool ParseDouble(const std::wstring& text, double& value)
     return StringUtil::ToDouble(text, value);
 }
 
-// Whole decimal text only: ids above 2^53 must arrive exactly, so no detour through double.
-bool ParseInt64(const std::wstring& text, std::int64_t& value)
-{
-    const std::string digits = StringUtil::ToString(text);
-    if (digits.empty()) {
-        return false;
-    }
-    const char* end = digits.data() + digits.size();
-    const auto [last, error] = std::from_chars(digits.data(), end, value);
-    return error == std::errc() && last == end;
-}
-
 bool ParseButton(const std::wstring& text, int& button)
 {
     static const std::pair<const wchar_t*, int> names[] = {{L"ok", rask::UiCommonDialog::Ok},
@@ -86,35 +74,6 @@ bool ParseButton(const std::wstring& text, int& button)
         }
     }
     return ParseInt(text, button);
-}
-
-// key=text, key=int:5, key=int64:5
-bool ParseParameter(const std::wstring& word, rask::CommandParameters& parameters)
-{
-    const std::size_t equals = word.find(L'=');
-    if (equals == std::wstring::npos || equals == 0) {
-        return false;
-    }
-    const std::wstring key = word.substr(0, equals);
-    const std::wstring value = word.substr(equals + 1);
-    if (StringUtil::StartWith(value, L"int64:")) {
-        std::int64_t number = 0;
-        if (!ParseInt64(value.substr(6), number)) {
-            return false;
-        }
-        parameters[key] = rask::CommandParameterValue(number);
-        return true;
-    }
-    if (StringUtil::StartWith(value, L"int:")) {
-        int number = 0;
-        if (!ParseInt(value.substr(4), number)) {
-            return false;
-        }
-        parameters[key] = rask::CommandParameterValue(number);
-        return true;
-    }
-    parameters[key] = rask::CommandParameterValue(value);
-    return true;
 }
 
 rask::IDocument* CurrentDocument()
@@ -201,8 +160,9 @@ void JournalRunner::PrintNewMessages()
 JournalRunner::Outcome JournalRunner::RunFile(const std::filesystem::path& journal)
 {
     std::vector<std::wstring> lines;
-    if (!rask::host::JournalRecorder::ReadLines(journal, lines)) {
-        m_error = L"cannot open journal " + StringUtil::ToWString(journal.string());
+    std::wstring error;
+    if (!rask::host::JournalRecorder::ReadLines(journal, lines, error)) {
+        m_error = L"cannot open journal " + StringUtil::ToWString(journal.string()) + L": " + error;
         return Outcome::BadJournal;
     }
     std::filesystem::path base = journal.parent_path();
@@ -220,6 +180,7 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
     m_lineNumber = 0;
     m_validateCount = 0;
     m_printedPoints = 0;
+    std::size_t checkedRecordingFailures = rask::testing::JournalControl::GetRecordingFailures().size();
     for (const std::wstring& line : lines) {
         ++m_lineNumber;
         std::vector<std::wstring> words;
@@ -240,6 +201,14 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
         }
         if (!m_dialogFailures.empty()) {
             return Fail(Outcome::Failed, m_dialogFailures.front());
+        }
+        // A point the step's module code could not record: the journal would fail it forever.
+        const std::vector<std::wstring> recordingFailures =
+            rask::testing::JournalControl::GetRecordingFailures();
+        if (recordingFailures.size() > checkedRecordingFailures) {
+            const std::wstring failure = recordingFailures[checkedRecordingFailures];
+            checkedRecordingFailures = recordingFailures.size();
+            return Fail(Outcome::Failed, failure);
         }
         const auto& failures = m_responder->Failures();
         if (failures.size() > m_checkedFailures) {
@@ -347,7 +316,7 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         return Outcome::Passed;
     }
     if (verb == L"document") {
-        if (argc >= 1 && words[1] == L"new") {
+        if ((argc == 1 || argc == 2) && words[1] == L"new") {
             rask::testing::SceneBuilder scene(argc >= 2 ? words[2] : std::wstring(L"项目"));
             return Outcome::Passed;
         }
@@ -409,9 +378,12 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         }
         rask::CommandParameters parameters;
         for (std::size_t i = 2; i < words.size(); ++i) {
-            if (!ParseParameter(words[i], parameters)) {
+            rask::host::JournalRecorder::ParameterWord parameter;
+            if (!rask::host::JournalRecorder::ParseParameterWord(words[i], parameter) ||
+                parameter.isReference) {
                 return Fail(Outcome::BadJournal, L"bad parameter " + words[i]);
             }
+            parameters[parameter.key] = parameter.value;
         }
         if (!manager->RunCommandWithParameters(words[1], parameters)) {
             return Fail(Outcome::Failed, L"command " + words[1] + L" failed");
@@ -419,7 +391,7 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         return Outcome::Passed;
     }
     if (verb == L"answer") {
-        if (argc >= 2 && words[1] == L"box") {
+        if ((argc == 2 || argc == 3) && words[1] == L"box") {
             int button = 0;
             if (!ParseButton(words[2], button)) {
                 return Fail(Outcome::BadJournal, L"bad button " + words[2]);
@@ -476,6 +448,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         return Outcome::Passed;
     }
     if (verb == L"undo" || verb == L"redo") {
+        if (argc != 0) {
+            return Fail(Outcome::BadJournal, L"usage: " + verb);
+        }
         rask::IDocument* document = CurrentDocument();
         if (!document) {
             return Fail(Outcome::Failed, L"no document is open");
@@ -489,15 +464,20 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     if (verb == L"view") {
         int width = 0;
         int height = 0;
+        const int maxSide = rask::ICanvas::MaxSide;
         if (argc != 3 || words[1] != L"size" || !integer(2, width) || !integer(3, height) || width <= 0 ||
-            height <= 0) {
-            return Fail(Outcome::BadJournal, L"usage: view size WIDTH HEIGHT");
+            height <= 0 || width > maxSide || height > maxSide) {
+            return Fail(Outcome::BadJournal, L"usage: view size WIDTH HEIGHT (1 to " +
+                                                 std::to_wstring(maxSide) + L" pixels each)");
         }
         rask::IUiView* view = rask::testing::EventDriver().GetView();
         if (!view || !view->GetCanvas()) {
             return Fail(Outcome::Failed, L"no view is open");
         }
-        view->GetCanvas()->Resize(width, height);
+        if (!view->GetCanvas()->Resize(width, height)) {
+            return Fail(Outcome::Failed, L"the view's canvas of " + words[2] + L" x " + words[3] +
+                                             L" pixels cannot be allocated");
+        }
         return Outcome::Passed;
     }
     if (verb == L"widget") {
@@ -692,6 +672,11 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
         return Fail(Outcome::BadJournal, L"usage: expect WHAT VALUE");
     }
     const std::wstring& what = words[1];
+    // Only the element count takes a second value.
+    if (argc != 2 && !(argc == 3 && what == L"elements")) {
+        return Fail(Outcome::BadJournal,
+                    L"usage: expect " + what + (what == L"elements" ? L" N [CATEGORY]" : L" VALUE"));
+    }
     auto compare = [&](long long actual, const std::wstring& expectedText) {
         int expected = 0;
         if (!ParseInt(expectedText, expected)) {

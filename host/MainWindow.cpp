@@ -113,7 +113,10 @@ void CanvasWidget::SyncCanvasSize()
         (canvas->GetWidth() == width() && canvas->GetHeight() == height())) {
         return;
     }
-    canvas->Resize(width(), height());
+    // A size the canvas cannot take leaves it as it was (with the host's warning); nothing is recorded.
+    if (!canvas->Resize(width(), height())) {
+        return;
+    }
     if (m_recorder) {
         m_recorder->RecordViewSize(width(), height());
     }

@@ -16,6 +16,7 @@
 #include "rask/StringUtil.h"
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/HostTestApi.h"
+#include "rask/testing/JournalControl.h"
 #include "tolv/IPipe.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "vem/ILevel.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -303,6 +305,44 @@ const JournalCase kCases[] = {
      {L"document new", L"pipe add 0 0 0 1000 0 0", L"expect connections 1"},
      Outcome::Failed,
      L"line 3: expected connections 1, found 0"},
+    {"document new with two names", {L"document new a b"}, Outcome::BadJournal, L"line 1: usage: document"},
+    {"undo with a count",
+     {L"document new", L"element add 甲 BICU_GENERIC_MODEL", L"undo 2"},
+     Outcome::BadJournal,
+     L"line 3: usage: undo"},
+    {"redo with a word", {L"document new", L"redo now"}, Outcome::BadJournal, L"line 2: usage: redo"},
+    {"answer box with a word too many",
+     {L"answer box ok 标题 多余"},
+     Outcome::BadJournal,
+     L"line 1: usage: answer"},
+    {"expect boxes with a word too many",
+     {L"expect boxes 0 1"},
+     Outcome::BadJournal,
+     L"line 1: usage: expect boxes"},
+    {"expect undo with a category",
+     {L"document new", L"expect undo 0 BICU_GENERIC_MODEL"},
+     Outcome::BadJournal,
+     L"line 2: usage: expect undo"},
+    {"expect notification with two texts",
+     {L"expect notification a b"},
+     Outcome::BadJournal,
+     L"line 1: usage: expect notification"},
+    {"expect elements with two categories",
+     {L"document new", L"expect elements 0 BICU_GENERIC_MODEL BICU_NEW_ELEVATION"},
+     Outcome::BadJournal,
+     L"line 2: usage: expect elements N [CATEGORY]"},
+    {"view wider than a canvas may be",
+     {L"document new", L"view size 16385 100"},
+     Outcome::BadJournal,
+     L"line 2: usage: view size WIDTH HEIGHT (1 to 16384 pixels each)"},
+    {"view taller than a canvas may be",
+     {L"document new", L"view size 100 65536"},
+     Outcome::BadJournal,
+     L"line 2: usage: view size"},
+    {"view at the bound",
+     {L"document new", L"view size 16384 1", L"view size 1 16384"},
+     Outcome::Passed,
+     L""},
     {"the steps after a failure do not run",
      {L"document new", L"expect elements 1", L"frobnicate"},
      Outcome::Failed,
@@ -425,6 +465,53 @@ TEST_F(JournalRunnerTest, ParametersKeepTheirKindAndFullValue)
     }
 }
 
+// What the command manager records is what the runner reads back: the same keys, kinds and texts.
+TEST_F(JournalRunnerTest, RecordedCommandsReplayWithTheirParametersAsTheyWere)
+{
+    using rask::testing::JournalControl;
+    const rask::CommandParameters odd{
+        {L"looks like an int", L"int:5"},
+        {L"looks like an int64", L"int64:7"},
+        {L"looks tagged", L"text:x"},
+        {L"looks like a reference", L"ref:墙"},
+        {L"a number as text", L"5"},
+        {L"empty", L""},
+        {L"blanks and quotes", L" a \"b\" "},
+        {L"backslashes", L"C:\\new\\r\\"},
+        {L"line breaks", L"one\ntwo\r\nthree\rfour\n"},
+        {L"hash", L"#not a comment"},
+        {L"equals", L"=a=b="},
+        {L"tabs", L"\tx\t"},
+        {L"#key", L"v"},
+        {L"key \"quoted\"\nover two lines", L"v"},
+        {L"int", -5},
+        {L"int64", static_cast<std::int64_t>(9007199254740993LL)},
+    };
+    const std::filesystem::path journal = TempPath() / "recorded.journal";
+    ASSERT_TRUE(JournalControl::StartRecording(rask::StringUtil::ToWString(journal.string())));
+    ASSERT_TRUE(rask::ICommandManager::Get()->RunCommandWithParameters(L"journalTestParameters", odd));
+    // A key with '=' cannot be read back: that command is not recorded.
+    ASSERT_TRUE(
+        rask::ICommandManager::Get()->RunCommandWithParameters(L"journalTestParameters", {{L"a=b", L"c"}}));
+    JournalControl::StopRecording();
+    EXPECT_TRUE(
+        m_warnings->Contains(L"命令journalTestParameters的参数名“a=b”为空或含有“=”，该命令未记录到日志"));
+    std::vector<std::wstring> recorded;
+    for (const auto& record : m_notifications->Records()) {
+        recorded.push_back(record.text);
+    }
+    recorded.pop_back();
+
+    tolvhost::JournalRunner runner(m_out);
+    ASSERT_EQ(runner.RunFile(journal), Outcome::Passed) << rask::StringUtil::ToString(runner.GetError());
+    std::vector<std::wstring> replayed;
+    for (std::size_t i = recorded.size() + 1; i < m_notifications->Records().size(); ++i) {
+        replayed.push_back(m_notifications->Records()[i].text);
+    }
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(replayed.size(), odd.size());
+}
+
 TEST_F(JournalRunnerTest, ViewEventsReachTheRunningAction)
 {
     EXPECT_EQ(Run({L"document new", L"command journalTestTrack", L"expect actions 1",
@@ -456,6 +543,35 @@ TEST_F(JournalRunnerTest, FileJournalReadsCrLfAndResolvesPathsFromItsFolder)
 
     EXPECT_EQ(runner.RunFile(folder / "缺少.journal"), Outcome::BadJournal);
     EXPECT_NE(runner.GetError().find(L"缺少.journal"), std::wstring::npos);
+}
+
+// LF, CR LF and CR each end a line, and a leading byte-order mark is no part of the first step: the
+// expectation of the third line runs, and fails, in every form.
+TEST_F(JournalRunnerTest, FileJournalLineEndsAndByteOrderMark)
+{
+    const struct
+    {
+        const char* name;
+        std::string bom;
+        std::string end;
+    } forms[] = {
+        {"LF", "", "\n"},
+        {"CR LF", "", "\r\n"},
+        {"CR", "", "\r"},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBF", "\r\n"},
+        {"byte-order mark and CR", "\xEF\xBB\xBF", "\r"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::filesystem::path file = TempPath() / "ends.journal";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << form.bom << "document new" << form.end << "element add a BICU_GENERIC_MODEL" << form.end
+            << "expect elements 2" << form.end << "echo not reached";
+        tolvhost::JournalRunner runner(m_out);
+        EXPECT_EQ(runner.RunFile(file), Outcome::Failed);
+        EXPECT_EQ(runner.GetError(), L"line 3: expected elements 2, found 1");
+        rask::testing::HostTestApi::ResetSession();
+    }
 }
 
 TEST_F(JournalRunnerTest, SceneStepsAddLevelsFamiliesAndPipesAndConnectionsAreCountedInPairs)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -208,21 +209,71 @@ TEST_F(JournalTest, RecordingWritesTheRecordTheOutputAndTheValidateLine)
               Utf8(L"input=" + tricky + L"\r\nstate=A\r\n"));
 }
 
-TEST_F(JournalTest, RecordingRefusesPointsItCannotKeepWithoutTakingTheirNumber)
+// A point replay could never pass is not written: the recording fails with the reason.
+TEST_F(JournalTest, RecordingRefusesPointsThatCouldNeverPass)
 {
     TextValidator validator(kName);
     ASSERT_TRUE(JournalControl::StartRecording(Wide(Journal())));
+    // No validator of the name: no point at all, as in a replay.
     EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(L"无此验证器", L"a"));
-    EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(kName, L"two\nlines"));
     validator.SetGenerates(false);
-    // A failed output still makes the point, so that a replay meets it at the same number.
     EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(kName, L"b"));
+    validator.SetGenerates(true);
+    EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"c"));
     JournalControl::StopRecording();
 
-    EXPECT_EQ(ReadBytes(Journal()), "validate \"" + Utf8(kName) + "\" \"b\" \"validator/session_1.xml\"\r\n");
+    EXPECT_EQ(ReadBytes(Journal()), "validate \"" + Utf8(kName) + "\" \"c\" \"validator/session_2.xml\"\r\n");
     EXPECT_TRUE(m_warnings->Contains(L"没有名为无此验证器的日志验证器"));
-    EXPECT_TRUE(m_warnings->Contains(L"日志验证点的名称或输入含有换行，无法记录"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Folder() / "validator"), fs::directory_iterator()), 2);
+    const std::wstring failure =
+        L"validation point 1 \"文本验证器\" \"b\" was not recorded: the validator made "
+        L"no output for validator/session_1.xml";
+    EXPECT_EQ(JournalControl::GetRecordingFailures(), std::vector<std::wstring>{failure});
+    EXPECT_TRUE(m_warnings->Contains(L"日志验证点未记录：" + failure));
+}
+
+// Line breaks in the input and in the journal's name are kept by the validate line, which replays.
+TEST_F(JournalTest, LineBreaksInInputsAndJournalNamesRecordAndReplay)
+{
+    TextValidator validator(kName, [this] { return m_state; });
+    const fs::path journals[] = {Folder() / "two\nlines.journal", Folder() / "carriage\rreturn.journal"};
+    for (const fs::path& journal : journals) {
+        SCOPED_TRACE(journal.filename().string());
+        ASSERT_TRUE(JournalControl::StartRecording(Wide(journal)));
+        EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"one\ntwo\r\nthree"));
+        EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"plain"));
+        JournalControl::StopRecording();
+        const std::string bytes = ReadBytes(journal);
+        // Two lines, each a validate line.
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2) << bytes;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 2) << bytes;
+
+        EXPECT_EQ(Replay(journal, TempPath() / "results"), tolvhost::JournalRunner::Outcome::Passed)
+            << Utf8(m_runner->GetError());
+        const auto report = JournalControl::GetReplayReport();
+        ASSERT_EQ(report.size(), 2u);
+        EXPECT_EQ(report[0].input, L"one\ntwo\r\nthree");
+        EXPECT_TRUE(report[0].passed && report[1].passed);
+        JournalControl::StopReplaying();
+    }
+}
+
+// A journal name that leaves a validator no room for the names it derives fails when it is recorded,
+// naming the file, not later in a tool.
+TEST_F(JournalTest, TooLongPointNamesFailTheRecording)
+{
+    TextValidator validator(kName);
+    const std::string stem(220, 'j');
+    ASSERT_TRUE(JournalControl::StartRecording(Wide(Folder() / (stem + ".journal"))));
+    EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(kName, L"i"));
+    JournalControl::StopRecording();
+    const std::wstring file = L"validator/" + Wide(stem) + L"_1.xml";
+    EXPECT_EQ(JournalControl::GetRecordingFailures(),
+              std::vector<std::wstring>{
+                  L"validation point 1 \"文本验证器\" \"i\" was not recorded: the file name of " + file +
+                  L" has 226 bytes; a validation point's file may have at most 223, "
+                  L"so that the files derived from it fit"});
+    EXPECT_TRUE(validator.Calls().empty());
+    EXPECT_EQ(ReadBytes(Folder() / (stem + ".journal")), "");
 }
 
 TEST_F(JournalTest, OutputNamesHaveOneXmlForAnyJournalName)

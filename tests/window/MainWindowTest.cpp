@@ -128,7 +128,9 @@ private:
 std::vector<std::string> ReadJournalLines(const std::filesystem::path& journal)
 {
     std::vector<std::wstring> lines;
-    rask::host::JournalRecorder::ReadLines(journal, lines);
+    std::wstring error;
+    EXPECT_TRUE(rask::host::JournalRecorder::ReadLines(journal, lines, error))
+        << rask::StringUtil::ToString(error);
     std::vector<std::string> result;
     for (const std::wstring& line : lines) {
         result.push_back(rask::StringUtil::ToString(line));

@@ -59,6 +59,11 @@ std::vector<ReplayPoint> JournalControl::GetReplayReport()
     return JournalService::Instance().GetReport();
 }
 
+std::vector<std::wstring> JournalControl::GetRecordingFailures()
+{
+    return JournalService::Instance().GetRecordingFailures();
+}
+
 std::wstring JournalControl::FormatReplayReport()
 {
     return JournalService::Instance().FormatReport();

@@ -96,9 +96,20 @@ bool WritePointRecord(const std::filesystem::path& file, int number, const std::
     return static_cast<bool>(out);
 }
 
-bool HasLineBreak(const std::wstring& text)
+// A file name of a point leaves the validator room for the names it derives from it (the name's ".xml"
+// replaced by a longer ending) within the 255 bytes a file name may have.
+constexpr std::size_t kMaxPointFileNameBytes = 255 - 32;
+
+// Why the point's file cannot have its name; empty when it can.
+std::wstring PointNameProblem(const std::filesystem::path& file, const std::filesystem::path& shownFolder)
 {
-    return text.find_first_of(L"\r\n") != std::wstring::npos;
+    const std::size_t bytes = file.filename().string().size();
+    if (bytes <= kMaxPointFileNameBytes) {
+        return std::wstring();
+    }
+    return L"the file name of " + ToWide(file.lexically_relative(shownFolder)) + L" has " +
+           std::to_wstring(bytes) + L" bytes; a validation point's file may have at most " +
+           std::to_wstring(kMaxPointFileNameBytes) + L", so that the files derived from it fit";
 }
 
 // The files named after the result (its name up to ".xml", then "." or "_"), the result itself left
@@ -163,6 +174,7 @@ bool JournalService::StartRecording(const std::filesystem::path& journal)
     m_journal = absolute;
     m_journalFolder = absolute.parent_path();
     m_report.clear();
+    m_recordingFailures.clear();
     m_mode = Mode::Recording;
     return true;
 }
@@ -173,8 +185,9 @@ bool JournalService::StartReplaying(const std::filesystem::path& journal,
     Stop();
     const std::filesystem::path absolute = std::filesystem::absolute(journal);
     std::vector<std::wstring> lines;
-    if (!JournalRecorder::ReadLines(absolute, lines)) {
-        DBG_WARN(L"无法打开日志文件：" + ToWide(absolute), L"host", L"2027-01-12");
+    std::wstring readError;
+    if (!JournalRecorder::ReadLines(absolute, lines, readError)) {
+        DBG_WARN(L"无法打开日志文件：" + ToWide(absolute) + L"：" + readError, L"host", L"2027-01-12");
         return false;
     }
     std::vector<RecordedPoint> recorded;
@@ -267,10 +280,6 @@ bool JournalService::LogOrCompare(const std::wstring& validatorName, const std::
 
 bool JournalService::RecordPoint(const std::wstring& validatorName, const std::wstring& input)
 {
-    if (HasLineBreak(validatorName) || HasLineBreak(input)) {
-        DBG_WARN(L"日志验证点的名称或输入含有换行，无法记录", L"host", L"2027-01-12");
-        return false;
-    }
     IJournalValidator* validator = ValidatorRegistry::Instance().Find(validatorName);
     if (!validator) {
         DBG_WARN(L"没有名为" + validatorName + L"的日志验证器", L"host", L"2027-01-12");
@@ -278,16 +287,33 @@ bool JournalService::RecordPoint(const std::wstring& validatorName, const std::w
     }
     const int number = ++m_pointCount;
     const std::filesystem::path output = PointFile(m_journalFolder, number);
+    const std::wstring relative = ToWide(output.lexically_relative(m_journalFolder));
+    const std::wstring nameProblem = PointNameProblem(output, m_journalFolder);
+    if (!nameProblem.empty()) {
+        return RecordingFailed(number, validatorName, input, nameProblem);
+    }
     if (!WritePointRecord(output, number, validatorName, input)) {
-        DBG_WARN(L"无法写入日志验证点：" + ToWide(output), L"host", L"2027-01-12");
+        return RecordingFailed(number, validatorName, input, L"cannot write " + relative);
     }
     validator->SetValidatorInput(input);
-    const bool generated = validator->GenerateOutputResult(ToWide(output));
-    // The line is written even when the output failed: replay then reaches the point at the same number.
-    const std::wstring relative = ToWide(output.lexically_relative(m_journalFolder));
+    if (!validator->GenerateOutputResult(ToWide(output))) {
+        return RecordingFailed(number, validatorName, input, L"the validator made no output for " + relative);
+    }
+    // A point is written only when replay can compare it.
     AppendLine(L"validate " + JournalRecorder::QuoteWord(validatorName) + L" " +
                JournalRecorder::QuoteWord(input) + L" " + JournalRecorder::QuoteWord(relative));
-    return generated;
+    return true;
+}
+
+bool JournalService::RecordingFailed(int number, const std::wstring& validatorName, const std::wstring& input,
+                                     const std::wstring& reason)
+{
+    const std::wstring message = L"validation point " + std::to_wstring(number) + L" " +
+                                 JournalRecorder::QuoteWord(validatorName) + L" " +
+                                 JournalRecorder::QuoteWord(input) + L" was not recorded: " + reason;
+    DBG_WARN(L"日志验证点未记录：" + message, L"host", L"2027-01-12");
+    m_recordingFailures.push_back(message);
+    return false;
 }
 
 bool JournalService::ComparePoint(int number, const std::wstring& validatorName, const std::wstring& input,
@@ -304,6 +330,10 @@ bool JournalService::ComparePoint(int number, const std::wstring& validatorName,
                               std::wstring());
     }
     const std::filesystem::path result = PointFile(m_resultFolder, number);
+    const std::wstring nameProblem = PointNameProblem(result, m_resultFolder);
+    if (!nameProblem.empty()) {
+        return AddReportEntry(number, validatorName, input, false, nameProblem, std::wstring());
+    }
     if (!WritePointRecord(result, number, validatorName, input)) {
         DBG_WARN(L"无法写入日志验证点：" + ToWide(result), L"host", L"2027-01-12");
     }
@@ -351,10 +381,13 @@ testing::ValidateStepResult JournalService::RunValidateStep(int number, const st
         return step;
     }
     if (m_mode == Mode::Recording) {
+        const std::size_t failures = m_recordingFailures.size();
         step.ok = RecordPoint(validatorName, input);
         if (!step.ok) {
-            step.message = L"validation point " + JournalRecorder::QuoteWord(validatorName) + L" " +
-                           JournalRecorder::QuoteWord(input) + L" was not recorded";
+            step.message = m_recordingFailures.size() > failures
+                               ? m_recordingFailures.back()
+                               : L"validation point " + JournalRecorder::QuoteWord(validatorName) + L" " +
+                                     JournalRecorder::QuoteWord(input) + L" was not recorded";
         }
         return step;
     }

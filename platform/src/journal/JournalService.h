@@ -26,6 +26,8 @@ public:
     Mode GetMode() const { return m_mode; }
     int GetPointCount() const { return m_pointCount; }
     const std::vector<testing::ReplayPoint>& GetReport() const { return m_report; }
+    // Recording: the points that could not be recorded, why, in order.
+    const std::vector<std::wstring>& GetRecordingFailures() const { return m_recordingFailures; }
     std::wstring FormatReport() const;
 
     // Appends a line while recording.
@@ -48,6 +50,9 @@ private:
     };
 
     bool RecordPoint(const std::wstring& validatorName, const std::wstring& input);
+    // Keeps the failure and warns; false.
+    bool RecordingFailed(int number, const std::wstring& validatorName, const std::wstring& input,
+                         const std::wstring& reason);
     bool ComparePoint(int number, const std::wstring& validatorName, const std::wstring& input,
                       const std::wstring& output);
     bool AddReportEntry(int number, const std::wstring& validatorName, const std::wstring& input, bool passed,
@@ -64,6 +69,7 @@ private:
     // Replaying: the journal's `validate` lines in order; point n is element n - 1.
     std::vector<RecordedPoint> m_recorded;
     std::vector<testing::ReplayPoint> m_report;
+    std::vector<std::wstring> m_recordingFailures;
 };
 
 } // namespace rask::host

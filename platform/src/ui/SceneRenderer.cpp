@@ -260,7 +260,20 @@ QImage RenderScene(const SceneContent& content, const ICamera& camera, int width
                    const RenderOptions& options)
 {
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    PaintScene(image, content, camera, options);
+    return image;
+}
+
+bool PaintScene(QImage& image, const SceneContent& content, const ICamera& camera,
+                const RenderOptions& options)
+{
+    if (image.isNull()) {
+        return false;
+    }
     image.fill(QColor(255, 255, 255));
+    if (image.isNull()) {
+        return false;
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, options.antialias);
     ScenePainter scene(painter, camera, content.document);
@@ -282,7 +295,7 @@ QImage RenderScene(const SceneContent& content, const ICamera& camera, int width
         DrawMarker(painter, *options.marker);
     }
     painter.end();
-    return image;
+    return true;
 }
 
 bool IsAntialiasingEnabled()
