@@ -1,5 +1,9 @@
 // tolvhost: loads an add-in and runs its commands and journals.
 //
+//   Options before the verb: --addin PATH loads that add-in instead of the one next to tolvhost;
+//   --host-dir DIR makes tolvhost report DIR as its own folder, where the add-in looks for its product
+//   data (TolvData/) and tools, so that a run can work on a copy of them.
+//
 //   tolvhost [--addin PATH] list            registered command ids with their module, in order
 //   tolvhost [--addin PATH] run JOURNAL [--results DIR]
 //                                           replays a journal, comparing its validation points; exit 0
@@ -17,6 +21,7 @@
 #include "rask/StringUtil.h"
 
 #include "rask/testing/HostApplication.h"
+#include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/SceneBuilder.h"
 
@@ -38,10 +43,11 @@ constexpr int ExitUsage = 2;
 
 int Usage()
 {
-    std::cerr << "usage: tolvhost [--addin PATH] list\n"
-                 "       tolvhost [--addin PATH] run JOURNAL [--results DIR]\n"
-                 "       tolvhost [--addin PATH] record JOURNAL-IN JOURNAL-OUT\n"
-                 "       tolvhost [--addin PATH] window [JOURNAL] [--record OUT] [--screenshot PNG]\n";
+    std::cerr << "usage: tolvhost [--addin PATH] [--host-dir DIR] list\n"
+                 "       tolvhost [--addin PATH] [--host-dir DIR] run JOURNAL [--results DIR]\n"
+                 "       tolvhost [--addin PATH] [--host-dir DIR] record JOURNAL-IN JOURNAL-OUT\n"
+                 "       tolvhost [--addin PATH] [--host-dir DIR] window [JOURNAL] [--record OUT] "
+                 "[--screenshot PNG]\n";
     return ExitUsage;
 }
 
@@ -190,9 +196,16 @@ void ListCommands()
 int main(int argc, char** argv)
 {
     std::wstring addinPath;
+    const char* hostDirectory = nullptr;
     int next = 1;
-    if (next + 1 < argc && std::strcmp(argv[next], "--addin") == 0) {
-        addinPath = rask::StringUtil::ToWString(argv[next + 1]);
+    while (next + 1 < argc && argv[next][0] == '-') {
+        if (std::strcmp(argv[next], "--addin") == 0 && addinPath.empty()) {
+            addinPath = rask::StringUtil::ToWString(argv[next + 1]);
+        } else if (std::strcmp(argv[next], "--host-dir") == 0 && !hostDirectory) {
+            hostDirectory = argv[next + 1];
+        } else {
+            return Usage();
+        }
         next += 2;
     }
     if (next >= argc) {
@@ -219,6 +232,16 @@ int main(int argc, char** argv)
     std::wstring error;
     if (addinPath.empty()) {
         addinPath = tolvhost::HostSession::DefaultAddinPath();
+    }
+    if (hostDirectory) {
+        std::error_code error;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(hostDirectory, error).lexically_normal();
+        if (error || !std::filesystem::is_directory(folder, error)) {
+            std::cerr << "tolvhost: --host-dir " << hostDirectory << ": no such folder\n";
+            return ExitUsage;
+        }
+        rask::testing::HostTestApi::SetExecutablePath(Wide(folder / "tolvhost"));
     }
     if (!session.LoadAddin(addinPath, error)) {
         std::cerr << "tolvhost: " << rask::StringUtil::ToString(error) << "\n";

@@ -9,6 +9,9 @@
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/JournalRecorder.h"
 
+#include <QByteArray>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -150,7 +154,7 @@ TEST_F(JournalTest, FirstLiveValidatorOfANameIsUsedAndNamesAreReadAtLookup)
     TextValidator other(L"其他");
     ASSERT_TRUE(JournalControl::StartRecording(Wide(Journal())));
     const auto output = [this](int n) {
-        return L"generate " + Wide(Folder() / "validator" / ("session_" + std::to_string(n) + ".xml"));
+        return L"generate validator/session_" + std::to_wstring(n) + L".xml";
     };
 
     EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"1"));
@@ -200,9 +204,9 @@ TEST_F(JournalTest, RecordingWritesTheRecordTheOutputAndTheValidateLine)
                    L"</validationPoint>\r\n"));
     const std::vector<std::wstring> calls{
         L"input " + tricky,
-        L"generate " + Wide(Folder() / "validator" / "session_1.xml"),
+        L"generate validator/session_1.xml",
         L"input Scope={0,0,1682,845} Tolerance=0.01 OffScreen=0",
-        L"generate " + Wide(Folder() / "validator" / "session_2.xml"),
+        L"generate validator/session_2.xml",
     };
     EXPECT_EQ(validator.Calls(), calls);
     EXPECT_EQ(ReadBytes(Folder() / "validator" / "session_1.txt"),
@@ -310,6 +314,64 @@ TEST_F(JournalTest, OutputNamesHaveOneXmlForAnyJournalName)
     }
 }
 
+// A strict XML reader accepts every record, and the validator's name and input come back unchanged:
+// characters XML cannot hold are <char code="N"/> elements.
+TEST_F(JournalTest, PointRecordsAreXmlAStrictReaderReadsBack)
+{
+    const std::wstring odd = std::wstring(L"nul\0", 4) + L"\x01\x08\x0b\x0c\x1f\x7f tab\tlf\ncr\rcrlf\r\n"
+                                                         L"<&>\"' \xfffe\xffff\xd800 中 \U0001F600 ]]> end";
+    TextValidator validator(L"验证器\x02<&>");
+    ASSERT_TRUE(JournalControl::StartRecording(Wide(Journal())));
+    ASSERT_TRUE(JournalUtils::LogOrCompareCustomValidator(L"验证器\x02<&>", odd));
+    JournalControl::StopRecording();
+
+    QXmlStreamReader xml(QByteArray::fromStdString(ReadBytes(Folder() / "validator" / "session_1.xml")));
+    std::map<QString, std::wstring> texts;
+    QString field;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() != QLatin1String("char")) {
+            field = xml.name().toString();
+        } else if (xml.isStartElement()) {
+            texts[field] += static_cast<wchar_t>(xml.attributes().value("code").toUInt());
+        } else if (xml.isCharacters() && !xml.isWhitespace()) {
+            texts[field] += xml.text().toString().toStdWString();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(texts["validator"], L"验证器\x02<&>");
+    EXPECT_EQ(texts["input"], odd);
+}
+
+// Folders named like point files, above the journal or its results: the validator's names hold one
+// ".xml", their extension. A results folder reached from the journal's folder through such a folder
+// cannot give one, and says so.
+TEST_F(JournalTest, FoldersNamedXmlDoNotChangeThePointsNames)
+{
+    TextValidator validator(kName, [this] { return m_state; });
+    const fs::path folder = TempPath() / "a.xml" / "B.XML journals";
+    const fs::path journal = folder / "run.journal";
+    ASSERT_TRUE(JournalControl::StartRecording(Wide(journal)));
+    EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"x"));
+    JournalControl::StopRecording();
+    EXPECT_EQ(ReadBytes(journal), "validate \"" + Utf8(kName) + "\" \"x\" \"validator/run_1.xml\"\r\n");
+    EXPECT_EQ(ReadBytes(folder / "validator" / "run_1.txt"), "input=x\r\nstate=A\r\n");
+
+    const fs::path results[] = {folder / "results", TempPath() / "a.xml" / "results"};
+    for (const fs::path& resultFolder : results) {
+        SCOPED_TRACE(resultFolder.string());
+        EXPECT_EQ(Replay(journal, resultFolder), tolvhost::JournalRunner::Outcome::Passed)
+            << Utf8(m_runner->GetError());
+        EXPECT_EQ(ReadBytes(resultFolder / "validator" / "run_1.txt"), "input=x\r\nstate=A\r\n");
+        JournalControl::StopReplaying();
+    }
+    EXPECT_EQ(Replay(journal, TempPath() / "c.xml" / "results"), tolvhost::JournalRunner::Outcome::Failed);
+    EXPECT_EQ(JournalControl::GetReplayReport().at(0).message,
+              L"the name ../../c.xml/results/validator/run_1.xml a validator would get for the point holds "
+              L"\".xml\" before its extension; the folders between the journal's folder and the point's may "
+              L"not have \".xml\" in their names");
+}
+
 TEST_F(JournalTest, CommandsFromOutsideACommandAreRecordedWithTheirParameters)
 {
     TextValidator validator(kName);
@@ -371,12 +433,12 @@ TEST_F(JournalTest, ReplayComparesEachPointWithItsRecordedOutputAndReports)
     EXPECT_EQ(report[1].message, L"differs from the baseline\nbaseline: input=second\r\nstate=B\r\n\nresult: "
                                  L"input=second\r\nstate=A\r\n");
     EXPECT_EQ(m_runner->GetError(), L"validation point 2 \"文本验证器\" failed: " + report[1].message);
-    // The validator got the recorded input, its result name and the baseline from the journal's folder.
+    // The validator got the recorded input, its result name and the baseline, named from the journal's
+    // folder.
     const std::vector<std::wstring> lastCalls(validator.Calls().end() - 3, validator.Calls().end());
     EXPECT_EQ(lastCalls, (std::vector<std::wstring>{
-                             L"input second", L"generate " + Wide(results / "validator" / "session_2.xml"),
-                             L"compare " + Wide(Folder() / "validator" / "session_2.xml") + L" | " +
-                                 Wide(results / "validator" / "session_2.xml")}));
+                             L"input second", L"generate ../results/validator/session_2.xml",
+                             L"compare validator/session_2.xml | ../results/validator/session_2.xml"}));
     EXPECT_EQ(ReadBytes(results / "validator" / "session_1.txt"), "input=first\r\nstate=A\r\n");
     EXPECT_NE(ReadBytes(results / "validator" / "session_1.xml").find("<input>first</input>"),
               std::string::npos);
@@ -412,7 +474,7 @@ TEST_F(JournalTest, ReplayFailuresNameWhatIsMissing)
     const std::string name = Utf8(kName);
     const Case cases[] = {
         {"missing baseline", "validate \"" + name + "\" \"a\" \"validator/gone_1.xml\"\n",
-         L"no baseline " + Wide(Folder() / "validator" / "gone_1.txt")},
+         L"no baseline validator/gone_1.txt"},
         {"unknown validator", "validate \"无此验证器\" \"a\" \"x.xml\"\n",
          L"no validator is named \"无此验证器\""},
         {"module point beyond the journal", "command journalTestPoint Input=a\n",

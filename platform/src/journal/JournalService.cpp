@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -50,10 +51,21 @@ std::wstring PointStem(const std::filesystem::path& journal)
     return stem;
 }
 
+// The characters XML 1.0 allows in a document.
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Element content that a strict reader accepts and that gives the text back unchanged: tab and line
+// breaks as character references (a reader would normalise them raw), characters XML cannot hold at
+// all as <char code="N"/> elements.
 std::string XmlText(const std::wstring& text)
 {
     std::wstring escaped;
     for (const wchar_t c : text) {
+        const auto code = static_cast<char32_t>(c);
         switch (c) {
         case L'&':
             escaped += L"&amp;";
@@ -70,11 +82,16 @@ std::string XmlText(const std::wstring& text)
         case L'\'':
             escaped += L"&apos;";
             break;
+        case L'\t':
+        case L'\n':
+        case L'\r':
+            escaped += L"&#" + std::to_wstring(static_cast<unsigned>(code)) + L";";
+            break;
         default:
-            if (c < 0x20) {
-                escaped += L"&#" + std::to_wstring(static_cast<int>(c)) + L";";
-            } else {
+            if (IsXmlChar(code)) {
                 escaped += c;
+            } else {
+                escaped += L"<char code=\"" + std::to_wstring(static_cast<unsigned>(code)) + L"\"/>";
             }
         }
     }
@@ -112,30 +129,53 @@ std::wstring PointNameProblem(const std::filesystem::path& file, const std::file
            std::to_wstring(kMaxPointFileNameBytes) + L", so that the files derived from it fit";
 }
 
-// The files named after the result (its name up to ".xml", then "." or "_"), the result itself left
-// out; a short text file is shown with its first line.
-std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
+// The files named after a point's file (its name up to ".xml", then "." or "_"), in name order; the
+// point's file itself too when withItself.
+std::vector<std::filesystem::path> FilesNamedAfter(const std::filesystem::path& point, bool withItself)
 {
-    constexpr std::uintmax_t kMaxShownText = 4096;
-    std::vector<std::wstring> evidence;
-    const std::string name = result.filename().string();
+    std::vector<std::filesystem::path> files;
+    const std::string name = point.filename().string();
     const std::size_t xml = name.find(".xml");
     if (xml == std::string::npos) {
-        return evidence;
+        return files;
     }
     const std::string stem = name.substr(0, xml);
     std::error_code error;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(result.parent_path(), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(point.parent_path(), error)) {
         const std::string other = entry.path().filename().string();
         const bool named = other.size() > stem.size() && other.compare(0, stem.size(), stem) == 0 &&
                            (other[stem.size()] == '.' || other[stem.size()] == '_');
-        if (named && other != name && entry.is_regular_file(error)) {
+        if (named && (withItself || other != name) && entry.is_regular_file(error)) {
             files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files) {
+    return files;
+}
+
+// What the files named after a point are, to see whether a validator wrote any.
+using FileStates =
+    std::map<std::filesystem::path, std::pair<std::filesystem::file_time_type, std::uintmax_t>>;
+
+FileStates StatesOfFilesNamedAfter(const std::filesystem::path& point)
+{
+    FileStates states;
+    std::error_code error;
+    for (const std::filesystem::path& file : FilesNamedAfter(point, true)) {
+        states[file] = {std::filesystem::last_write_time(file, error),
+                        std::filesystem::file_size(file, error)};
+    }
+    return states;
+}
+
+// The files the validator left beside the result, the result itself left out; a short text file is
+// shown with its first line.
+std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
+{
+    constexpr std::uintmax_t kMaxShownText = 4096;
+    std::vector<std::wstring> evidence;
+    std::error_code error;
+    for (const std::filesystem::path& file : FilesNamedAfter(result, false)) {
         std::wstring shown = ToWide(file.filename());
         if (file.extension() == ".txt" && std::filesystem::file_size(file, error) <= kMaxShownText) {
             std::ifstream in(file, std::ios::binary);
@@ -150,6 +190,54 @@ std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
     }
     return evidence;
 }
+
+// The name a validator gets for a point's file: relative to the journal's folder, which is the working
+// folder while it runs, so that folders named "x.xml" above the journal do not count. Empty, with why,
+// when the name would still hold ".xml" before its extension (a results folder below such a folder
+// outside the journal's).
+std::wstring ValidatorName(const std::filesystem::path& file, const std::filesystem::path& journalFolder,
+                           std::wstring& problem)
+{
+    const std::filesystem::path relative =
+        file.lexically_normal().lexically_relative(journalFolder.lexically_normal());
+    const std::wstring name = ToWide(relative.empty() ? file : relative);
+    const std::wstring lower = StringUtil::ToLower(name);
+    if (lower.size() < 4 || lower.find(L".xml") != lower.size() - 4) {
+        problem = L"the name " + name +
+                  L" a validator would get for the point holds \".xml\" before its "
+                  L"extension; the folders between the journal's folder and the point's may not have "
+                  L"\".xml\" in their names";
+        return std::wstring();
+    }
+    return name;
+}
+
+// The working folder for the life of the scope, the old one back after.
+class WorkingFolderScope
+{
+public:
+    explicit WorkingFolderScope(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        m_old = std::filesystem::current_path(error);
+        std::filesystem::current_path(folder, error);
+        m_entered = !error;
+    }
+    ~WorkingFolderScope()
+    {
+        std::error_code error;
+        if (m_entered && !m_old.empty()) {
+            std::filesystem::current_path(m_old, error);
+        }
+    }
+    WorkingFolderScope(const WorkingFolderScope&) = delete;
+    WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    std::filesystem::path m_old;
+    bool m_entered = false;
+};
 
 } // namespace
 
@@ -287,21 +375,40 @@ bool JournalService::RecordPoint(const std::wstring& validatorName, const std::w
     }
     const int number = ++m_pointCount;
     const std::filesystem::path output = PointFile(m_journalFolder, number);
-    const std::wstring relative = ToWide(output.lexically_relative(m_journalFolder));
-    const std::wstring nameProblem = PointNameProblem(output, m_journalFolder);
-    if (!nameProblem.empty()) {
-        return RecordingFailed(number, validatorName, input, nameProblem);
+    std::wstring problem = PointNameProblem(output, m_journalFolder);
+    const std::wstring name =
+        problem.empty() ? ValidatorName(output, m_journalFolder, problem) : std::wstring();
+    if (!problem.empty()) {
+        return RecordingFailed(number, validatorName, input, problem);
     }
     if (!WritePointRecord(output, number, validatorName, input)) {
-        return RecordingFailed(number, validatorName, input, L"cannot write " + relative);
+        return RecordingFailed(number, validatorName, input, L"cannot write " + name);
     }
-    validator->SetValidatorInput(input);
-    if (!validator->GenerateOutputResult(ToWide(output))) {
-        return RecordingFailed(number, validatorName, input, L"the validator made no output for " + relative);
+    const FileStates before = StatesOfFilesNamedAfter(output);
+    std::wstring failure;
+    {
+        const WorkingFolderScope inJournalFolder(m_journalFolder);
+        if (!inJournalFolder.Entered()) {
+            failure = L"cannot enter the journal's folder";
+        } else {
+            validator->SetValidatorInput(input);
+            if (!validator->GenerateOutputResult(name)) {
+                failure = L"the validator made no output for " + name;
+            }
+        }
+    }
+    if (failure.empty() && StatesOfFilesNamedAfter(output) == before) {
+        failure = L"the validator wrote no file for " + name;
+    }
+    if (!failure.empty()) {
+        // The record of a point that is not in the journal would only mislead.
+        std::error_code error;
+        std::filesystem::remove(output, error);
+        return RecordingFailed(number, validatorName, input, failure);
     }
     // A point is written only when replay can compare it.
     AppendLine(L"validate " + JournalRecorder::QuoteWord(validatorName) + L" " +
-               JournalRecorder::QuoteWord(input) + L" " + JournalRecorder::QuoteWord(relative));
+               JournalRecorder::QuoteWord(input) + L" " + JournalRecorder::QuoteWord(name));
     return true;
 }
 
@@ -330,19 +437,29 @@ bool JournalService::ComparePoint(int number, const std::wstring& validatorName,
                               std::wstring());
     }
     const std::filesystem::path result = PointFile(m_resultFolder, number);
-    const std::wstring nameProblem = PointNameProblem(result, m_resultFolder);
-    if (!nameProblem.empty()) {
-        return AddReportEntry(number, validatorName, input, false, nameProblem, std::wstring());
+    const std::filesystem::path recorded = ToPath(output);
+    std::wstring problem = PointNameProblem(result, m_resultFolder);
+    const std::wstring resultName =
+        problem.empty() ? ValidatorName(result, m_journalFolder, problem) : std::wstring();
+    const std::wstring baselineName =
+        problem.empty() ? ValidatorName(recorded.is_absolute() ? recorded : m_journalFolder / recorded,
+                                        m_journalFolder, problem)
+                        : std::wstring();
+    if (!problem.empty()) {
+        return AddReportEntry(number, validatorName, input, false, problem, std::wstring());
     }
     if (!WritePointRecord(result, number, validatorName, input)) {
         DBG_WARN(L"无法写入日志验证点：" + ToWide(result), L"host", L"2027-01-12");
     }
-    const std::filesystem::path recorded = ToPath(output);
-    const std::filesystem::path baseline = recorded.is_absolute() ? recorded : m_journalFolder / recorded;
+    const WorkingFolderScope inJournalFolder(m_journalFolder);
+    if (!inJournalFolder.Entered()) {
+        return AddReportEntry(number, validatorName, input, false, L"cannot enter the journal's folder",
+                              std::wstring());
+    }
     validator->SetValidatorInput(input);
-    const bool generated = validator->GenerateOutputResult(ToWide(result));
+    const bool generated = validator->GenerateOutputResult(resultName);
     std::wstring message;
-    const bool matches = validator->Compare(ToWide(baseline.lexically_normal()), ToWide(result), message);
+    const bool matches = validator->Compare(baselineName, resultName, message);
     if (!generated) {
         message = L"the validator made no result" + (message.empty() ? std::wstring() : L": " + message);
     }
