@@ -24,17 +24,28 @@
 #include "rask/testing/OpenedUrlRecorder.h"
 #include "rask/testing/ScriptedResponder.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QDialog>
-#include <QDoubleSpinBox>
-#include <QKeyEvent>
-#include <QSpinBox>
+#include "rask/ISelection.h"
 #include "tolv/IMepElement.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTextEdit>
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <sstream>
@@ -61,19 +72,18 @@ bool ParseDouble(const std::wstring& text, double& value)
     return StringUtil::ToDouble(text, value);
 }
 
-bool ParseButton(const std::wstring& text, int& button)
+// A spin box's value as typed; false when the widget is none.
+bool SetSpinBoxValue(QWidget* widget, double value)
 {
-    static const std::pair<const wchar_t*, int> names[] = {{L"ok", rask::UiCommonDialog::Ok},
-                                                           {L"yes", rask::UiCommonDialog::Yes},
-                                                           {L"cancel", rask::UiCommonDialog::Cancel},
-                                                           {L"no", rask::UiCommonDialog::No}};
-    for (const auto& [name, value] : names) {
-        if (text == name) {
-            button = value;
-            return true;
-        }
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
+        box->setValue(value);
+        return true;
     }
-    return ParseInt(text, button);
+    if (auto* box = qobject_cast<QSpinBox*>(widget)) {
+        box->setValue(static_cast<int>(value));
+        return true;
+    }
+    return false;
 }
 
 rask::IDocument* CurrentDocument()
@@ -260,7 +270,8 @@ std::vector<std::wstring> JournalRunner::RecordedWords(const std::vector<std::ws
 {
     const bool documentPath = words.size() == 3 && words[0] == L"document" && words[1] != L"new";
     const bool answerPath = words.size() == 3 && words[0] == L"answer" &&
-                            (words[1] == L"open" || words[1] == L"save") && words[2] != L"cancel";
+                            (words[1] == L"open" || words[1] == L"save" || words[1] == L"folder") &&
+                            words[2] != L"cancel";
     if (!documentPath && !answerPath) {
         return words;
     }
@@ -326,6 +337,15 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
                        ? Outcome::Passed
                        : Fail(Outcome::Failed, error);
         }
+        if (argc == 1 && words[1] == L"close") {
+            rask::IDocument* document = CurrentDocument();
+            if (!document) {
+                return Fail(Outcome::Failed, L"no document is open");
+            }
+            return rask::IDocumentManager::Get()->CloseDocument(document)
+                       ? Outcome::Passed
+                       : Fail(Outcome::Failed, L"the document cannot be closed");
+        }
         if ((argc == 1 || argc == 2) && words[1] == L"save") {
             rask::IDocument* document = CurrentDocument();
             if (!document) {
@@ -336,8 +356,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
                                          : manager->SaveDocument(document, error);
             return saved ? Outcome::Passed : Fail(Outcome::Failed, error);
         }
-        return Fail(Outcome::BadJournal,
-                    L"usage: document new [NAME] | document open PATH | document save [PATH]");
+        return Fail(
+            Outcome::BadJournal,
+            L"usage: document new [NAME] | document open PATH | document save [PATH] | document close");
     }
     if (verb == L"element") {
         if (argc < 3 || words[1] != L"add" || (argc != 3 && argc != 9)) {
@@ -379,9 +400,16 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         rask::CommandParameters parameters;
         for (std::size_t i = 2; i < words.size(); ++i) {
             rask::host::JournalRecorder::ParameterWord parameter;
-            if (!rask::host::JournalRecorder::ParseParameterWord(words[i], parameter) ||
-                parameter.isReference) {
+            if (!rask::host::JournalRecorder::ParseParameterWord(words[i], parameter)) {
                 return Fail(Outcome::BadJournal, L"bad parameter " + words[i]);
+            }
+            if (parameter.isReference) {
+                rask::ElementId id;
+                std::wstring error;
+                if (!FindNamedElement(parameter.reference, id, error)) {
+                    return Fail(Outcome::BadJournal, L"bad parameter " + words[i] + L": " + error);
+                }
+                parameter.value = rask::CommandParameterValue(id.AsInt64());
             }
             parameters[parameter.key] = parameter.value;
         }
@@ -393,7 +421,7 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     if (verb == L"answer") {
         if ((argc == 2 || argc == 3) && words[1] == L"box") {
             int button = 0;
-            if (!ParseButton(words[2], button)) {
+            if (!rask::host::JournalRecorder::ParseButtonWord(words[2], button)) {
                 return Fail(Outcome::BadJournal, L"bad button " + words[2]);
             }
             m_responder->AnswerMessageBox(button, argc >= 3 ? words[3] : std::wstring());
@@ -408,7 +436,11 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             }
             return Outcome::Passed;
         }
-        return Fail(Outcome::BadJournal, L"usage: answer box BUTTON [TEXT] | answer open|save PATH|cancel");
+        if (argc == 2 && words[1] == L"folder") {
+            return RunAnswerFolderStep(words[2] == L"cancel" ? std::wstring() : Resolve(words[2]));
+        }
+        return Fail(Outcome::BadJournal,
+                    L"usage: answer box BUTTON [TEXT] | answer open|save|folder PATH|cancel");
     }
     if (verb == L"move" || verb == L"click" || verb == L"down" || verb == L"up" || verb == L"rclick") {
         rask::testing::EventDriver driver;
@@ -460,6 +492,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     }
     if (verb == L"dialog") {
         return RunDialogStep(words);
+    }
+    if (verb == L"select") {
+        return RunSelectStep(words);
     }
     if (verb == L"view") {
         int width = 0;
@@ -524,11 +559,7 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
         if (!ParseDouble(words[3], number)) {
             return Fail(Outcome::BadJournal, L"bad number " + words[3]);
         }
-        if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-            box->setValue(number);
-        } else if (auto* intBox = qobject_cast<QSpinBox*>(widget)) {
-            intBox->setValue(static_cast<int>(number));
-        } else {
+        if (!SetSpinBoxValue(widget, number)) {
             return Fail(Outcome::Failed, words[1] + L" is not a spin box");
         }
         return Outcome::Passed;
@@ -593,76 +624,385 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
                : Fail(Outcome::Failed, L"cannot add pipe");
 }
 
-// dialog NAME [select COMBO ROW]... (click BUTTON | reject): what to do with the next Qt dialog of that
-// object name that a command shows with exec().
-JournalRunner::Outcome JournalRunner::RunDialogStep(const std::vector<std::wstring>& words)
+namespace {
+
+// One thing a dialog step does to its dialog, in the order of the step.
+struct DialogAction
 {
-    struct Change
+    enum class Kind
     {
-        std::wstring combo;
-        int row = 0;
+        Select,
+        Row,
+        Edit,
+        Value,
+        Contains,
+        Check,
+        Click,
+        Reject
     };
-    if (words.size() < 3) {
-        return Fail(Outcome::BadJournal, L"usage: dialog NAME [select COMBO ROW]... click BUTTON|reject");
+    Kind kind = Kind::Click;
+    // The widget's object name (for a button, its text will do).
+    std::wstring name;
+    // edit TEXT, contains TEXT
+    std::wstring text;
+    int row = 0;
+    double value = 0.0;
+    bool on = false;
+};
+
+const wchar_t* const kDialogUsage = L"usage: dialog NAME|class:CLASS [select LIST ROW | row TABLE ROW | "
+                                    L"edit NAME TEXT | value NAME N | check NAME on|off | contains TEXT | "
+                                    L"click BUTTON]... [reject]";
+
+void CloseDialog(QWidget* dialog)
+{
+    if (auto* box = qobject_cast<QDialog*>(dialog)) {
+        box->reject();
+    } else {
+        dialog->close();
     }
-    std::vector<Change> changes;
-    std::wstring button;
-    bool reject = false;
-    for (std::size_t i = 2; i < words.size(); ++i) {
-        if (words[i] == L"select" && i + 2 < words.size()) {
-            Change change;
-            change.combo = words[i + 1];
-            if (!ParseInt(words[i + 2], change.row)) {
-                return Fail(Outcome::BadJournal, L"bad row " + words[i + 2]);
-            }
-            changes.push_back(change);
-            i += 2;
-        } else if (words[i] == L"click" && i + 1 == words.size() - 1) {
-            button = words[++i];
-        } else if (words[i] == L"reject" && i == words.size() - 1) {
-            reject = true;
-        } else {
-            return Fail(Outcome::BadJournal, L"usage: dialog NAME [select COMBO ROW]... click BUTTON|reject");
+}
+
+// A button text as shown, without its mnemonic marks.
+QString ShownText(QString text)
+{
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The button of that object name, else the one showing that text.
+QAbstractButton* FindButton(QWidget* dialog, const QString& name)
+{
+    if (auto* button = dialog->findChild<QAbstractButton*>(name)) {
+        return button;
+    }
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && ShownText(button->text()) == name) {
+            return button;
         }
     }
-    if (button.empty() && !reject) {
-        return Fail(Outcome::BadJournal, L"the dialog step must end with click BUTTON or reject");
+    return nullptr;
+}
+
+// Every text the dialog shows: its title, labels, buttons, fields, lists and tables.
+QStringList ShownTexts(QWidget* dialog)
+{
+    QStringList texts{dialog->windowTitle()};
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        texts << label->text();
     }
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        texts << ShownText(button->text());
+    }
+    for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+        texts << group->title();
+    }
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        texts << edit->text();
+    }
+    for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+        texts << combo->currentText();
+    }
+    for (QTextEdit* edit : dialog->findChildren<QTextEdit*>()) {
+        texts << edit->toPlainText();
+    }
+    for (QPlainTextEdit* edit : dialog->findChildren<QPlainTextEdit*>()) {
+        texts << edit->toPlainText();
+    }
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                texts << model->index(row, column, view->rootIndex()).data().toString();
+            }
+        }
+    }
+    return texts;
+}
+
+// Does the action; empty, or why it could not be done.
+std::wstring RunDialogAction(QWidget* dialog, const DialogAction& action)
+{
+    const QString name = QString::fromStdWString(action.name);
+    switch (action.kind) {
+    case DialogAction::Kind::Select: {
+        auto* combo = dialog->findChild<QComboBox*>(name);
+        if (!combo || action.row < 0 || action.row >= combo->count()) {
+            return L"has no list " + action.name + L" with row " + std::to_wstring(action.row);
+        }
+        combo->setCurrentIndex(action.row);
+        return std::wstring();
+    }
+    case DialogAction::Kind::Row: {
+        auto* view = dialog->findChild<QAbstractItemView*>(name);
+        const QAbstractItemModel* model = view ? view->model() : nullptr;
+        if (!model || action.row < 0 || action.row >= model->rowCount(view->rootIndex())) {
+            return L"has no table " + action.name + L" with row " + std::to_wstring(action.row);
+        }
+        const QModelIndex index = model->index(action.row, 0, view->rootIndex());
+        view->setCurrentIndex(index);
+        if (QItemSelectionModel* selection = view->selectionModel()) {
+            selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        return std::wstring();
+    }
+    case DialogAction::Kind::Edit: {
+        auto* edit = dialog->findChild<QLineEdit*>(name);
+        if (!edit || !edit->isEnabled() || edit->isReadOnly()) {
+            return L"has no line edit " + action.name + L" to type into";
+        }
+        edit->setText(QString::fromStdWString(action.text));
+        return std::wstring();
+    }
+    case DialogAction::Kind::Value: {
+        QWidget* box = dialog->findChild<QAbstractSpinBox*>(name);
+        if (!box || !box->isEnabled() || !SetSpinBoxValue(box, action.value)) {
+            return L"has no spin box " + action.name + L" to set";
+        }
+        return std::wstring();
+    }
+    case DialogAction::Kind::Contains:
+        for (const QString& text : ShownTexts(dialog)) {
+            if (text.contains(QString::fromStdWString(action.text))) {
+                return std::wstring();
+            }
+        }
+        return L"does not show \"" + action.text + L"\"";
+    case DialogAction::Kind::Check: {
+        auto* box = dialog->findChild<QAbstractButton*>(name);
+        if (!box || !box->isCheckable() || !box->isEnabled()) {
+            return L"has no check box " + action.name + L" to tick";
+        }
+        // A click, so that the dialog hears it as a person's.
+        if (box->isChecked() != action.on) {
+            box->click();
+        }
+        if (box->isChecked() != action.on) {
+            return L"keeps " + action.name + (action.on ? L" off" : L" on");
+        }
+        return std::wstring();
+    }
+    case DialogAction::Kind::Click: {
+        QAbstractButton* button = FindButton(dialog, name);
+        if (!button || !button->isEnabled()) {
+            return L"has no button " + action.name + L" to click";
+        }
+        button->click();
+        return std::wstring();
+    }
+    case DialogAction::Kind::Reject:
+        CloseDialog(dialog);
+        return std::wstring();
+    }
+    return std::wstring();
+}
+
+} // namespace
+
+// dialog NAME ACTION... : what to do with the next Qt dialog of that object name (or of that class, for
+// class:CLASS) that a command shows with exec(): pick rows, set fields, tick boxes, check a text and
+// click buttons in order; the dialog must have closed when the actions end (reject closes it).
+JournalRunner::Outcome JournalRunner::RunDialogStep(const std::vector<std::wstring>& words)
+{
+    using Kind = DialogAction::Kind;
+    std::vector<DialogAction> actions;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        const std::wstring& verb = words[i];
+        const std::size_t left = words.size() - 1 - i;
+        DialogAction action;
+        if ((verb == L"select" || verb == L"row") && left >= 2) {
+            action.kind = verb == L"select" ? Kind::Select : Kind::Row;
+            action.name = words[++i];
+            if (!ParseInt(words[++i], action.row)) {
+                return Fail(Outcome::BadJournal, L"bad row " + words[i]);
+            }
+        } else if (verb == L"edit" && left >= 2) {
+            action.kind = Kind::Edit;
+            action.name = words[++i];
+            action.text = words[++i];
+        } else if (verb == L"value" && left >= 2) {
+            action.kind = Kind::Value;
+            action.name = words[++i];
+            if (!ParseDouble(words[++i], action.value)) {
+                return Fail(Outcome::BadJournal, L"bad number " + words[i]);
+            }
+        } else if (verb == L"check" && left >= 2 && (words[i + 2] == L"on" || words[i + 2] == L"off")) {
+            action.kind = Kind::Check;
+            action.name = words[++i];
+            action.on = words[++i] == L"on";
+        } else if (verb == L"contains" && left >= 1) {
+            action.kind = Kind::Contains;
+            action.text = words[++i];
+        } else if (verb == L"click" && left >= 1) {
+            action.kind = Kind::Click;
+            action.name = words[++i];
+        } else if (verb == L"reject" && left == 0) {
+            action.kind = Kind::Reject;
+        } else {
+            return Fail(Outcome::BadJournal, kDialogUsage);
+        }
+        actions.push_back(action);
+    }
+    const bool closes = std::any_of(actions.begin(), actions.end(), [](const DialogAction& action) {
+        return action.kind == Kind::Click || action.kind == Kind::Reject;
+    });
+    if (words.size() < 3 || !closes) {
+        return Fail(Outcome::BadJournal, L"the dialog step must click a button or end with reject");
+    }
+    EnsureDialogDriver();
+    const std::wstring name = words[1];
+    std::vector<std::wstring>* failures = &m_dialogFailures;
+    m_dialogs->WhenShown(QString::fromStdWString(name), [=](QWidget* shown) {
+        const QPointer<QWidget> dialog(shown);
+        for (const DialogAction& action : actions) {
+            if (!dialog || !dialog->isVisible()) {
+                failures->push_back(L"dialog " + name + L" closed before the rest of its step");
+                return;
+            }
+            const std::wstring failure = RunDialogAction(dialog, action);
+            if (!failure.empty()) {
+                failures->push_back(L"dialog " + name + L" " + failure);
+                if (dialog) {
+                    CloseDialog(dialog);
+                }
+                return;
+            }
+        }
+        if (dialog && dialog->isVisible()) {
+            failures->push_back(L"dialog " + name + L" is still open after its step");
+            CloseDialog(dialog);
+        }
+    });
+    return Outcome::Passed;
+}
+
+// answer folder PATH|cancel: the next folder dialog the add-in shows with Qt gets the path typed in and
+// accepted, or is cancelled.
+JournalRunner::Outcome JournalRunner::RunAnswerFolderStep(const std::wstring& folder)
+{
+    EnsureDialogDriver();
+    std::vector<std::wstring>* failures = &m_dialogFailures;
+    m_dialogs->WhenShown(QStringLiteral("class:QFileDialog"), [=](QWidget* shown) {
+        auto* dialog = qobject_cast<QFileDialog*>(shown);
+        // Qt's folder dialog takes folders only (its folder-only mode shows them alone).
+        if (!dialog || (dialog->fileMode() != QFileDialog::Directory &&
+                        !dialog->testOption(QFileDialog::ShowDirsOnly))) {
+            failures->push_back(L"answer folder: the file dialog shown is not a folder dialog");
+            CloseDialog(shown);
+            return;
+        }
+        if (folder.empty()) {
+            dialog->reject();
+            return;
+        }
+        const QString path = QString::fromStdWString(folder);
+        if (!QFileInfo(path).isDir()) {
+            failures->push_back(L"answer folder: there is no folder " + folder);
+            dialog->reject();
+            return;
+        }
+        // Typed into the name field as a person would, else selected.
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            edit->setText(path);
+        } else {
+            dialog->selectFile(path);
+        }
+        // As its accept button does: QFileDialog checks the name, then closes.
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            failures->push_back(L"answer folder: the folder dialog did not take " + folder);
+            dialog->reject();
+        }
+    });
+    return Outcome::Passed;
+}
+
+void JournalRunner::EnsureDialogDriver()
+{
     if (!m_dialogs) {
         m_dialogs = std::make_unique<rask::testing::ModalDialogDriver>();
     }
     m_dialogsExpected = true;
-    const std::wstring name = words[1];
-    std::vector<std::wstring>* failures = &m_dialogFailures;
-    m_dialogs->WhenShown(QString::fromStdWString(name), [=](QWidget* dialog) {
-        for (const Change& change : changes) {
-            auto* combo = dialog->findChild<QComboBox*>(QString::fromStdWString(change.combo));
-            if (!combo || change.row < 0 || change.row >= combo->count()) {
-                failures->push_back(L"dialog " + name + L" has no list " + change.combo + L" with that row");
-                if (auto* box = qobject_cast<QDialog*>(dialog)) {
-                    box->reject();
-                }
-                return;
+}
+
+// select NAME|CATEGORY/NAME|id:N ... | select clear: the current document's selection becomes the named
+// elements, in order, or nothing.
+JournalRunner::Outcome JournalRunner::RunSelectStep(const std::vector<std::wstring>& words)
+{
+    if (words.size() < 2) {
+        return Fail(Outcome::BadJournal, L"usage: select NAME|CATEGORY/NAME|id:N ... | select clear");
+    }
+    rask::IDocument* document = CurrentDocument();
+    if (!document) {
+        return Fail(Outcome::Failed, L"no document is open");
+    }
+    std::vector<rask::ElementId> ids;
+    if (!(words.size() == 2 && words[1] == L"clear")) {
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            rask::ElementId id;
+            std::wstring error;
+            if (!FindNamedElement(words[i], id, error)) {
+                return Fail(Outcome::BadJournal, error);
             }
-            combo->setCurrentIndex(change.row);
+            ids.push_back(id);
         }
-        if (reject) {
-            if (auto* box = qobject_cast<QDialog*>(dialog)) {
-                box->reject();
-            }
-            return;
+    }
+    rask::ISelection* selection = rask::ISelection::Get();
+    selection->Clear(document);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!selection->AddElement(document, ids[i])) {
+            return Fail(Outcome::Failed, L"cannot select " + words[i + 1]);
         }
-        auto* clicked = dialog->findChild<QAbstractButton*>(QString::fromStdWString(button));
-        if (!clicked) {
-            failures->push_back(L"dialog " + name + L" has no button " + button);
-            if (auto* box = qobject_cast<QDialog*>(dialog)) {
-                box->reject();
-            }
-            return;
-        }
-        clicked->click();
-    });
+    }
     return Outcome::Passed;
+}
+
+bool JournalRunner::FindNamedElement(const std::wstring& word, rask::ElementId& id, std::wstring& error) const
+{
+    rask::IDocument* document = CurrentDocument();
+    if (!document) {
+        error = L"no document is open";
+        return false;
+    }
+    if (StringUtil::StartWith(word, L"id:")) {
+        std::int64_t number = -1;
+        if (!rask::host::JournalRecorder::ParseInt64(word.substr(3), number) ||
+            !document->GetElement(rask::ElementId(number))) {
+            error = L"no element has the id " + word.substr(3);
+            return false;
+        }
+        id = rask::ElementId(number);
+        return true;
+    }
+    std::vector<rask::IElement*> candidates;
+    std::wstring name = word;
+    const std::size_t slash = word.find(L'/');
+    const rask::UniIdentity category = slash == std::wstring::npos
+                                           ? rask::UniIdentity()
+                                           : rask::testing::FindCategoryByName(word.substr(0, slash));
+    if (category.IsValid()) {
+        candidates = document->GetElementsByCategory(category);
+        name = word.substr(slash + 1);
+    } else {
+        candidates = document->GetAllElements();
+    }
+    std::vector<rask::ElementId> found;
+    for (const rask::IElement* element : candidates) {
+        const rask::IElementBasicInformation* information =
+            element ? element->GetBasicInformation() : nullptr;
+        if (information && information->GetName() == name) {
+            found.push_back(element->GetElementId());
+        }
+    }
+    if (found.size() != 1) {
+        error = found.empty() ? L"no element is named " + word
+                              : std::to_wstring(found.size()) + L" elements are named " + word +
+                                    L"; name one as CATEGORY/NAME or id:N";
+        return false;
+    }
+    id = found.front();
+    return true;
 }
 
 JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>& words)

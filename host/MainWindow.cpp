@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "WindowDialogs.h"
 #include "WindowRecorder.h"
 
 #include "rask/IAction.h"
@@ -9,9 +10,11 @@
 #include "rask/IMainWindow.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUiView.h"
+#include "rask/UiCommonDialog.h"
 
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
+#include "rask/testing/JournalControl.h"
 #include "rask/testing/JournalRecorder.h"
 
 #include <QAction>
@@ -185,7 +188,8 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_canvas(new CanvasWidget(this)), m_promptTimer(new QTimer(this)),
-      m_recorder(new WindowRecorder(this)), m_registration(std::make_unique<MainWindowRegistration>(this))
+      m_recorder(new WindowRecorder(this)), m_registration(std::make_unique<MainWindowRegistration>(this)),
+      m_dialogs(std::make_unique<WindowDialogs>(this))
 {
     setWindowTitle(QStringLiteral("tolvhost"));
     setObjectName(QStringLiteral("tolvhostMainWindow"));
@@ -207,6 +211,7 @@ MainWindow::MainWindow(QWidget* parent)
     });
     connect(m_stopRecording, &QAction::triggered, this, &MainWindow::StopRecording);
     connect(m_canvas, &CanvasWidget::EventHandled, this, &MainWindow::RefreshPrompt);
+    connect(m_canvas, &CanvasWidget::EventHandled, this, &MainWindow::CheckRecordedPoints);
     connect(m_promptTimer, &QTimer::timeout, this, &MainWindow::Refresh);
     m_promptTimer->start(200);
     statusBar();
@@ -222,6 +227,7 @@ MainWindow::~MainWindow()
 bool MainWindow::StartRecording(const std::filesystem::path& journal, std::wstring& error)
 {
     const bool started = m_recorder->Start(journal, m_canvas->width(), m_canvas->height(), error);
+    m_recordingFailuresSeen = rask::testing::JournalControl::GetRecordingFailures().size();
     m_startRecording->setEnabled(!started);
     m_stopRecording->setEnabled(started);
     return started;
@@ -251,6 +257,7 @@ void MainWindow::RebuildCommandMenu()
             rask::ICommandManager::Get()->RunCommand(id);
             m_canvas->update();
             RefreshPrompt();
+            CheckRecordedPoints();
         });
     }
 }
@@ -273,6 +280,25 @@ void MainWindow::Refresh()
 {
     m_canvas->update();
     RefreshPrompt();
+    CheckRecordedPoints();
+}
+
+void MainWindow::CheckRecordedPoints()
+{
+    if (!IsRecording()) {
+        return;
+    }
+    const std::vector<std::wstring> failures = rask::testing::JournalControl::GetRecordingFailures();
+    if (failures.size() <= m_recordingFailuresSeen) {
+        return;
+    }
+    const std::wstring failure = failures[m_recordingFailuresSeen];
+    m_recordingFailuresSeen = failures.size();
+    // Stopped first: the box's own event loop runs this check again.
+    StopRecording();
+    WindowDialogs::ShowMessageBox(this, L"记录日志",
+                                  L"日志记录已停止，因为有一个验证点无法记录：\n" + failure,
+                                  rask::UiCommonDialog::Ok, true);
 }
 
 } // namespace tolvhost

@@ -2,6 +2,7 @@
 
 #include "JournalLine.h"
 #include "WidgetPath.h"
+#include "WindowDialogs.h"
 
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
@@ -190,7 +191,8 @@ bool WindowRecorder::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!m_recording || m_dispatching || !widget || widget->window() == m_mainWindow) {
+    if (!m_recording || m_dispatching || !widget || widget->window() == m_mainWindow ||
+        WindowDialogs::IsHostDialog(widget->window())) {
         return QObject::eventFilter(watched, event);
     }
     if (type == QEvent::Show) {

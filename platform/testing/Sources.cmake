@@ -13,4 +13,6 @@ target_sources(tolvplatform PRIVATE
   testing/src/HostApplication.cpp
   testing/include/rask/testing/ModalDialogDriver.h
   testing/src/ModalDialogDriver.cpp
+  testing/include/rask/testing/DialogResponder.h
+  testing/src/DialogResponder.cpp
 )

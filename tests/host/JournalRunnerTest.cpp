@@ -6,9 +6,11 @@
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
+#include "rask/IDocumentManager.h"
 #include "rask/IElement.h"
 #include "rask/IFamily.h"
 #include "rask/IGenericElement.h"
+#include "rask/ISelection.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUserTransaction.h"
@@ -510,6 +512,86 @@ TEST_F(JournalRunnerTest, RecordedCommandsReplayWithTheirParametersAsTheyWere)
     }
     EXPECT_EQ(replayed, recorded);
     EXPECT_EQ(replayed.size(), odd.size());
+}
+
+// Elements named by a journal: NAME, CATEGORY/NAME where a name is shared, id:N. A missing or ambiguous
+// name is a bad line.
+TEST_F(JournalRunnerTest, SelectAndReferencesNameElements)
+{
+    ASSERT_EQ(
+        Run({L"document new", L"element add 甲 BICU_GENERIC_MODEL", L"element add 乙 BICU_GENERIC_MODEL",
+             L"element add 同名 BICU_GENERIC_MODEL", L"level add 同名 3000", L"select 乙 甲"}),
+        Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    rask::IDocument* document = CurrentDocument();
+    ASSERT_NE(document, nullptr);
+    const auto idOf = [document](const std::wstring& name, const rask::UniIdentity& category) {
+        for (rask::IElement* element : document->GetElementsByCategory(category)) {
+            if (element->GetBasicInformation()->GetName() == name) {
+                return element->GetElementId();
+            }
+        }
+        return rask::ElementId::InvalidID;
+    };
+    const rask::UniIdentity generic = rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
+    const rask::ElementId first = idOf(L"甲", generic);
+    const rask::ElementId second = idOf(L"乙", generic);
+    const rask::ElementId shared = idOf(L"同名", generic);
+    rask::ISelection* selection = rask::ISelection::Get();
+    EXPECT_EQ(selection->GetSelectedElements(document), (std::vector<rask::ElementId>{second, first}));
+
+    const std::wstring firstId = L"id:" + first.AsWString();
+    EXPECT_EQ(Run({L"select BICU_GENERIC_MODEL/同名 " + firstId}), Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(selection->GetSelectedElements(document), (std::vector<rask::ElementId>{shared, first}));
+    EXPECT_EQ(Run({L"select clear"}), Outcome::Passed) << rask::StringUtil::ToString(Error());
+    EXPECT_TRUE(selection->GetSelectedElements(document).empty());
+
+    EXPECT_EQ(Run({L"command journalTestParameters a=ref:乙 b=ref:BICU_GENERIC_MODEL/同名 c=ref:" + firstId}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    for (const std::wstring& text : {L"a=int64:" + second.AsWString(), L"b=int64:" + shared.AsWString(),
+                                     L"c=int64:" + first.AsWString()}) {
+        EXPECT_TRUE(m_notifications->Contains(NotificationType::Information, text))
+            << rask::StringUtil::ToString(text);
+    }
+
+    const struct
+    {
+        std::wstring line;
+        std::wstring error;
+    } bad[] = {
+        {L"select 丙", L"line 1: no element is named 丙"},
+        {L"select 甲 同名", L"line 1: 2 elements are named 同名; name one as CATEGORY/NAME or id:N"},
+        {L"select id:999999", L"line 1: no element has the id 999999"},
+        {L"select BICU_PIPE_CURVE/甲", L"line 1: no element is named BICU_PIPE_CURVE/甲"},
+        {L"select", L"line 1: usage: select"},
+        {L"command journalTestParameters a=ref:同名",
+         L"line 1: bad parameter a=ref:同名: 2 elements are named 同名"},
+        {L"command journalTestParameters a=ref:", L"line 1: bad parameter a=ref:"},
+    };
+    selection->AddElement(document, first);
+    for (const auto& c : bad) {
+        SCOPED_TRACE(rask::StringUtil::ToString(c.line));
+        EXPECT_EQ(Run({c.line}), Outcome::BadJournal);
+        EXPECT_EQ(Error().rfind(c.error, 0), 0u) << rask::StringUtil::ToString(Error());
+    }
+    // A bad line changes no selection.
+    EXPECT_EQ(selection->GetSelectedElements(document), std::vector<rask::ElementId>{first});
+}
+
+TEST_F(JournalRunnerTest, DocumentCloseClosesTheCurrentDocument)
+{
+    EXPECT_EQ(Run({L"document new 甲", L"element add a BICU_GENERIC_MODEL", L"document new 乙",
+                   L"document close", L"expect elements 1", L"document close"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(CurrentDocument(), nullptr);
+    EXPECT_TRUE(rask::IDocumentManager::Get()->GetOpenMainDocuments().empty());
+    EXPECT_EQ(Run({L"document close"}), Outcome::Failed);
+    EXPECT_EQ(Error(), L"line 1: no document is open");
+    EXPECT_EQ(Run({L"document new", L"document close now"}), Outcome::BadJournal);
+    EXPECT_EQ(Error().rfind(L"line 2: usage: document", 0), 0u);
 }
 
 TEST_F(JournalRunnerTest, ViewEventsReachTheRunningAction)

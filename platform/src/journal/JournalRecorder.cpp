@@ -5,10 +5,12 @@
 #include "journal/JournalService.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
+#include "rask/UiCommonDialog.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cwctype>
+#include <utility>
 
 namespace rask::host {
 
@@ -22,18 +24,6 @@ const wchar_t* const kInt64Tag = L"int64:";
 const wchar_t* const kIntTag = L"int:";
 const wchar_t* const kTextTag = L"text:";
 const wchar_t* const kRefTag = L"ref:";
-
-// Whole decimal text only: ids above 2^53 must arrive exactly, so no detour through double.
-bool ParseInt64(const std::wstring& text, std::int64_t& value)
-{
-    const std::string digits = StringUtil::ToString(text);
-    if (digits.empty()) {
-        return false;
-    }
-    const char* end = digits.data() + digits.size();
-    const auto [last, error] = std::from_chars(digits.data(), end, value);
-    return error == std::errc() && last == end;
-}
 
 bool HasValueTag(const std::wstring& text)
 {
@@ -80,6 +70,58 @@ bool JournalRecorder::AppendViewEvent(const std::wstring& verb, int x, int y)
 bool JournalRecorder::AppendKey(const std::wstring& key)
 {
     return AppendWords({L"key", key});
+}
+
+namespace {
+
+const std::pair<const wchar_t*, int> kButtonWords[] = {{L"ok", UiCommonDialog::Ok},
+                                                       {L"yes", UiCommonDialog::Yes},
+                                                       {L"cancel", UiCommonDialog::Cancel},
+                                                       {L"no", UiCommonDialog::No}};
+
+} // namespace
+
+std::wstring JournalRecorder::ButtonWord(int button)
+{
+    for (const auto& [word, value] : kButtonWords) {
+        if (value == button) {
+            return word;
+        }
+    }
+    return std::to_wstring(button);
+}
+
+bool JournalRecorder::ParseButtonWord(const std::wstring& word, int& button)
+{
+    for (const auto& [name, value] : kButtonWords) {
+        if (word == name) {
+            button = value;
+            return true;
+        }
+    }
+    return StringUtil::ToInt(word, button);
+}
+
+bool JournalRecorder::AppendMessageBoxAnswer(int button, const std::wstring& title)
+{
+    std::vector<std::wstring> words{L"answer", L"box", ButtonWord(button)};
+    if (!title.empty()) {
+        words.push_back(title);
+    }
+    return JournalService::Instance().InsertBeforeStep(JoinWords(words));
+}
+
+bool JournalRecorder::AppendFileDialogAnswer(bool save, const std::wstring& path)
+{
+    std::wstring answer = L"cancel";
+    if (!path.empty()) {
+        const std::filesystem::path file = ToFsPath(path).lexically_normal();
+        const std::filesystem::path relative =
+            file.lexically_relative(JournalService::Instance().GetJournalFolder().lexically_normal());
+        answer = FromFsPath(relative.empty() ? file : relative);
+    }
+    return JournalService::Instance().InsertBeforeStep(
+        JoinWords({L"answer", save ? L"save" : L"open", answer}));
 }
 
 JournalRecorder::StepScope::StepScope()
@@ -203,6 +245,18 @@ bool JournalRecorder::ReadLines(const std::filesystem::path& journal, std::vecto
         start = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
     }
     return true;
+}
+
+// Whole decimal text only: ids above 2^53 must arrive exactly, so no detour through double.
+bool JournalRecorder::ParseInt64(const std::wstring& text, std::int64_t& value)
+{
+    const std::string digits = StringUtil::ToString(text);
+    if (digits.empty()) {
+        return false;
+    }
+    const char* end = digits.data() + digits.size();
+    const auto [last, error] = std::from_chars(digits.data(), end, value);
+    return error == std::errc() && last == end;
 }
 
 bool JournalRecorder::ParseParameterWord(const std::wstring& word, ParameterWord& parameter)

@@ -263,6 +263,8 @@ bool JournalService::StartRecording(const std::filesystem::path& journal)
     m_journalFolder = absolute.parent_path();
     m_report.clear();
     m_recordingFailures.clear();
+    m_stepStart = 0;
+    m_stepText.clear();
     m_mode = Mode::Recording;
     return true;
 }
@@ -316,9 +318,38 @@ bool JournalService::AppendLine(const std::wstring& line)
     if (m_mode != Mode::Recording) {
         return false;
     }
-    m_out << StringUtil::ToString(line) << "\r\n";
+    m_stepStart = m_out.tellp();
+    m_stepText.clear();
+    return AppendToStep(line);
+}
+
+bool JournalService::AppendToStep(const std::wstring& line)
+{
+    if (m_mode != Mode::Recording) {
+        return false;
+    }
+    const std::string bytes = StringUtil::ToString(line) + "\r\n";
+    m_stepText += bytes;
+    m_out << bytes;
     // Flushed per line: a crash keeps the steps recorded so far.
     m_out.flush();
+    return static_cast<bool>(m_out);
+}
+
+bool JournalService::InsertBeforeStep(const std::wstring& line)
+{
+    if (m_mode != Mode::Recording) {
+        return false;
+    }
+    if (m_stepText.empty()) {
+        return AppendLine(line);
+    }
+    const std::string bytes = StringUtil::ToString(line) + "\r\n";
+    // The step and what followed it are written again after the inserted line.
+    m_out.seekp(m_stepStart);
+    m_out << bytes << m_stepText;
+    m_out.flush();
+    m_stepStart += static_cast<std::streamoff>(bytes.size());
     return static_cast<bool>(m_out);
 }
 
@@ -407,8 +438,8 @@ bool JournalService::RecordPoint(const std::wstring& validatorName, const std::w
         return RecordingFailed(number, validatorName, input, failure);
     }
     // A point is written only when replay can compare it.
-    AppendLine(L"validate " + JournalRecorder::QuoteWord(validatorName) + L" " +
-               JournalRecorder::QuoteWord(input) + L" " + JournalRecorder::QuoteWord(name));
+    AppendToStep(L"validate " + JournalRecorder::QuoteWord(validatorName) + L" " +
+                 JournalRecorder::QuoteWord(input) + L" " + JournalRecorder::QuoteWord(name));
     return true;
 }
 

@@ -30,8 +30,14 @@ public:
     const std::vector<std::wstring>& GetRecordingFailures() const { return m_recordingFailures; }
     std::wstring FormatReport() const;
 
-    // Appends a line while recording.
+    // Recording: appends the line of a step.
     bool AppendLine(const std::wstring& line);
+    // Appends a line that belongs to the last step (a validation point it made).
+    bool AppendToStep(const std::wstring& line);
+    // Writes the line before the last step and what belongs to it: an answer to a dialog the step showed,
+    // which a replay must have before the step runs.
+    bool InsertBeforeStep(const std::wstring& line);
+    const std::filesystem::path& GetJournalFolder() const { return m_journalFolder; }
     // Called by the command manager for each command it runs from outside a command.
     void OnCommandRun(const std::wstring& commandId, const CommandParameters& parameters);
     void PauseCommandRecording() { ++m_commandPause; }
@@ -64,6 +70,9 @@ private:
     std::filesystem::path m_journalFolder;
     std::filesystem::path m_resultFolder;
     std::ofstream m_out;
+    // Where the last step's line starts in the journal, and the text from there on.
+    std::streampos m_stepStart = 0;
+    std::string m_stepText;
     int m_pointCount = 0;
     int m_commandPause = 0;
     // Replaying: the journal's `validate` lines in order; point n is element n - 1.

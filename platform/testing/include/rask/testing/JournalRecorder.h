@@ -3,6 +3,7 @@
 #include "rask/CommandParameters.h"
 #include "rask/RaskExport.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ public:
     static bool AppendViewEvent(const std::wstring& verb, int x, int y);
     // key esc|enter|CODE
     static bool AppendKey(const std::wstring& key);
+    // The answer a person gave to one of the host's dialogs during the step being recorded, written before
+    // that step so that a replay has it ready: answer box BUTTON [TITLE], answer open|save PATH|cancel
+    // (an empty path: cancelled; made relative to the journal's folder).
+    static bool AppendMessageBoxAnswer(int button, const std::wstring& title);
+    static bool AppendFileDialogAnswer(bool save, const std::wstring& path);
+    // A button of a box as answer box names it: ok, yes, cancel, no, or its flag in decimal.
+    static std::wstring ButtonWord(int button);
+    static bool ParseButtonWord(const std::wstring& word, int& button);
 
     // While one is alive, commands that the command manager runs are not recorded: the recorded step
     // that runs them (a click, a key) replays them.
@@ -60,6 +69,8 @@ public:
         std::wstring reference;
     };
     static bool ParseParameterWord(const std::wstring& word, ParameterWord& parameter);
+    // A whole decimal 64-bit number, as in int64:N (no detour through double).
+    static bool ParseInt64(const std::wstring& text, std::int64_t& value);
     // The word ParseParameterWord reads back as key and value; false for a key it cannot read back.
     static bool FormatParameterWord(const std::wstring& key, const CommandParameterValue& value,
                                     std::wstring& word);
