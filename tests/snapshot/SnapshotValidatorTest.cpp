@@ -142,6 +142,33 @@ protected:
         Snap(validator, kCentreInput, result);
     }
 
+    // Snapshots below the folders given (in their validator/), named by the stem: the unchanged one passes
+    // and leaves only its image, the changed one fails naming its difference image and leaves the evidence.
+    void ExpectUnchangedPassesAndChangedFails(const fs::path& baselineFolder, const fs::path& sameFolder,
+                                              const fs::path& changedFolder, const std::string& stem)
+    {
+        const fs::path baseline = OutputIn(baselineFolder, stem + ".xml");
+        const fs::path same = OutputIn(sameFolder, stem + ".xml");
+        const fs::path changed = OutputIn(changedFolder, stem + ".xml");
+        tolv::SnapshotValidator validator;
+        Snap(validator, kCentreInput, baseline);
+        Snap(validator, kCentreInput, same);
+        ChangeModel();
+        Snap(validator, kCentreInput, changed);
+
+        std::wstring message;
+        EXPECT_TRUE(validator.Compare(Wide(baseline), Wide(same), message))
+            << rask::StringUtil::ToString(message);
+        EXPECT_EQ(FileNames(same.parent_path()), std::set<std::string>{stem + ".png"});
+        EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(changed), message));
+        EXPECT_EQ(message, DifferenceMessage(L"1.0", rask::StringUtil::ToWString(stem + "_diff.png")));
+        EXPECT_EQ(FileNames(changed.parent_path()),
+                  (std::set<std::string>{stem + ".png", stem + "_diff.png", stem + "_phash_output.txt",
+                                         stem + "_rmse_output.txt", stem + "_baseline.png"}));
+        EXPECT_FALSE(LoadImage(changed.parent_path() / (stem + "_diff.png")).isNull());
+        BuildScene();
+    }
+
     EnvironmentGuard m_tool{"TOLV_IMAGE_TOOL"};
     EnvironmentGuard m_timeout{"TOLV_IMAGE_TOOL_TIMEOUT_MS"};
     std::unique_ptr<rask::testing::SceneBuilder> m_scene;
@@ -618,29 +645,8 @@ TEST_F(SnapshotMetricTest, HungToolIsStoppedByTheTimeout)
 TEST_F(SnapshotValidatorTest, NamesWithShellAndToolCharactersWork)
 {
     const fs::path root = TempPath() / "a b \"dq\" 'sq' ; & $(touch canary) `touch canary` [1] @at" / "-lead";
-    const std::string name = "-case [1] @1;&$(touch canary).xml";
-    const std::string stem = "-case [1] @1;&$(touch canary)";
-    const fs::path baseline = OutputIn(root / "baseline $HOME", name);
-    const fs::path same = OutputIn(root / "same|<x>", name);
-    const fs::path changed = OutputIn(root / "changed", name);
-
-    tolv::SnapshotValidator validator;
-    Snap(validator, kCentreInput, baseline);
-    Snap(validator, kCentreInput, same);
-    ChangeModel();
-    Snap(validator, kCentreInput, changed);
-
-    std::wstring message;
-    EXPECT_TRUE(validator.Compare(Wide(baseline), Wide(same), message))
-        << rask::StringUtil::ToString(message);
-    EXPECT_EQ(FileNames(same.parent_path()), std::set<std::string>{stem + ".png"});
-
-    EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(changed), message));
-    EXPECT_EQ(message, DifferenceMessage(L"1.0", rask::StringUtil::ToWString(stem + "_diff.png")));
-    EXPECT_EQ(FileNames(changed.parent_path()),
-              (std::set<std::string>{stem + ".png", stem + "_diff.png", stem + "_phash_output.txt",
-                                     stem + "_rmse_output.txt", stem + "_baseline.png"}));
-    EXPECT_FALSE(LoadImage(changed.parent_path() / (stem + "_diff.png")).isNull());
+    ExpectUnchangedPassesAndChangedFails(root / "baseline $HOME", root / "same|<x>", root / "changed",
+                                         "-case [1] @1;&$(touch canary)");
     EXPECT_TRUE(FilesNamed(TempPath(), "canary").empty());
     EXPECT_FALSE(fs::exists("canary"));
 }
@@ -746,24 +752,8 @@ TEST_F(SnapshotValidatorTest, PercentInNamesIsNoPatternOfTheTool)
     for (const char* folderName : folders) {
         SCOPED_TRACE(folderName);
         const fs::path root = TempPath() / "percent" / folderName;
-        const std::string stem = std::string("case%d ") + folderName;
-        const fs::path baseline = OutputIn(root / "baseline", stem + ".xml");
-        const fs::path same = OutputIn(root / "same", stem + ".xml");
-        const fs::path changed = OutputIn(root / "changed", stem + ".xml");
-        tolv::SnapshotValidator validator;
-        Snap(validator, kCentreInput, baseline);
-        Snap(validator, kCentreInput, same);
-        ChangeModel();
-        Snap(validator, kCentreInput, changed);
-
-        std::wstring message;
-        EXPECT_TRUE(validator.Compare(Wide(baseline), Wide(same), message))
-            << rask::StringUtil::ToString(message);
-        EXPECT_EQ(FileNames(same.parent_path()), std::set<std::string>{stem + ".png"});
-        EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(changed), message));
-        EXPECT_EQ(message, DifferenceMessage(L"1.0", rask::StringUtil::ToWString(stem + "_diff.png")));
-        EXPECT_FALSE(LoadImage(changed.parent_path() / (stem + "_diff.png")).isNull());
-        BuildScene();
+        ExpectUnchangedPassesAndChangedFails(root / "baseline", root / "same", root / "changed",
+                                             std::string("case%d ") + folderName);
     }
     // Every file is one the validator names; none landed where a pattern would lead.
     for (const auto& entry : fs::recursive_directory_iterator(TempPath() / "percent")) {

@@ -258,6 +258,18 @@ protected:
         return QPoint(x, y);
     }
 
+    // The window closed, every document too, then the journal replayed by tolvhost's runner.
+    void ReplayInAFreshSession(const std::filesystem::path& journal)
+    {
+        m_window.reset();
+        rask::testing::HostTestApi::ResetSession();
+        std::ostringstream out;
+        tolvhost::JournalRunner runner(out);
+        ASSERT_EQ(runner.RunFile(journal), tolvhost::JournalRunner::Outcome::Passed)
+            << rask::StringUtil::ToString(runner.GetError()) << "\n"
+            << out.str();
+    }
+
     std::unique_ptr<rask::testing::SceneBuilder> m_scene;
     std::unique_ptr<tolvhost::MainWindow> m_window;
 };
@@ -542,14 +554,8 @@ TEST_F(MainWindowTest, RecordsAJournalThatReplaysToTheSameEffects)
 
     // Replayed in a fresh session: the same world point, key and value.
     const std::vector<Vector3d> recordedClicks = seen.clicks;
-    m_window.reset();
     seen = Seen();
-    rask::testing::HostTestApi::ResetSession();
-    std::ostringstream out;
-    tolvhost::JournalRunner runner(out);
-    ASSERT_EQ(runner.RunFile(journal), tolvhost::JournalRunner::Outcome::Passed)
-        << rask::StringUtil::ToString(runner.GetError()) << "\n"
-        << out.str();
+    ASSERT_NO_FATAL_FAILURE(ReplayInAFreshSession(journal));
     ASSERT_EQ(seen.clicks.size(), 1u);
     EXPECT_EQ(seen.clicks[0].X(), recordedClicks[0].X());
     EXPECT_EQ(seen.clicks[0].Y(), recordedClicks[0].Y());
@@ -611,15 +617,9 @@ TEST_F(MainWindowTest, RecordsTheAnswersToItsDialogsBeforeTheStepsThatAsked)
                                                "answer open \"data/输入 1.txt\"",
                                                "command " + rask::StringUtil::ToString(openId)}));
 
-    m_window.reset();
     boxAnswer.clear();
     openAnswer.clear();
-    rask::testing::HostTestApi::ResetSession();
-    std::ostringstream out;
-    tolvhost::JournalRunner runner(out);
-    ASSERT_EQ(runner.RunFile(journal), tolvhost::JournalRunner::Outcome::Passed)
-        << rask::StringUtil::ToString(runner.GetError()) << "\n"
-        << out.str();
+    ASSERT_NO_FATAL_FAILURE(ReplayInAFreshSession(journal));
     EXPECT_EQ(boxAnswer, L"2");
     EXPECT_EQ(openAnswer, rask::StringUtil::ToWString(data.string()));
 }
