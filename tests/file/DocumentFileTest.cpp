@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/FileSystem.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/ILinkDocumentType.h"
@@ -9,7 +10,14 @@
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <clocale>
@@ -372,6 +380,124 @@ TEST_F(DocumentFileTest, FailedSaveReportsWhyAndChangesNoFile)
     EXPECT_FALSE(Manager().SaveDocument(fresh.GetDocument(), error));
     EXPECT_NE(error.find(L"新项目"), std::wstring::npos) << Utf8(error);
     EXPECT_FALSE(Manager().SaveDocument(nullptr, existing, error));
+}
+
+TEST_F(DocumentFileTest, SaveIsRefusedOverAnotherOpenDocumentsFileAndOverAReadOnlyFile)
+{
+    rask::testing::SceneBuilder first(L"第一");
+    first.AddLevel(L"一层", 0.0);
+    const std::wstring claimed = TempFile(L"第一.vem");
+    Save(first.GetDocument(), claimed);
+    std::filesystem::create_symlink(FsPath(claimed), TempPath() / "alias.vem");
+    std::filesystem::create_directories(FsPath(TempFile(L"子")));
+    const std::wstring readOnly = TempFile(L"只读.vem");
+    WriteBytes(readOnly, "kept");
+    std::filesystem::permissions(FsPath(readOnly), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+    const std::string claimedBytes = ReadBytes(claimed);
+
+    rask::testing::SceneBuilder second(L"第二");
+    second.AddLevel(L"二层", 3000.0);
+    struct RefusedSave
+    {
+        std::wstring path;
+        std::wstring reason;
+        std::string bytes;
+    };
+    for (const RefusedSave& refused :
+         {RefusedSave{claimed, L"the open document \"第一\" has this file", claimedBytes},
+          RefusedSave{TempFile(L"alias.vem"), L"the open document \"第一\" has this file", claimedBytes},
+          RefusedSave{TempFile(L"子/../第一.vem"), L"the open document \"第一\" has this file", claimedBytes},
+          RefusedSave{readOnly, L"the file is read-only", "kept"}}) {
+        SCOPED_TRACE(Utf8(refused.path));
+        std::wstring error;
+        EXPECT_FALSE(Manager().SaveDocument(second.GetDocument(), refused.path, error));
+        EXPECT_NE(error.find(L"cannot be saved: " + refused.reason), std::wstring::npos) << Utf8(error);
+        EXPECT_EQ(ReadBytes(refused.path), refused.bytes);
+        EXPECT_TRUE(second.GetDocument()->GetFilePath().empty());
+    }
+    // The document that has the file saves to it, and the other one to a file of its own.
+    Save(first.GetDocument(), claimed);
+    Save(second.GetDocument(), TempFile(L"第二.vem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / "alias.vem"));
+}
+
+TEST_F(DocumentFileTest, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
+{
+    rask::testing::SceneBuilder scene;
+    scene.AddLevel(L"一层", 1500.0);
+    std::filesystem::create_directories(TempPath() / "real");
+    const std::wstring target = TempFile(L"real/模型.vem");
+    WriteBytes(target, "old");
+    // A link to a link to the file, relative as links usually are.
+    std::filesystem::create_symlink("real/模型.vem", TempPath() / "inner.vem");
+    std::filesystem::create_symlink("inner.vem", TempPath() / "outer.vem");
+
+    Save(scene.GetDocument(), TempFile(L"outer.vem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / "outer.vem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / "inner.vem"));
+    EXPECT_EQ(ParseJson(ReadBytes(target))["format"].asString(), "tolv-document");
+    EXPECT_EQ(scene.GetDocument()->GetFilePath(), TempFile(L"outer.vem"));
+    // The temporary file was made beside the target, and is gone.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(TempPath() / "real")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{Utf8(L"模型.vem")});
+}
+
+TEST_F(DocumentFileTest, NextSaveRemovesWhatAKilledSaveLeftButNotASaveGoingOn)
+{
+    rask::testing::SceneBuilder scene(L"大");
+    scene.AddManyElements(50000, BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    const std::wstring source = TempFile(L"source.vem");
+    Save(scene.GetDocument(), source);
+    std::filesystem::create_directories(TempPath() / "out");
+    const std::wstring target = TempFile(L"out/目标.vem");
+    const std::string prefix = Utf8(rask::FileUtility::TempSaveName(L"目标.vem"));
+    const auto tempFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(TempPath() / "out")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+
+    // A child saves the document over and over; it is killed while one of its temporary files exists
+    // (again should the kill come just after the file was renamed).
+    for (int attempt = 0; attempt < 5 && tempFiles().empty(); ++attempt) {
+        QProcess child;
+        child.start(QString::fromUtf8(FILE_SAVE_LOOP),
+                    {QString::fromStdWString(source), QString::fromStdWString(target)});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        while (tempFiles().empty() && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+        }
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().data();
+    }
+    ASSERT_EQ(tempFiles().size(), 1u);
+
+    // A save going on holds its temporary file: the next save leaves that one alone.
+    const std::wstring busy = TempFile(L"out/" + rask::FileUtility::TempSaveName(L"目标.vem") + L"busy01");
+    WriteBytes(busy, "in progress");
+    const int busyFd = open(Utf8(busy).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busyFd, 0);
+    ASSERT_EQ(flock(busyFd, LOCK_EX), 0);
+
+    Save(scene.GetDocument(), target);
+    EXPECT_EQ(tempFiles(), std::vector<std::string>{Utf8(L"busy01").insert(0, prefix)});
+    close(busyFd);
+    Save(scene.GetDocument(), target);
+    EXPECT_TRUE(tempFiles().empty());
+    std::wstring error;
+    EXPECT_NE(IDocumentManager::ReadDocumentFile(target, error), nullptr) << Utf8(error);
 }
 
 TEST_F(DocumentFileTest, NumbersAreWrittenAndReadTheSameInADecimalCommaLocale)
