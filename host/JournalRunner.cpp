@@ -3,6 +3,7 @@
 #include "JournalLine.h"
 #include "WidgetPath.h"
 #include "rask/IAction.h"
+#include "rask/FilePath.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
 #include "rask/ICommandManager.h"
@@ -132,11 +133,10 @@ JournalRunner::Outcome JournalRunner::Fail(Outcome outcome, const std::wstring& 
     return outcome;
 }
 
-// Through UTF-8: std::filesystem's own wide conversion follows the C++ locale, which is "C" here.
 std::wstring JournalRunner::Resolve(const std::wstring& path) const
 {
-    const std::filesystem::path p(StringUtil::ToString(path));
-    return StringUtil::ToWString((p.is_absolute() ? p : m_baseDirectory / p).string());
+    const std::filesystem::path p = rask::FilePath::ToFsPath(path);
+    return rask::FilePath::FromFsPath(p.is_absolute() ? p : m_baseDirectory / p);
 }
 
 void JournalRunner::PrintNewMessages()
@@ -172,7 +172,7 @@ JournalRunner::Outcome JournalRunner::RunFile(const std::filesystem::path& journ
     std::vector<std::wstring> lines;
     std::wstring error;
     if (!rask::host::JournalRecorder::ReadLines(journal, lines, error)) {
-        m_error = L"cannot open journal " + StringUtil::ToWString(journal.string()) + L": " + error;
+        m_error = L"cannot open journal " + rask::FilePath::FromFsPath(journal) + L": " + error;
         return Outcome::BadJournal;
     }
     std::filesystem::path base = journal.parent_path();
@@ -276,9 +276,9 @@ std::vector<std::wstring> JournalRunner::RecordedWords(const std::vector<std::ws
         return words;
     }
     std::vector<std::wstring> recorded = words;
-    const std::filesystem::path absolute(Utf8(Resolve(words[2])));
+    const std::filesystem::path absolute = rask::FilePath::ToFsPath(Resolve(words[2]));
     const std::filesystem::path relative = absolute.lexically_normal().lexically_relative(m_recordingFolder);
-    recorded[2] = StringUtil::ToWString((relative.empty() ? absolute : relative).string());
+    recorded[2] = rask::FilePath::FromFsPath(relative.empty() ? absolute : relative);
     return recorded;
 }
 

@@ -17,6 +17,7 @@
 #include "HostSession.h"
 #include "JournalRunner.h"
 #include "MainWindow.h"
+#include "rask/FilePath.h"
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 
@@ -51,11 +52,6 @@ int Usage()
     return ExitUsage;
 }
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return rask::StringUtil::ToWString(path.string());
-}
-
 int Finish(tolvhost::JournalRunner& runner, tolvhost::JournalRunner::Outcome outcome, const char* passed)
 {
     if (outcome == tolvhost::JournalRunner::Outcome::Passed) {
@@ -73,12 +69,13 @@ int RunJournal(const std::filesystem::path& journal, std::filesystem::path resul
     if (results.empty()) {
         results = std::filesystem::absolute(journal).parent_path() / "results";
     }
-    const bool replaying = JournalControl::StartReplaying(Wide(journal), Wide(results));
+    const bool replaying = JournalControl::StartReplaying(rask::FilePath::FromFsPath(journal),
+                                                          rask::FilePath::FromFsPath(results));
     tolvhost::JournalRunner runner(std::cout);
     const auto outcome = runner.RunFile(journal);
     if (replaying) {
         const std::filesystem::path report = std::filesystem::absolute(results) / "replay-report.txt";
-        if (!JournalControl::WriteReplayReport(Wide(report))) {
+        if (!JournalControl::WriteReplayReport(rask::FilePath::FromFsPath(report))) {
             std::cerr << "tolvhost: cannot write " << report.string() << "\n";
         }
         std::string text = rask::StringUtil::ToString(JournalControl::FormatReplayReport());
@@ -101,7 +98,7 @@ int RecordJournal(const std::filesystem::path& in, const std::filesystem::path& 
         std::cerr << "tolvhost: cannot open journal " << in.string() << "\n";
         return ExitUsage;
     }
-    if (!JournalControl::StartRecording(Wide(out))) {
+    if (!JournalControl::StartRecording(rask::FilePath::FromFsPath(out))) {
         std::cerr << "tolvhost: cannot create journal " << out.string() << "\n";
         return ExitUsage;
     }
@@ -241,7 +238,7 @@ int main(int argc, char** argv)
             std::cerr << "tolvhost: --host-dir " << hostDirectory << ": no such folder\n";
             return ExitUsage;
         }
-        rask::testing::HostTestApi::SetExecutablePath(Wide(folder / "tolvhost"));
+        rask::testing::HostTestApi::SetExecutablePath(rask::FilePath::FromFsPath(folder / "tolvhost"));
     }
     if (!session.LoadAddin(addinPath, error)) {
         std::cerr << "tolvhost: " << rask::StringUtil::ToString(error) << "\n";

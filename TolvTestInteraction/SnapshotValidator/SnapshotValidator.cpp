@@ -54,11 +54,6 @@ std::wstring DerivedName(const std::wstring& image, const std::wstring& suffix)
     return image.substr(0, dot) + suffix;
 }
 
-std::filesystem::path NativePath(const std::wstring& path)
-{
-    return std::filesystem::path(rask::StringUtil::ToString(path));
-}
-
 bool IsExecutableFile(const std::wstring& path)
 {
     const rask::FileInfo info(path);
@@ -68,7 +63,7 @@ bool IsExecutableFile(const std::wstring& path)
 // The first line of an 8-bit text file, without its line end; false when the file cannot be read.
 bool ReadFirstLine(const std::wstring& file, std::string& line)
 {
-    std::ifstream stream(NativePath(file), std::ios::binary);
+    std::ifstream stream(rask::FilePath::ToFsPath(file), std::ios::binary);
     if (!stream.is_open()) {
         return false;
     }

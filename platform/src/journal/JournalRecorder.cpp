@@ -233,7 +233,8 @@ bool JournalRecorder::ReadLines(const std::filesystem::path& journal, std::vecto
         return false;
     }
     // Editors on Windows often start UTF-8 text with a byte-order mark.
-    std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    bytes = StringUtil::WithoutByteOrderMark(bytes);
+    std::size_t start = 0;
     lines.clear();
     // LF, CR LF and CR each end a line; a last line without an end counts too.
     while (start < bytes.size()) {

@@ -3,6 +3,7 @@
 #include "foundation/HostSingleton.h"
 #include "journal/ValidatorRegistry.h"
 #include "rask/DebugMessageMgr.h"
+#include "rask/FilePath.h"
 #include "rask/IJournalValidator.h"
 #include "rask/JournalUtils.h"
 #include "rask/StringUtil.h"
@@ -28,22 +29,11 @@ namespace rask::host {
 
 namespace {
 
-// Through UTF-8: std::filesystem's own wide conversion follows the C++ locale, which is "C" here.
-std::filesystem::path ToPath(const std::wstring& path)
-{
-    return std::filesystem::path(StringUtil::ToString(path));
-}
-
-std::wstring ToWide(const std::filesystem::path& path)
-{
-    return StringUtil::ToWString(path.string());
-}
-
 // A module that derives file names by cutting at the first ".xml" must find the extension, so the
 // stem keeps none of its own.
 std::wstring PointStem(const std::filesystem::path& journal)
 {
-    std::wstring stem = ToWide(journal.stem());
+    std::wstring stem = FilePath::FromFsPath(journal.stem());
     const std::wstring lower = StringUtil::ToLower(stem);
     for (std::size_t at = lower.find(L".xml"); at != std::wstring::npos; at = lower.find(L".xml", at + 1)) {
         stem[at] = L'_';
@@ -124,7 +114,7 @@ std::wstring PointNameProblem(const std::filesystem::path& file, const std::file
     if (bytes <= kMaxPointFileNameBytes) {
         return std::wstring();
     }
-    return L"the file name of " + ToWide(file.lexically_relative(shownFolder)) + L" has " +
+    return L"the file name of " + FilePath::FromFsPath(file.lexically_relative(shownFolder)) + L" has " +
            std::to_wstring(bytes) + L" bytes; a validation point's file may have at most " +
            std::to_wstring(kMaxPointFileNameBytes) + L", so that the files derived from it fit";
 }
@@ -176,7 +166,7 @@ std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
     std::vector<std::wstring> evidence;
     std::error_code error;
     for (const std::filesystem::path& file : FilesNamedAfter(result, false)) {
-        std::wstring shown = ToWide(file.filename());
+        std::wstring shown = FilePath::FromFsPath(file.filename());
         if (file.extension() == ".txt" && std::filesystem::file_size(file, error) <= kMaxShownText) {
             std::ifstream in(file, std::ios::binary);
             std::string line;
@@ -200,7 +190,7 @@ std::wstring ValidatorName(const std::filesystem::path& file, const std::filesys
 {
     const std::filesystem::path relative =
         file.lexically_normal().lexically_relative(journalFolder.lexically_normal());
-    const std::wstring name = ToWide(relative.empty() ? file : relative);
+    const std::wstring name = FilePath::FromFsPath(relative.empty() ? file : relative);
     const std::wstring lower = StringUtil::ToLower(name);
     if (lower.size() < 4 || lower.find(L".xml") != lower.size() - 4) {
         problem = L"the name " + name +
@@ -255,7 +245,7 @@ bool JournalService::StartRecording(const std::filesystem::path& journal)
     std::filesystem::create_directories(absolute.parent_path(), error);
     m_out.open(absolute, std::ios::binary | std::ios::trunc);
     if (!m_out) {
-        DBG_WARN(L"无法创建日志文件：" + ToWide(absolute), L"host", L"2027-01-12");
+        DBG_WARN(L"无法创建日志文件：" + FilePath::FromFsPath(absolute), L"host", L"2027-01-12");
         m_out = std::ofstream();
         return false;
     }
@@ -277,7 +267,8 @@ bool JournalService::StartReplaying(const std::filesystem::path& journal,
     std::vector<std::wstring> lines;
     std::wstring readError;
     if (!JournalRecorder::ReadLines(absolute, lines, readError)) {
-        DBG_WARN(L"无法打开日志文件：" + ToWide(absolute) + L"：" + readError, L"host", L"2027-01-12");
+        DBG_WARN(L"无法打开日志文件：" + FilePath::FromFsPath(absolute) + L"：" + readError, L"host",
+                 L"2027-01-12");
         return false;
     }
     std::vector<RecordedPoint> recorded;
@@ -362,7 +353,8 @@ void JournalService::OnCommandRun(const std::wstring& commandId, const CommandPa
 
 std::filesystem::path JournalService::PointFile(const std::filesystem::path& folder, int number) const
 {
-    return folder / "validator" / ToPath(PointStem(m_journal) + L"_" + std::to_wstring(number) + L".xml");
+    return folder / "validator" /
+           FilePath::ToFsPath(PointStem(m_journal) + L"_" + std::to_wstring(number) + L".xml");
 }
 
 bool JournalService::LogOrCompare(const std::wstring& validatorName, const std::wstring& input)
@@ -468,7 +460,7 @@ bool JournalService::ComparePoint(int number, const std::wstring& validatorName,
                               std::wstring());
     }
     const std::filesystem::path result = PointFile(m_resultFolder, number);
-    const std::filesystem::path recorded = ToPath(output);
+    const std::filesystem::path recorded = FilePath::ToFsPath(output);
     std::wstring problem = PointNameProblem(result, m_resultFolder);
     const std::wstring resultName =
         problem.empty() ? ValidatorName(result, m_journalFolder, problem) : std::wstring();
@@ -480,7 +472,7 @@ bool JournalService::ComparePoint(int number, const std::wstring& validatorName,
         return AddReportEntry(number, validatorName, input, false, problem, std::wstring());
     }
     if (!WritePointRecord(result, number, validatorName, input)) {
-        DBG_WARN(L"无法写入日志验证点：" + ToWide(result), L"host", L"2027-01-12");
+        DBG_WARN(L"无法写入日志验证点：" + FilePath::FromFsPath(result), L"host", L"2027-01-12");
     }
     const WorkingFolderScope inJournalFolder(m_journalFolder);
     if (!inJournalFolder.Entered()) {
@@ -494,7 +486,8 @@ bool JournalService::ComparePoint(int number, const std::wstring& validatorName,
     if (!generated) {
         message = L"the validator made no result" + (message.empty() ? std::wstring() : L": " + message);
     }
-    return AddReportEntry(number, validatorName, input, generated && matches, message, ToWide(result));
+    return AddReportEntry(number, validatorName, input, generated && matches, message,
+                          FilePath::FromFsPath(result));
 }
 
 bool JournalService::AddReportEntry(int number, const std::wstring& validatorName, const std::wstring& input,
@@ -508,7 +501,7 @@ bool JournalService::AddReportEntry(int number, const std::wstring& validatorNam
     point.message = message;
     point.resultFile = resultFile;
     if (!passed && !resultFile.empty()) {
-        point.evidence = ResultEvidence(ToPath(resultFile));
+        point.evidence = ResultEvidence(FilePath::ToFsPath(resultFile));
     }
     m_report.push_back(point);
     return passed;
@@ -548,7 +541,7 @@ testing::ValidateStepResult JournalService::RunValidateStep(int number, const st
 std::wstring JournalService::FormatReport() const
 {
     std::wostringstream text;
-    text << L"journal " << ToWide(m_journal) << L"\r\n";
+    text << L"journal " << FilePath::FromFsPath(m_journal) << L"\r\n";
     int failed = 0;
     for (const testing::ReplayPoint& point : m_report) {
         failed += point.passed ? 0 : 1;
