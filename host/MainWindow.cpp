@@ -11,6 +11,7 @@
 #include "rask/IUiView.h"
 
 #include "rask/testing/EventDriver.h"
+#include "rask/testing/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalRecorder.h"
 
@@ -209,10 +210,16 @@ MainWindow::MainWindow(QWidget* parent)
     statusBar();
     RebuildCommandMenu();
     RefreshPrompt();
+    // Actions end and children start once the event that led to it has been delivered.
+    if (auto* app = qobject_cast<rask::testing::HostApplication*>(QCoreApplication::instance())) {
+        m_settled =
+            connect(app, &rask::testing::HostApplication::ActionsSettled, this, &MainWindow::RefreshPrompt);
+    }
 }
 
 MainWindow::~MainWindow()
 {
+    disconnect(m_settled);
     m_recorder->Stop();
 }
 

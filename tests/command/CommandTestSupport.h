@@ -65,7 +65,13 @@ public:
             onInit(*this);
         }
     }
-    void ActionCancelled() override { m_trace.Add(m_name + ".cancelled"); }
+    void ActionCancelled() override
+    {
+        m_trace.Add(m_name + ".cancelled");
+        if (onCancel) {
+            onCancel(*this);
+        }
+    }
     bool OnMovePoint(rask::IUiView*, const rask::Vector3d& pos) override
     {
         m_trace.moves[m_name].push_back(pos);
@@ -93,6 +99,7 @@ public:
     }
 
     std::function<void(ProbeAction&)> onInit;
+    std::function<void(ProbeAction&)> onCancel;
     std::function<void(ProbeAction&)> onClick;
     std::function<bool(ProbeAction&, int)> onKey;
     std::function<void(ProbeAction&, const rask::ActionOutput&)> onChildFinished;

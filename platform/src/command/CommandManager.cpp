@@ -2,6 +2,7 @@
 
 #include "command/ActionStack.h"
 #include "command/ExceptionBarrier.h"
+#include "foundation/HostCallScope.h"
 #include "foundation/HostSingleton.h"
 #include "journal/JournalService.h"
 #include "rask/DebugMessageMgr.h"
@@ -100,6 +101,8 @@ bool CommandManager::RunCommandWithParameters(const std::wstring& commandId,
         DBG_WARN(L"未注册的命令：" + commandId, L"host", L"2026-12-26");
         return false;
     }
+    // The views and actions below stay alive until the run is over, whatever the command closes.
+    const HostCallScope scope;
     // Only commands run from outside a command are journal steps: replaying one runs the nested ones.
     if (m_runDepth == 0) {
         JournalService::Instance().OnCommandRun(commandId, parameters);
