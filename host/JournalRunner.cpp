@@ -5,6 +5,7 @@
 #include "rask/IAction.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
+#include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -404,8 +405,13 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             return Fail(Outcome::BadJournal, L"usage: command ID [key=value ...]");
         }
         rask::ICommandManager* manager = rask::ICommandManager::Get();
-        if (!manager->GetCommand(words[1])) {
+        const rask::ICommand* command = manager->GetCommand(words[1]);
+        if (!command) {
             return Fail(Outcome::Failed, L"unknown command " + words[1]);
+        }
+        // The command manager would refuse it too; this says why.
+        if (!command->IsEnabled()) {
+            return Fail(Outcome::Failed, L"command " + words[1] + L" is disabled: not run");
         }
         rask::CommandParameters parameters;
         for (std::size_t i = 2; i < words.size(); ++i) {

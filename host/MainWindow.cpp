@@ -9,6 +9,7 @@
 #include "rask/IMainWindow.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUiView.h"
+#include "rask/NotificationUtils.h"
 
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostApplication.h"
@@ -252,6 +253,13 @@ void MainWindow::RebuildCommandMenu()
         const rask::ICommand* command = manager->GetCommand(id);
         action->setEnabled(command && command->IsEnabled());
         connect(action, &QAction::triggered, this, [this, id]() {
+            // Greyed when the menu was built; it may have been disabled since.
+            const rask::ICommand* current = rask::ICommandManager::Get()->GetCommand(id);
+            if (!current || !current->IsEnabled()) {
+                rask::NotificationUtils::PostNotification(rask::NotificationType::Warning,
+                                                          L"命令未启用，没有运行：" + id);
+                return;
+            }
             rask::ICommandManager::Get()->RunCommand(id);
             m_canvas->update();
             RefreshPrompt();

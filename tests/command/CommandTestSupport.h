@@ -118,10 +118,12 @@ public:
         : rask::CommandBase(id), m_body(std::move(body)), m_popActions(popActions),
           m_clearSelection(clearSelection)
     {}
+    bool enabled = true;
     rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters& parameters) override
     {
         return m_body(parameters);
     }
+    bool IsEnabled() const override { return enabled; }
     bool ShouldPopExistingActionsBeforeExecution() const override { return m_popActions; }
     bool ShouldClearSelectionBeforeExecution() const override { return m_clearSelection; }
 
@@ -176,6 +178,10 @@ protected:
                                                rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<LambdaCommand>(
                                                    id, std::move(body), popActions, clearSelection))));
         return id;
+    }
+    static LambdaCommand* CommandOf(const std::wstring& id)
+    {
+        return dynamic_cast<LambdaCommand*>(Manager()->GetCommand(id));
     }
     // A registered command that starts a probe action named name.
     std::wstring RegisterProbe(Trace& trace, const std::string& name,

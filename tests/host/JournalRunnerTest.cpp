@@ -162,6 +162,19 @@ public:
     }
 };
 
+// Never enabled; posts "disabled ran" if it ever runs.
+class DisabledCommand final : public rask::CommandBase
+{
+public:
+    DisabledCommand() : rask::CommandBase(L"journalTestDisabled") {}
+    bool IsEnabled() const override { return false; }
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        NotificationUtils::PostNotification(NotificationType::Information, L"disabled ran");
+        return nullptr;
+    }
+};
+
 // The command manager keeps commands for the life of the process: registered once.
 void RegisterTestCommands()
 {
@@ -173,6 +186,7 @@ void RegisterTestCommands()
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<ParametersCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<TrackCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DialogCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DisabledCommand>());
         return true;
     }();
     (void)registered;
@@ -242,6 +256,10 @@ const JournalCase kCases[] = {
      {L"document new", L"command noSuchCommand"},
      Outcome::Failed,
      L"line 2: unknown command"},
+    {"disabled command",
+     {L"document new", L"command journalTestDisabled", L"echo not reached"},
+     Outcome::Failed,
+     L"line 2: command journalTestDisabled is disabled: not run"},
     {"bad button", {L"answer box maybe"}, Outcome::BadJournal, L"line 1: bad button maybe"},
     {"answer for a box that never comes",
      {L"document new", L"answer box yes"},
@@ -344,6 +362,14 @@ TEST_F(JournalRunnerTest, OutcomeAndErrorOfSmallJournals)
             EXPECT_NE(Error().find(c.error), std::wstring::npos) << rask::StringUtil::ToString(Error());
         }
         rask::testing::HostTestApi::ResetSession();
+    }
+}
+
+TEST_F(JournalRunnerTest, DisabledCommandStepRunsNothing)
+{
+    EXPECT_EQ(Run({L"document new", L"command journalTestDisabled"}), Outcome::Failed);
+    for (const auto& record : m_notifications->Records()) {
+        EXPECT_NE(record.text, L"disabled ran");
     }
 }
 

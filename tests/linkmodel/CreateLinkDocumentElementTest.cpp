@@ -116,9 +116,10 @@ TEST_F(CreateLinkDocumentElementTest, ParametersThatNameNoLoadedLinkType)
 TEST_F(CreateLinkDocumentElementTest, WithoutADocumentNothingRuns)
 {
     HostTestApi::ResetSession();
-    EXPECT_EQ(RunWithDialog(kCreateLinkElementCmd, CreateParameters(rask::ElementId::Create(1), 0), nullptr),
-              0);
-    EXPECT_EQ(m_warnings->Texts(), std::vector<std::wstring>{L"IDocument为空"});
+    // Disabled without a document: the host refuses the run.
+    EXPECT_FALSE(Run(kCreateLinkElementCmd, CreateParameters(rask::ElementId::Create(1), 0)));
+    EXPECT_EQ(m_warnings->Texts(),
+              std::vector<std::wstring>{std::wstring(L"命令未启用，没有运行：") + kCreateLinkElementCmd});
 }
 
 TEST_F(CreateLinkDocumentElementTest, MissingFileIsReportedAndNothingIsPlaced)
