@@ -265,3 +265,23 @@ TEST_F(CommandTest, ThrowingChildIsCancelledAndItsParentToldWhileWhatTheParentOp
     EXPECT_TRUE(rask::UserTransactionGroupUtils::Abort(Doc(), group));
     EXPECT_FALSE(rask::UserTransactionGroupUtils::IsInGroup(Doc()));
 }
+
+TEST_F(CommandTest, ChildAskedForByACallThatThrowsNeverStarts)
+{
+    Trace& trace = m_trace;
+    const std::wstring id = RegisterProbe(trace, "A", [&](ProbeAction& action) {
+        action.onClick = [&](ProbeAction& self) {
+            self.StartChildAction(commandtest::Probe(trace, "C"));
+            throw std::runtime_error("请求子动作后坏了");
+        };
+    });
+    ASSERT_TRUE(Manager()->RunCommand(id));
+
+    m_driver->Click(400, 300);
+
+    EXPECT_TRUE(trace.Has("A.cancelled"));
+    EXPECT_TRUE(trace.Has("A.destroyed"));
+    EXPECT_FALSE(trace.Has("C.init"));
+    EXPECT_TRUE(trace.Has("C.destroyed"));
+    EXPECT_EQ(m_driver->GetActionDepth(), 0);
+}

@@ -262,6 +262,10 @@ void ActionStack::Settle()
     DestroyDoomed();
     while (!m_frames.empty()) {
         Frame& top = m_frames.back();
+        if (top.pendingChild && (top.forcedEnd || top.cancelled)) {
+            // An action the host ends starts no child.
+            top.pendingChild.Reset();
+        }
         if (top.pendingChild) {
             Push(std::move(top.pendingChild), true);
             continue;
