@@ -11,29 +11,13 @@
 
 #include <stdexcept>
 
+using commandtest::Category;
 using commandtest::CommandTest;
+using commandtest::NamesOf;
 using commandtest::Probe;
 using commandtest::ProbeAction;
 using commandtest::Trace;
 using Events = std::vector<std::string>;
-
-namespace {
-
-const rask::UniIdentity& Category()
-{
-    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
-}
-
-std::vector<std::wstring> NamesOf(const rask::IDocument* document)
-{
-    std::vector<std::wstring> names;
-    for (const rask::IElement* element : document->GetAllElements()) {
-        names.push_back(element->GetBasicInformation()->GetName());
-    }
-    return names;
-}
-
-} // namespace
 
 TEST_F(CommandTest, ReturnedActionStartsAfterTheCommandReturnsWithItsCommandId)
 {

@@ -2,6 +2,9 @@
 
 #include "HostTest.h"
 #include "rask/ActionBase.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/IDocument.h"
+#include "rask/IElement.h"
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IPickPointAction.h"
@@ -27,6 +30,21 @@ inline void PrintTo(const Vector3d& v, std::ostream* os)
 } // namespace rask
 
 namespace commandtest {
+
+inline const rask::UniIdentity& Category()
+{
+    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
+}
+
+// The names of the document's model elements, in its order.
+inline std::vector<std::wstring> NamesOf(const rask::IDocument* document)
+{
+    std::vector<std::wstring> names;
+    for (const rask::IElement* element : document->GetAllElements()) {
+        names.push_back(element->GetBasicInformation()->GetName());
+    }
+    return names;
+}
 
 // What the test actions and commands saw, in order: "A.init", "A.cancelled", "A.destroyed", "B.key27" ...
 struct Trace

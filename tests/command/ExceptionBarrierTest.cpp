@@ -17,25 +17,13 @@
 #include <memory>
 #include <stdexcept>
 
+using commandtest::Category;
 using commandtest::CommandTest;
+using commandtest::NamesOf;
 using commandtest::ProbeAction;
 using commandtest::Trace;
 
 namespace {
-
-const rask::UniIdentity& Category()
-{
-    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
-}
-
-std::vector<std::wstring> NamesOf(const rask::IDocument* document)
-{
-    std::vector<std::wstring> names;
-    for (const rask::IElement* element : document->GetAllElements()) {
-        names.push_back(element->GetBasicInformation()->GetName());
-    }
-    return names;
-}
 
 rask::IElement* FirstElement(rask::IDocument* document)
 {
