@@ -81,6 +81,7 @@ private:
     // The element of the current document a word names: NAME, CATEGORY/NAME (a name elements of other
     // categories share too) or id:N. False with error filled when none or several match.
     bool FindNamedElement(const std::wstring& word, rask::ElementId& id, std::wstring& error) const;
+    Outcome RunPanelStep(const std::vector<std::wstring>& words);
     std::size_t m_printedWarnings = 0;
     std::size_t m_printedNotifications = 0;
     std::size_t m_checkedFailures = 0;

@@ -86,6 +86,7 @@ private:
     std::unique_ptr<MainWindowRegistration> m_registration;
     // The host's message boxes and file dialogs, shown over the window.
     std::unique_ptr<WindowDialogs> m_dialogs;
+    QMetaObject::Connection m_settled;
 };
 
 // The key code an action receives for a Qt key.
