@@ -1,10 +1,7 @@
 #include "rask/ActionBase.h"
 #include "rask/IPickPointAction.h"
-#include "rask/IPickFilter.h"
 
 namespace rask {
-
-IPickFilter::~IPickFilter() = default;
 
 namespace {
 

@@ -8,4 +8,5 @@ target_sources(tolvplatform PRIVATE
   src/command/ActionBase.cpp
   src/command/TolvBases.cpp
   src/command/PickPointAction.cpp
+  src/command/PickNodeReferenceAction.cpp
 )
