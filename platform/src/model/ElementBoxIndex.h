@@ -32,13 +32,14 @@ public:
         if (m_root < 0) {
             return;
         }
+        const RaySlabs slabs(ray, reach);
         std::vector<int>& stack = m_stack;
         stack.clear();
         stack.push_back(m_root);
         while (!stack.empty()) {
             const Node& node = m_nodes[stack.back()];
             stack.pop_back();
-            if (!RayMeetsBox(ray, node.minPoint, node.maxPoint, reach)) {
+            if (!slabs.Meet(node.minPoint, node.maxPoint)) {
                 continue;
             }
             if (node.IsLeaf()) {

@@ -112,7 +112,7 @@ void HitTestNode(const IGraphicsNode& node, std::vector<int>& path, const PickRa
         }
     } else if (const auto* box = dynamic_cast<const IGraphicsBox*>(&node)) {
         const Box3d bounds = box->GetBox();
-        if (!RayMeetsBox(ray, bounds.GetMinPoint(), bounds.GetMaxPoint(), reach)) {
+        if (!RaySlabs(ray, reach).Meet(bounds.GetMinPoint(), bounds.GetMaxPoint())) {
             return;
         }
         for (int face = 0; face < GraphicsBRepFace::FaceCount; ++face) {
@@ -150,33 +150,15 @@ void HitTestShape(const IGraphicsElementShape& shape, const PickRay& ray, double
     }
 }
 
-bool RayMeetsBox(const PickRay& ray, const Vector3d& minPoint, const Vector3d& maxPoint, double reach)
+RaySlabs::RaySlabs(const PickRay& ray, double reach) : m_reach(reach)
 {
-    double enter = -std::numeric_limits<double>::infinity();
-    double leave = std::numeric_limits<double>::infinity();
+    const double origin[3] = {ray.origin.X(), ray.origin.Y(), ray.origin.Z()};
+    const double direction[3] = {ray.direction.X(), ray.direction.Y(), ray.direction.Z()};
     for (int axis = 0; axis < 3; ++axis) {
-        const double origin = Component(ray.origin, axis);
-        const double d = Component(ray.direction, axis);
-        const double low = Component(minPoint, axis) - reach;
-        const double high = Component(maxPoint, axis) + reach;
-        if (std::abs(d) < Constants::DOUBLE_EPS) {
-            if (origin < low || origin > high) {
-                return false;
-            }
-            continue;
-        }
-        double t1 = (low - origin) / d;
-        double t2 = (high - origin) / d;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-        }
-        enter = std::max(enter, t1);
-        leave = std::min(leave, t2);
-        if (enter > leave) {
-            return false;
-        }
+        m_origin[axis] = origin[axis];
+        m_across[axis] = std::abs(direction[axis]) < Constants::DOUBLE_EPS;
+        m_inverse[axis] = m_across[axis] ? 0.0 : 1.0 / direction[axis];
     }
-    return true;
 }
 
 const IGraphicsNode* ResolveNodeIndexPath(const IGraphicsElementShape& shape, const std::vector<int>& path,
