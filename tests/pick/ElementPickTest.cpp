@@ -1,21 +1,20 @@
 #include "PickTestSupport.h"
 
-#include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
 #include "tolv/IPipe.h"
 
+using picktest::CaseName;
+using picktest::Generic;
+using picktest::MakeFilter;
+using picktest::Only;
 using picktest::PickTest;
 using picktest::TestFilter;
 using rask::ElementId;
+using rask::IPickTarget;
 using rask::Vector3d;
 
 namespace {
-
-const rask::UniIdentity& Generic()
-{
-    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
-}
 
 // The face's normal when the reference is a face, else zero.
 Vector3d NormalOf(const rask::IGraphicsNodeReference& reference)
@@ -29,6 +28,11 @@ Vector3d NormalOf(const rask::IGraphicsNodeReference& reference)
 bool IsSeenEdgeOn(const rask::IGraphicsNodeReference& reference)
 {
     return !NormalOf(reference).Cross(-Vector3d::UnitZ).IsZero(rask::Constants::DOUBLE_EPS);
+}
+
+bool RefuseAllNodes(const rask::IGraphicsNodeReference&)
+{
+    return false;
 }
 
 } // namespace
@@ -67,6 +71,7 @@ TEST_F(PipeAtHalfAMetreTest, AClickOnItInAPlanViewPicksItsAxisUnderTheCursor)
     EXPECT_TRUE(m_record.point.IsEqual(Vector3d(300, 0, 500)));
 }
 
+namespace picktest {
 struct RefusalCase
 {
     const char* name;
@@ -74,30 +79,24 @@ struct RefusalCase
     bool curvesOnly;
     bool endOnEmptyPick;
 };
+} // namespace picktest
 
-void PrintTo(const RefusalCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class PickRefusalTest : public PipeAtHalfAMetreTest, public ::testing::WithParamInterface<RefusalCase>
+class PickRefusalTest : public PipeAtHalfAMetreTest,
+                        public ::testing::WithParamInterface<picktest::RefusalCase>
 {};
 
 TEST_P(PickRefusalTest, AFilterThatRefusesThePipeMakesThePickEmpty)
 {
-    const RefusalCase& c = GetParam();
+    const picktest::RefusalCase& c = GetParam();
     StartElementPick(
         [c] {
-            rask::OwnerPtr<TestFilter> filter = rask::MakeOwner<TestFilter>();
-            filter->allowElement = [c](const ElementId&) { return !c.refuseElement; };
-            filter->allowNode = [](const rask::IGraphicsNodeReference&) { return false; };
-            if (c.curvesOnly) {
-                filter->setOptions = [](rask::IPickTarget& target) {
-                    target.DisableAll();
-                    target.EnableCurve();
-                };
-            }
-            return rask::OwnerPtr<rask::IPickFilter>(std::move(filter));
+            return MakeFilter([c](TestFilter& filter) {
+                filter.allowElement = [c](const ElementId&) { return !c.refuseElement; };
+                filter.allowNode = RefuseAllNodes;
+                if (c.curvesOnly) {
+                    filter.setOptions = Only({&IPickTarget::EnableCurve});
+                }
+            });
         },
         c.endOnEmptyPick);
     m_driver->ClickWorld(Vector3d(300, 0, 0));
@@ -107,33 +106,31 @@ TEST_P(PickRefusalTest, AFilterThatRefusesThePipeMakesThePickEmpty)
     EXPECT_FALSE(m_record.cancelled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PickRefusalTest,
-                         ::testing::Values(RefusalCase{"ElementRefused", true, false, false},
-                                           RefusalCase{"ElementRefusedEndingOnEmpty", true, false, true},
-                                           RefusalCase{"NodeRefusedWithCurvesOnly", false, true, false}),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickRefusalTest,
+    ::testing::Values(picktest::RefusalCase{"ElementRefused", true, false, false},
+                      picktest::RefusalCase{"ElementRefusedEndingOnEmpty", true, false, true},
+                      picktest::RefusalCase{"NodeRefusedWithCurvesOnly", false, true, false}),
+    CaseName<picktest::RefusalCase>);
 
 TEST_F(PipeAtHalfAMetreTest, ThePickedPipeIsDrawnHighlightedUntilTheHighlightsAreCleared)
 {
-    const ElementId other =
-        m_scene->AddPipe(Vector3d(-2000, 1000, 0), Vector3d(2000, 1000, 0))->GetElementId();
+    m_scene->AddPipe(Vector3d(-2000, 1000, 0), Vector3d(2000, 1000, 0));
     const Vector3d onPicked(300, 0, 500);
     const Vector3d onOther(300, 1000, 0);
     const QRgb plain = PixelOver(onPicked);
+    const QRgb highlight = picktest::Rgb(rask::IHighlights::HighlightColor);
     ASSERT_EQ(PixelOver(onOther), plain);
-    ASSERT_NE(plain, picktest::Rgb(rask::IHighlights::HighlightColor));
+    ASSERT_NE(plain, highlight);
 
     StartElementPick();
     m_driver->ClickWorld(Vector3d(300, -30, 0));
     ASSERT_EQ(m_record.references.size(), 1u);
     ASSERT_EQ(m_record.references.front()->GetElementId(), m_pipe);
-    ASSERT_NE(other, m_pipe);
 
-    EXPECT_EQ(PixelOver(onPicked), picktest::Rgb(rask::IHighlights::HighlightColor));
+    EXPECT_EQ(PixelOver(onPicked), highlight);
     // Three pixels wide, across the one-pixel line.
-    EXPECT_EQ(PixelOver(Vector3d(300, 10, 500)), picktest::Rgb(rask::IHighlights::HighlightColor));
+    EXPECT_EQ(PixelOver(Vector3d(300, 10, 500)), highlight);
     EXPECT_EQ(PixelOver(onOther), plain);
 
     rask::IHighlights::Get()->Clear();
@@ -154,22 +151,23 @@ TEST_F(PipeAtHalfAMetreTest, WhatAClickWouldPickIsPreHighlightedUnderTheCursor)
     m_driver->MoveToWorld(Vector3d(-800, -60, 0));
     EXPECT_EQ(PixelOver(onPipe), pre);
 
-    // A filter-refused pipe is not pre-highlighted either; Escape ends the pick and its pre-highlight.
+    // Escape ends the pick and its pre-highlight.
     m_driver->PressEscape();
     EXPECT_TRUE(m_record.cancelled);
     EXPECT_EQ(m_driver->GetActionDepth(), 0);
     EXPECT_EQ(PixelOver(onPipe), plain);
     EXPECT_TRUE(rask::IHighlights::Get()->IsEmpty());
 
+    // A pipe the filter refuses is not pre-highlighted.
     StartElementPick([] {
-        rask::OwnerPtr<TestFilter> filter = rask::MakeOwner<TestFilter>();
-        filter->allowElement = [](const ElementId&) { return false; };
-        return rask::OwnerPtr<rask::IPickFilter>(std::move(filter));
+        return MakeFilter(
+            [](TestFilter& filter) { filter.allowElement = [](const ElementId&) { return false; }; });
     });
     m_driver->MoveToWorld(Vector3d(-800, 0, 0));
     EXPECT_EQ(PixelOver(onPipe), plain);
 }
 
+namespace picktest {
 struct FaceCase
 {
     const char* name;
@@ -178,33 +176,26 @@ struct FaceCase
     Vector3d normal;
     Vector3d point;
 };
+} // namespace picktest
 
-void PrintTo(const FaceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class FacePickTest : public PickTest, public ::testing::WithParamInterface<FaceCase>
+class FacePickTest : public PickTest, public ::testing::WithParamInterface<picktest::FaceCase>
 {};
 
 // A wall-like box: 1000 x 200 in plan, 3000 high; the plan view sees its top face on and its sides edge on.
 TEST_P(FacePickTest, AFacePickReturnsTheFacesNormalAndWhereThePickMeetsIt)
 {
-    const FaceCase& c = GetParam();
+    const picktest::FaceCase& c = GetParam();
     const ElementId wall =
         m_scene->AddBoxElement(L"墙", Generic(), Vector3d(-500, -100, 0), Vector3d(500, 100, 3000))
             ->GetElementId();
     m_scene->AddPipe(Vector3d(-2000, -1000, 0), Vector3d(2000, -1000, 0));
     StartElementPick([edgeOnOnly = c.edgeOnOnly] {
-        rask::OwnerPtr<TestFilter> filter = rask::MakeOwner<TestFilter>();
-        filter->setOptions = [](rask::IPickTarget& target) {
-            target.DisableAll();
-            target.EnableFace();
-        };
-        if (edgeOnOnly) {
-            filter->allowNode = IsSeenEdgeOn;
-        }
-        return rask::OwnerPtr<rask::IPickFilter>(std::move(filter));
+        return MakeFilter([edgeOnOnly](TestFilter& filter) {
+            filter.setOptions = Only({&IPickTarget::EnableFace});
+            if (edgeOnOnly) {
+                filter.allowNode = IsSeenEdgeOn;
+            }
+        });
     });
     m_driver->ClickWorld(c.cursor);
     ASSERT_EQ(m_record.references.size(), 1u);
@@ -217,40 +208,34 @@ TEST_P(FacePickTest, AFacePickReturnsTheFacesNormalAndWhereThePickMeetsIt)
     EXPECT_EQ(face.GetGraphicsNodePath()[1]->GetNodeType(), rask::GraphicsNodeType::Box);
 }
 
-// Faces 0 to 5: -X, +X, -Y, +Y, -Z, +Z; the index path is the box's, then the face's number.
 INSTANTIATE_TEST_SUITE_P(Cases, FacePickTest,
-                         ::testing::Values(FaceCase{"TopFaceOn", Vector3d(200, 50, 0), false, Vector3d::UnitZ,
-                                                    Vector3d(200, 50, 3000)},
-                                           FaceCase{"SideEdgeOnInside", Vector3d(480, 0, 0), true,
-                                                    Vector3d::UnitX, Vector3d(500, 0, 3000)},
-                                           FaceCase{"SideEdgeOnOutside", Vector3d(-300, -150, 0), true,
-                                                    -Vector3d::UnitY, Vector3d(-300, -100, 3000)}),
-                         [](const ::testing::TestParamInfo<FaceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(picktest::FaceCase{"TopFaceOn", Vector3d(200, 50, 0), false,
+                                                              Vector3d::UnitZ, Vector3d(200, 50, 3000)},
+                                           picktest::FaceCase{"SideEdgeOnInside", Vector3d(480, 0, 0), true,
+                                                              Vector3d::UnitX, Vector3d(500, 0, 3000)},
+                                           picktest::FaceCase{"SideEdgeOnOutside", Vector3d(-300, -150, 0),
+                                                              true, -Vector3d::UnitY,
+                                                              Vector3d(-300, -100, 3000)}),
+                         CaseName<picktest::FaceCase>);
 
+namespace picktest {
 struct TargetCase
 {
     const char* name;
-    std::function<void(rask::IPickTarget&)> options;
+    std::function<void(IPickTarget&)> options;
     bool refuseNodes;
-    // What the click picks: 'p' the pipe's axis, 'P' the pipe as a whole, 'f' the box's top face, 'B' the box
-    // as a whole, 0 nothing.
+    // What the click picks: 'p' the pipe's axis, 'P' the pipe as a whole, 'f' the box's top face, 0 nothing.
     char picked;
 };
+} // namespace picktest
 
-void PrintTo(const TargetCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class PickTargetOptionTest : public PickTest, public ::testing::WithParamInterface<TargetCase>
+class PickTargetOptionTest : public PickTest, public ::testing::WithParamInterface<picktest::TargetCase>
 {};
 
 // A pipe at 500 mm over a box 100 mm high: the pipe is nearer along the plan ray.
 TEST_P(PickTargetOptionTest, TheFiltersTargetOptionsDecideWhatTheClickPicks)
 {
-    const TargetCase& c = GetParam();
+    const picktest::TargetCase& c = GetParam();
     const ElementId pipe = m_scene->AddPipe(Vector3d(-2000, 0, 500), Vector3d(2000, 0, 500))->GetElementId();
     const ElementId box =
         m_scene->AddBoxElement(L"设备", Generic(), Vector3d(-400, -400, 0), Vector3d(400, 400, 100))
@@ -258,13 +243,13 @@ TEST_P(PickTargetOptionTest, TheFiltersTargetOptionsDecideWhatTheClickPicks)
     auto seen = std::make_shared<TestFilter::Seen>();
     StartElementPick(
         [&c, seen] {
-            rask::OwnerPtr<TestFilter> filter = rask::MakeOwner<TestFilter>();
-            filter->seen = seen;
-            filter->setOptions = c.options;
-            if (c.refuseNodes) {
-                filter->allowNode = [](const rask::IGraphicsNodeReference&) { return false; };
-            }
-            return rask::OwnerPtr<rask::IPickFilter>(std::move(filter));
+            return MakeFilter([&c, seen](TestFilter& filter) {
+                filter.seen = seen;
+                filter.setOptions = c.options;
+                if (c.refuseNodes) {
+                    filter.allowNode = RefuseAllNodes;
+                }
+            });
         },
         true);
     // The filter sets its options once, on a fresh target that enables every kind.
@@ -279,47 +264,31 @@ TEST_P(PickTargetOptionTest, TheFiltersTargetOptionsDecideWhatTheClickPicks)
     }
     ASSERT_EQ(m_record.references.size(), 1u);
     const rask::IGraphicsNodeReference& picked = *m_record.references.front();
-    EXPECT_EQ(picked.GetElementId(), c.picked == 'p' || c.picked == 'P' ? pipe : box);
+    const bool onPipe = c.picked == 'p' || c.picked == 'P';
+    EXPECT_EQ(picked.GetElementId(), onPipe ? pipe : box);
     const std::vector<int> expectedPath = c.picked == 'p'   ? std::vector<int>{0}
                                           : c.picked == 'f' ? std::vector<int>{0, 5}
                                                             : std::vector<int>{};
     EXPECT_EQ(picked.GetGraphicsNodeIndexPath(), expectedPath);
-    EXPECT_TRUE(picked.GetPickedPoint().IsEqual(c.picked == 'p' || c.picked == 'P' ? Vector3d(100, 0, 500)
-                                                                                   : Vector3d(100, 20, 100)));
+    EXPECT_TRUE(picked.GetPickedPoint().IsEqual(onPipe ? Vector3d(100, 0, 500) : Vector3d(100, 20, 100)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PickTargetOptionTest,
-    ::testing::Values(TargetCase{"LeftAsGiven", {}, false, 'p'},
-                      // A node refused is taken as the element as a whole while element shapes are enabled.
-                      TargetCase{"LeftAsGivenNodesRefused", {}, true, 'P'},
-                      TargetCase{"ElementShapesOnly",
-                                 [](rask::IPickTarget& t) {
-                                     t.DisableAll();
-                                     t.EnableGraphicsElementShape();
-                                 },
-                                 true, 'P'},
-                      TargetCase{"FacesOnly",
-                                 [](rask::IPickTarget& t) {
-                                     t.DisableAll();
-                                     t.EnableFace();
-                                 },
-                                 false, 'f'},
-                      TargetCase{"CurvesOff", [](rask::IPickTarget& t) { t.DisableCurve(); }, false, 'P'},
-                      TargetCase{"CurvesAndFacesOff",
-                                 [](rask::IPickTarget& t) {
-                                     t.DisableCurve();
-                                     t.DisableFace();
-                                 },
-                                 false, 'P'},
-                      TargetCase{"CurvesOnlyNodesRefused",
-                                 [](rask::IPickTarget& t) {
-                                     t.DisableAll();
-                                     t.EnableCurve();
-                                 },
-                                 true, 0},
-                      TargetCase{"NothingEnabled", [](rask::IPickTarget& t) { t.DisableAll(); }, false, 0}),
-    [](const ::testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        picktest::TargetCase{"LeftAsGiven", {}, false, 'p'},
+        // A node refused is taken as the element as a whole while element shapes are enabled.
+        picktest::TargetCase{"LeftAsGivenNodesRefused", {}, true, 'P'},
+        picktest::TargetCase{"ElementShapesOnly", Only({&IPickTarget::EnableGraphicsElementShape}), true,
+                             'P'},
+        picktest::TargetCase{"FacesOnly", Only({&IPickTarget::EnableFace}), false, 'f'},
+        picktest::TargetCase{"CurvesOff", [](IPickTarget& t) { t.DisableCurve(); }, false, 'P'},
+        picktest::TargetCase{"ShapesAndFaces",
+                             Only({&IPickTarget::EnableGraphicsElementShape, &IPickTarget::EnableFace}),
+                             false, 'P'},
+        picktest::TargetCase{"CurvesOnlyNodesRefused", Only({&IPickTarget::EnableCurve}), true, 0},
+        picktest::TargetCase{"NothingEnabled", Only({}), false, 0}),
+    CaseName<picktest::TargetCase>);
 
 TEST_F(PickTest, TheResultListsTheHitsNearestAlongTheRayFirst)
 {

@@ -1,6 +1,5 @@
 #include "PickTestSupport.h"
 
-#include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IDocumentManager.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
@@ -12,16 +11,12 @@
 #include <random>
 #include <set>
 
+using picktest::Generic;
 using picktest::PickTest;
 using rask::ElementId;
 using rask::Vector3d;
 
 namespace {
-
-const rask::UniIdentity& Generic()
-{
-    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
-}
 
 rask::OwnerPtr<rask::IGraphicsElementShape> BoxAt(const Vector3d& centre, double half = 200.0)
 {
@@ -40,12 +35,7 @@ const Vector3d kB(3000, 0, 0);
 // must reach it.
 class PickIndexTest : public PickTest
 {
-public:
-    using PickTest::Doc;
-    using PickTest::m_scene;
-    // A transaction a case leaves open for the picks; rolled back at the end.
-    rask::OwnerPtr<rask::IUserTransaction> m_open;
-
+protected:
     bool PickedAt(const Vector3d& world, const ElementId& id) const
     {
         const std::vector<ElementId> ids = ElementsOf(*PickAt(world));
@@ -88,22 +78,87 @@ public:
     }
 };
 
+namespace picktest {
+
+// What a case changes, and how its transaction ends.
+enum class Subject
+{
+    Box,
+    Pipe,
+    LinkElement
+};
+enum class Change
+{
+    // The subject is created in the transaction.
+    Create,
+    Delete,
+    // Shape, end points or placement to B.
+    MoveToB,
+    DropShape,
+    UnloadLink
+};
+enum class Ending
+{
+    LeftOpen,
+    Rollback,
+    Commit,
+    Undo,
+    Redo
+};
+
 struct IndexCase
 {
     const char* name;
-    // Builds the subject, takes the step and returns the subject's id.
-    std::function<ElementId(PickIndexTest&)> run;
+    Subject subject;
+    Change change;
+    Ending ending;
     bool atA;
     bool atB;
 };
 
-void PrintTo(const IndexCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+} // namespace picktest
+
+using picktest::Change;
+using picktest::Ending;
+using picktest::IndexCase;
+using picktest::Subject;
 
 class PickIndexPathTest : public PickIndexTest, public ::testing::WithParamInterface<IndexCase>
-{};
+{
+protected:
+    ElementId AddSubject(Subject subject)
+    {
+        switch (subject) {
+        case Subject::Box:
+            return AddBox(kA);
+        case Subject::Pipe:
+            return m_scene->AddPipe(kA - Vector3d(500, 0, 0), kA + Vector3d(500, 0, 0))->GetElementId();
+        case Subject::LinkElement:
+            return AddLinkElement(&m_linkType);
+        }
+        return ElementId();
+    }
+    // Inside an open transaction.
+    bool MoveToB(Subject subject, const ElementId& id)
+    {
+        rask::IElement* element = Doc()->GetElement(id);
+        switch (subject) {
+        case Subject::Box:
+            return MoveShape(id, kB);
+        case Subject::Pipe:
+            return tolv::IPipe::Cast(element)->SetEndPoints(kB - Vector3d(500, 0, 0),
+                                                            kB + Vector3d(500, 0, 0));
+        case Subject::LinkElement: {
+            rask::Matrix4d transform;
+            transform.MakeTranslate(kB - kA);
+            return rask::ILinkDocumentElement::Cast(element)->SetTransform(transform);
+        }
+        }
+        return false;
+    }
+
+    ElementId m_linkType;
+};
 
 TEST_P(PickIndexPathTest, PicksFollowTheStep)
 {
@@ -112,7 +167,40 @@ TEST_P(PickIndexPathTest, PicksFollowTheStep)
     for (int i = 0; i < 64; ++i) {
         AddBox(Vector3d(-6000.0 + 500.0 * (i % 8), 6000.0 - 500.0 * (i / 8), 0));
     }
-    const ElementId id = c.run(*this);
+    ElementId id = c.change == Change::Create ? ElementId() : AddSubject(c.subject);
+    rask::OwnerPtr<rask::IUserTransaction> transaction = Start();
+    switch (c.change) {
+    case Change::Create: {
+        rask::IGenericElement* element = rask::IGenericElement::Create(Doc(), L"盒", Generic());
+        ASSERT_TRUE(element->GetModelShape()->SetGraphicsElementShape(BoxAt(kA)));
+        id = element->GetElementId();
+        break;
+    }
+    case Change::Delete:
+        ASSERT_TRUE(Doc()->DeleteElement(id));
+        break;
+    case Change::MoveToB:
+        ASSERT_TRUE(MoveToB(c.subject, id));
+        break;
+    case Change::DropShape:
+        ASSERT_TRUE(Doc()->GetElement(id)->GetModelShape()->SetGraphicsElementShape({}));
+        break;
+    case Change::UnloadLink:
+        // The link element's box is derived by regeneration when its link is unloaded and loaded again.
+        ASSERT_TRUE(rask::ILinkDocumentType::Cast(Doc()->GetElement(m_linkType))->Unload());
+        break;
+    }
+    if (c.ending == Ending::Rollback) {
+        ASSERT_TRUE(transaction->Rollback());
+    } else if (c.ending != Ending::LeftOpen) {
+        ASSERT_TRUE(transaction->Commit());
+        if (c.ending == Ending::Undo || c.ending == Ending::Redo) {
+            ASSERT_TRUE(Doc()->Undo());
+        }
+        if (c.ending == Ending::Redo) {
+            ASSERT_TRUE(Doc()->Redo());
+        }
+    }
     EXPECT_EQ(PickedAt(kA, id), c.atA);
     EXPECT_EQ(PickedAt(kB, id), c.atB);
 }
@@ -120,179 +208,29 @@ TEST_P(PickIndexPathTest, PicksFollowTheStep)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PickIndexPathTest,
     ::testing::Values(
-        IndexCase{"CreatedInAnOpenTransaction",
-                  [](PickIndexTest& t) {
-                      t.m_open = t.Start();
-                      rask::IGenericElement* element =
-                          rask::IGenericElement::Create(t.Doc(), L"盒", Generic());
-                      element->GetModelShape()->SetGraphicsElementShape(BoxAt(kA));
-                      return element->GetElementId();
-                  },
-                  true, false},
-        IndexCase{"CreationRolledBack",
-                  [](PickIndexTest& t) {
-                      auto transaction = t.Start();
-                      rask::IGenericElement* element =
-                          rask::IGenericElement::Create(t.Doc(), L"盒", Generic());
-                      element->GetModelShape()->SetGraphicsElementShape(BoxAt(kA));
-                      const ElementId id = element->GetElementId();
-                      EXPECT_TRUE(transaction->Rollback());
-                      return id;
-                  },
-                  false, false},
-        IndexCase{"CreationUndone",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      EXPECT_TRUE(t.Doc()->Undo());
-                      return id;
-                  },
-                  false, false},
-        IndexCase{"CreationRedone",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      EXPECT_TRUE(t.Doc()->Undo());
-                      EXPECT_TRUE(t.Doc()->Redo());
-                      return id;
-                  },
-                  true, false},
-        IndexCase{"Deleted",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.Doc()->DeleteElement(id));
-                      EXPECT_TRUE(transaction->Commit());
-                      return id;
-                  },
-                  false, false},
-        IndexCase{"DeletionRolledBack",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.Doc()->DeleteElement(id));
-                      EXPECT_TRUE(transaction->Rollback());
-                      return id;
-                  },
-                  true, false},
-        IndexCase{"DeletionUndone",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.Doc()->DeleteElement(id));
-                      EXPECT_TRUE(transaction->Commit());
-                      EXPECT_TRUE(t.Doc()->Undo());
-                      return id;
-                  },
-                  true, false},
-        IndexCase{"ShapeChanged",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.MoveShape(id, kB));
-                      EXPECT_TRUE(transaction->Commit());
-                      return id;
-                  },
-                  false, true},
-        IndexCase{"ShapeChangeRolledBack",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.MoveShape(id, kB));
-                      EXPECT_TRUE(transaction->Rollback());
-                      return id;
-                  },
-                  true, false},
-        IndexCase{"ShapeChangeUndone",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.MoveShape(id, kB));
-                      EXPECT_TRUE(transaction->Commit());
-                      EXPECT_TRUE(t.Doc()->Undo());
-                      return id;
-                  },
-                  true, false},
-        IndexCase{"ShapeChangeRedone",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.MoveShape(id, kB));
-                      EXPECT_TRUE(transaction->Commit());
-                      EXPECT_TRUE(t.Doc()->Undo());
-                      EXPECT_TRUE(t.Doc()->Redo());
-                      return id;
-                  },
-                  false, true},
-        IndexCase{"ShapeRemoved",
-                  [](PickIndexTest& t) {
-                      const ElementId id = t.AddBox(kA);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(t.Doc()->GetElement(id)->GetModelShape()->SetGraphicsElementShape({}));
-                      EXPECT_TRUE(transaction->Commit());
-                      return id;
-                  },
-                  false, false},
-        IndexCase{"PipeRegeneratedAtNewEnds",
-                  [](PickIndexTest& t) {
-                      tolv::IPipe* pipe =
-                          t.m_scene->AddPipe(kA - Vector3d(500, 0, 0), kA + Vector3d(500, 0, 0));
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(pipe->SetEndPoints(kB - Vector3d(500, 0, 0), kB + Vector3d(500, 0, 0)));
-                      EXPECT_TRUE(transaction->Commit());
-                      return pipe->GetElementId();
-                  },
-                  false, true},
-        IndexCase{"PipeEndsRolledBack",
-                  [](PickIndexTest& t) {
-                      tolv::IPipe* pipe =
-                          t.m_scene->AddPipe(kA - Vector3d(500, 0, 0), kA + Vector3d(500, 0, 0));
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(pipe->SetEndPoints(kB - Vector3d(500, 0, 0), kB + Vector3d(500, 0, 0)));
-                      EXPECT_TRUE(transaction->Rollback());
-                      return pipe->GetElementId();
-                  },
-                  true, false},
-        IndexCase{"LinkElementPlaced",
-                  [](PickIndexTest& t) {
-                      ElementId type;
-                      return t.AddLinkElement(&type);
-                  },
-                  true, false},
-        IndexCase{"LinkElementMoved",
-                  [](PickIndexTest& t) {
-                      ElementId type;
-                      const ElementId id = t.AddLinkElement(&type);
-                      auto transaction = t.Start();
-                      rask::Matrix4d transform;
-                      transform.MakeTranslate(kB - kA);
-                      EXPECT_TRUE(
-                          rask::ILinkDocumentElement::Cast(t.Doc()->GetElement(id))->SetTransform(transform));
-                      EXPECT_TRUE(transaction->Commit());
-                      return id;
-                  },
-                  false, true},
-        // The link element's box is derived by regeneration when its link is unloaded and loaded.
-        IndexCase{"LinkUnloaded",
-                  [](PickIndexTest& t) {
-                      ElementId type;
-                      const ElementId id = t.AddLinkElement(&type);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(rask::ILinkDocumentType::Cast(t.Doc()->GetElement(type))->Unload());
-                      EXPECT_TRUE(transaction->Commit());
-                      return id;
-                  },
-                  false, false},
-        IndexCase{"LinkUnloadUndone",
-                  [](PickIndexTest& t) {
-                      ElementId type;
-                      const ElementId id = t.AddLinkElement(&type);
-                      auto transaction = t.Start();
-                      EXPECT_TRUE(rask::ILinkDocumentType::Cast(t.Doc()->GetElement(type))->Unload());
-                      EXPECT_TRUE(transaction->Commit());
-                      EXPECT_TRUE(t.Doc()->Undo());
-                      return id;
-                  },
-                  true, false}),
-    [](const ::testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });
+        IndexCase{"CreatedInAnOpenTransaction", Subject::Box, Change::Create, Ending::LeftOpen, true, false},
+        IndexCase{"CreationRolledBack", Subject::Box, Change::Create, Ending::Rollback, false, false},
+        IndexCase{"CreationUndone", Subject::Box, Change::Create, Ending::Undo, false, false},
+        IndexCase{"CreationRedone", Subject::Box, Change::Create, Ending::Redo, true, false},
+        IndexCase{"Deleted", Subject::Box, Change::Delete, Ending::Commit, false, false},
+        IndexCase{"DeletionRolledBack", Subject::Box, Change::Delete, Ending::Rollback, true, false},
+        IndexCase{"DeletionUndone", Subject::Box, Change::Delete, Ending::Undo, true, false},
+        IndexCase{"DeletionRedone", Subject::Pipe, Change::Delete, Ending::Redo, false, false},
+        IndexCase{"ShapeChanged", Subject::Box, Change::MoveToB, Ending::Commit, false, true},
+        IndexCase{"ShapeChangeRolledBack", Subject::Box, Change::MoveToB, Ending::Rollback, true, false},
+        IndexCase{"ShapeChangeUndone", Subject::Box, Change::MoveToB, Ending::Undo, true, false},
+        IndexCase{"ShapeChangeRedone", Subject::Box, Change::MoveToB, Ending::Redo, false, true},
+        IndexCase{"ShapeDropped", Subject::Box, Change::DropShape, Ending::Commit, false, false},
+        IndexCase{"PipeRegeneratedAtNewEnds", Subject::Pipe, Change::MoveToB, Ending::Commit, false, true},
+        IndexCase{"PipeEndsRolledBack", Subject::Pipe, Change::MoveToB, Ending::Rollback, true, false},
+        IndexCase{"PipeEndsUndone", Subject::Pipe, Change::MoveToB, Ending::Undo, true, false},
+        IndexCase{"LinkElementMoveRolledBack", Subject::LinkElement, Change::MoveToB, Ending::Rollback, true,
+                  false},
+        IndexCase{"LinkElementMoved", Subject::LinkElement, Change::MoveToB, Ending::Commit, false, true},
+        IndexCase{"LinkUnloaded", Subject::LinkElement, Change::UnloadLink, Ending::Commit, false, false},
+        IndexCase{"LinkUnloadUndone", Subject::LinkElement, Change::UnloadLink, Ending::Undo, true, false},
+        IndexCase{"LinkUnloadRedone", Subject::LinkElement, Change::UnloadLink, Ending::Redo, false, false}),
+    picktest::CaseName<IndexCase>);
 
 // Random creations, moves, deletions, undos and redos: a pick finds every element whose footprint holds the
 // point and none farther than the reach from it.

@@ -2,6 +2,7 @@
 
 #include "HostTest.h"
 #include "rask/ActionBase.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/ElementId.h"
 #include "rask/ICamera.h"
 #include "rask/ICanvas.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -45,6 +47,23 @@ inline void PrintTo(const ElementId& id, std::ostream* os)
 } // namespace rask
 
 namespace picktest {
+
+inline const rask::UniIdentity& Generic()
+{
+    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
+}
+
+// The cases of the parameterised suites print and name their tests by their names.
+template <typename Case>
+auto operator<<(std::ostream& os, const Case& c) -> decltype(os << c.name)
+{
+    return os << c.name;
+}
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
 
 // A filter whose answers and target options are the test's. It remembers the target it was given.
 class TestFilter final : public rask::IPickFilter
@@ -81,6 +100,27 @@ public:
         return true;
     }
 };
+
+// A test filter, as the child takes it over.
+inline rask::OwnerPtr<rask::IPickFilter> MakeFilter(const std::function<void(TestFilter&)>& configure)
+{
+    rask::OwnerPtr<TestFilter> filter = rask::MakeOwner<TestFilter>();
+    configure(*filter);
+    return rask::OwnerPtr<rask::IPickFilter>(std::move(filter));
+}
+
+// Target options that enable only the kinds given.
+inline std::function<void(rask::IPickTarget&)>
+Only(std::initializer_list<void (rask::IPickTarget::*)()> enable)
+{
+    std::vector<void (rask::IPickTarget::*)()> kinds(enable);
+    return [kinds](rask::IPickTarget& target) {
+        target.DisableAll();
+        for (auto kind : kinds) {
+            (target.*kind)();
+        }
+    };
+}
 
 // What the picking parent saw when its element-pick child ended.
 struct PickRecord

@@ -1,5 +1,6 @@
 #include "rask/IPickNodeReferenceAction.h"
 
+#include "command/PickChild.h"
 #include "rask/IDocument.h"
 #include "rask/IGraphicsNodeReference.h"
 #include "rask/ILine3d.h"
@@ -18,12 +19,12 @@ namespace {
 
 // Picks one element or node under the cursor through the view's camera; every move pre-highlights what a
 // click would pick. Escape and the right button set the ended flag.
-class PickNodeReferenceAction final : public IPickNodeReferenceAction
+class PickNodeReferenceAction final : public host::PickChild<IPickNodeReferenceAction>
 {
 public:
     PickNodeReferenceAction(const PickNodeReferenceExchangeData& data, OwnerPtr<IPickFilter> filter,
                             const PickNodeReferenceOption& option)
-        : m_data(data), m_filter(std::move(filter)), m_option(option)
+        : PickChild(data.isUserCancelled), m_data(data), m_filter(std::move(filter)), m_option(option)
     {}
     ~PickNodeReferenceAction() override { host::Highlights::Instance().ClearPreHighlight(this); }
 
@@ -39,7 +40,6 @@ public:
             m_filter->SetPickTargetOption(m_target.get());
         }
     }
-    void ActionCancelled() override { EndPicking(); }
     bool OnMovePoint(IUiView* view, const Vector3d& pos) override
     {
         if (m_option.preHighlight) {
@@ -71,19 +71,6 @@ public:
         MarkFinishStatus(ActionFinishStatus::Finished);
         return true;
     }
-    bool OnRButtonDown(IUiView*, const Vector3d&) override
-    {
-        EndPicking();
-        return true;
-    }
-    bool OnKeyDown(IUiView*, int key) override
-    {
-        if (key == ActionKeys::Escape) {
-            EndPicking();
-            return true;
-        }
-        return false;
-    }
 
 private:
     static IDocument* DocumentOf(IUiView* view)
@@ -107,12 +94,7 @@ private:
         return IPicker::PickByPoint(*context);
     }
 
-    void EndPicking()
-    {
-        *m_data.isUserCancelled = true;
-        host::Highlights::Instance().ClearPreHighlight(this);
-        MarkFinishStatus(ActionFinishStatus::Cancelled);
-    }
+    void OnPickingEnded() override { host::Highlights::Instance().ClearPreHighlight(this); }
 
     PickNodeReferenceExchangeData m_data;
     OwnerPtr<IPickFilter> m_filter;
