@@ -97,7 +97,7 @@ awk -F, '
         header = 1
         next
     }
-    header && /^"?BM_/ {
+    header && /^"?BM_/ && !/BM_LoadManyTypes/ {
         gsub(/"/, "", $1)
         split($1, part, "/")
         op = part[1]; n = part[2]
@@ -140,6 +140,25 @@ awk -F, '
         if (maxPeak[500] > 0 && maxPeak[2000] > 0)
             printf "  peak resident set 2000 / 500 = %.2f\n", maxPeak[2000] / maxPeak[500]
     }' "${csvs[@]}"
+echo
+
+# One component file of 5, 5,000 and 50,000 types loaded into a project: the cost per type, the fastest
+# of the repetitions above, should stay flat (largest / smallest within 1.5).
+echo "batchlayout_bench: loading one component file of N types, cost per type:"
+awk -F, '
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i } next }
+    /^"?BM_LoadManyTypes\/[0-9]+_min/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/"); n = part[2]; sub(/_.*/, "", n)
+        cost[n] = $column["us_per_type"] + 0
+        printf "  %6d types %10.2f us per type\n", n, cost[n]
+        if (low == "" || cost[n] < low) low = cost[n]
+        if (cost[n] > high) high = cost[n]
+    }
+    END {
+        if (low > 0)
+            printf "  largest / smallest = %.2f (target <= 1.5) %s\n", high / low, (high / low <= 1.5 ? "ok" : "ABOVE TARGET")
+    }' "${csvs[0]}"
 echo
 
 # The element pick under the cursor in a plan view of 1,000 and 100,000 elements (a tenth of them pipes):

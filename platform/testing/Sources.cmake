@@ -5,6 +5,7 @@ target_sources(tolvplatform PRIVATE
   testing/include/rask/testing/EventDriver.h
   testing/src/ScriptedResponder.cpp
   testing/src/HostTestApi.cpp
+  testing/src/StoredNumbers.cpp
   testing/src/SceneBuilder.cpp
   testing/src/EventDriver.cpp
   testing/include/rask/testing/CategoryNames.h

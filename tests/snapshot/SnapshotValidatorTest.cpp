@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <clocale>
 #include <cwctype>
@@ -273,6 +275,8 @@ TEST_F(SnapshotValidatorTest, ChangedModelFailsAndKeepsTheEvidence)
         Snap(validator, c.input, baseline);
         ChangeModel();
         Snap(validator, c.input, result);
+        // A baseline copy an earlier failed run left is replaced by this run's.
+        std::ofstream(result.parent_path() / "case_1_baseline.png", std::ios::binary) << "stale";
 
         std::wstring message;
         EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(result), message));

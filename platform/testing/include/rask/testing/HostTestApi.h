@@ -7,6 +7,7 @@
 
 namespace rask {
 class IDocument;
+class IElement;
 class IGraphicsNode;
 class IMainWindow;
 class IUiDocument;
@@ -30,6 +31,11 @@ public:
     // The next pass transactions started on the document start, then count fail to start (Create gives
     // an empty owner).
     static void FailTransactionStartsAfter(IDocument* document, int pass, int count);
+    // Puts value into one number of the element's stored state past the setters and outside any
+    // transaction, as a fault elsewhere could leave it. place is where the document file writes the number
+    // in the element's record: "elevation", "start[1]", "connectors[0].offset[2]", "transform[5]",
+    // "shape.children[0].min[0]". False when the element has no number there.
+    static bool SetStoredNumber(IElement* element, const std::string& place, double value);
     // Every open document is closed, the selection, property panel and action stacks are cleared.
     static void ResetSession();
     // The temporary graphics the running actions have drawn in the view, in drawing order.
