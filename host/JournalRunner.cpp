@@ -5,6 +5,7 @@
 #include "rask/IAction.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
+#include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -16,6 +17,7 @@
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/CategoryNames.h"
 #include "rask/testing/EventDriver.h"
+#include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/JournalRecorder.h"
 #include "rask/testing/Recorders.h"
@@ -404,8 +406,13 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             return Fail(Outcome::BadJournal, L"usage: command ID [key=value ...]");
         }
         rask::ICommandManager* manager = rask::ICommandManager::Get();
-        if (!manager->GetCommand(words[1])) {
+        const rask::ICommand* command = manager->GetCommand(words[1]);
+        if (!command) {
             return Fail(Outcome::Failed, L"unknown command " + words[1]);
+        }
+        // The command manager would refuse it too; this says why.
+        if (!command->IsEnabled()) {
+            return Fail(Outcome::Failed, L"command " + words[1] + L" is disabled: not run");
         }
         rask::CommandParameters parameters;
         for (std::size_t i = 2; i < words.size(); ++i) {
@@ -503,6 +510,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     if (verb == L"widget") {
         return RunWidgetStep(words);
     }
+    if (verb == L"panel") {
+        return RunPanelStep(words);
+    }
     if (verb == L"expect") {
         return RunExpect(words);
     }
@@ -559,6 +569,21 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
     return Outcome::Passed;
+}
+
+// panel type NAME | panel parameter KEY VALUE: the user's choice in the property panel.
+JournalRunner::Outcome JournalRunner::RunPanelStep(const std::vector<std::wstring>& words)
+{
+    const std::size_t argc = words.size() - 1;
+    const bool type = argc == 2 && words[1] == L"type";
+    const bool parameter = argc == 3 && words[1] == L"parameter";
+    if (!type && !parameter) {
+        return Fail(Outcome::BadJournal, L"usage: panel type NAME | panel parameter KEY VALUE");
+    }
+    std::wstring error;
+    const bool chosen = type ? rask::testing::HostTestApi::ChoosePanelInstanceType(words[2], error)
+                             : rask::testing::HostTestApi::ChangePanelParameter(words[2], words[3], error);
+    return chosen ? Outcome::Passed : Fail(Outcome::Failed, error);
 }
 
 JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstring>& words)

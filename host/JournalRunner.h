@@ -71,6 +71,7 @@ private:
     bool m_dialogsExpected = false;
     Outcome RunDialogStep(const std::vector<std::wstring>& words);
     Outcome RunWidgetStep(const std::vector<std::wstring>& words);
+    Outcome RunPanelStep(const std::vector<std::wstring>& words);
     std::size_t m_printedWarnings = 0;
     std::size_t m_printedNotifications = 0;
     std::size_t m_checkedFailures = 0;

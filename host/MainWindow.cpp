@@ -9,8 +9,10 @@
 #include "rask/IMainWindow.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUiView.h"
+#include "rask/NotificationUtils.h"
 
 #include "rask/testing/EventDriver.h"
+#include "rask/testing/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalRecorder.h"
 
@@ -209,10 +211,16 @@ MainWindow::MainWindow(QWidget* parent)
     statusBar();
     RebuildCommandMenu();
     RefreshPrompt();
+    // Actions end and children start once the event that led to it has been delivered.
+    if (auto* app = qobject_cast<rask::testing::HostApplication*>(QCoreApplication::instance())) {
+        m_settled =
+            connect(app, &rask::testing::HostApplication::ActionsSettled, this, &MainWindow::RefreshPrompt);
+    }
 }
 
 MainWindow::~MainWindow()
 {
+    disconnect(m_settled);
     m_recorder->Stop();
 }
 
@@ -245,6 +253,13 @@ void MainWindow::RebuildCommandMenu()
         const rask::ICommand* command = manager->GetCommand(id);
         action->setEnabled(command && command->IsEnabled());
         connect(action, &QAction::triggered, this, [this, id]() {
+            // Greyed when the menu was built; it may have been disabled since.
+            const rask::ICommand* current = rask::ICommandManager::Get()->GetCommand(id);
+            if (!current || !current->IsEnabled()) {
+                rask::NotificationUtils::PostNotification(rask::NotificationType::Warning,
+                                                          L"命令未启用，没有运行：" + id);
+                return;
+            }
             rask::ICommandManager::Get()->RunCommand(id);
             m_canvas->update();
             RefreshPrompt();

@@ -79,6 +79,7 @@ private:
     QTimer* m_promptTimer = nullptr;
     WindowRecorder* m_recorder = nullptr;
     std::unique_ptr<MainWindowRegistration> m_registration;
+    QMetaObject::Connection m_settled;
 };
 
 // The key code an action receives for a Qt key.

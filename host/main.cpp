@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -173,7 +174,16 @@ int ShowWindow(rask::testing::HostApplication& app, const WindowOptions& options
         }
         std::cout << "recording " << options.record << " until the window closes\n";
     }
-    return app.exec();
+    // Every event is delivered behind the host's barrier; this only keeps an exception from outside any
+    // event (there should be none) from ending the process unreported.
+    try {
+        return app.exec();
+    } catch (const std::exception& e) {
+        std::cerr << "tolvhost: the event loop ended with an exception: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "tolvhost: the event loop ended with an exception\n";
+    }
+    return ExitFailed;
 }
 
 void ListCommands()

@@ -9,6 +9,8 @@
 #include "rask/IElement.h"
 #include "rask/IFamily.h"
 #include "rask/IGenericElement.h"
+#include "rask/IPropertyPanel.h"
+#include "rask/IPropertyPanelEventHandler.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUserTransaction.h"
@@ -162,6 +164,66 @@ public:
     }
 };
 
+// Shows an element of the first type of the family "弯头" (its types given DN=50) in the property panel
+// and posts what the panel tells it: "type NAME", "parameter KEY=VALUE".
+class PanelAction final : public rask::ActionBase, public rask::IPropertyPanelEventHandler
+{
+public:
+    void InitAction(rask::IUiView*) override
+    {
+        rask::IDocument* document = CurrentDocument();
+        rask::IFamily* family = rask::IFamily::GetFamilyByName(document, L"弯头");
+        if (!family || family->GetInstanceTypes().empty()) {
+            return;
+        }
+        rask::IInstanceType* type = family->GetInstanceTypes().front();
+        rask::OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(document, L"面板");
+        for (rask::IInstanceType* each : family->GetInstanceTypes()) {
+            each->SetParameter(L"DN", L"50");
+        }
+        rask::IGenericElement* element = rask::IGenericElement::Create(
+            document, L"弯头实例", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+        element->GetBasicInformation()->SetTypeId(type->GetElementId());
+        transaction->Commit();
+        rask::IPropertyPanel::Get()->ShowElement(element->GetElementId());
+    }
+    void OnPropertyPanelInstanceTypeChanged(const rask::ElementId& typeId) override
+    {
+        const rask::IElement* type = CurrentDocument()->GetElement(typeId);
+        NotificationUtils::PostNotification(
+            NotificationType::Information, L"type " + (type ? type->GetBasicInformation()->GetName() : L"?"));
+    }
+    void OnPropertyPanelParameterChanged(const std::wstring& key, const std::wstring& value) override
+    {
+        NotificationUtils::PostNotification(NotificationType::Information,
+                                            L"parameter " + key + L"=" + value);
+    }
+};
+
+class PanelCommand final : public rask::CommandBase
+{
+public:
+    PanelCommand() : rask::CommandBase(L"journalTestPanel") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        return rask::MakeOwner<PanelAction>();
+    }
+};
+
+// Never enabled; posts "disabled ran" if it ever runs.
+class DisabledCommand final : public rask::CommandBase
+{
+public:
+    DisabledCommand() : rask::CommandBase(L"journalTestDisabled") {}
+    bool IsEnabled() const override { return false; }
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        NotificationUtils::PostNotification(NotificationType::Information, L"disabled ran");
+        return nullptr;
+    }
+};
+
 // The command manager keeps commands for the life of the process: registered once.
 void RegisterTestCommands()
 {
@@ -173,6 +235,8 @@ void RegisterTestCommands()
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<ParametersCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<TrackCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DialogCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DisabledCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<PanelCommand>());
         return true;
     }();
     (void)registered;
@@ -242,6 +306,28 @@ const JournalCase kCases[] = {
      {L"document new", L"command noSuchCommand"},
      Outcome::Failed,
      L"line 2: unknown command"},
+    {"disabled command",
+     {L"document new", L"command journalTestDisabled", L"echo not reached"},
+     Outcome::Failed,
+     L"line 2: command journalTestDisabled is disabled: not run"},
+    {"panel step without a value",
+     {L"document new", L"panel parameter DN"},
+     Outcome::BadJournal,
+     L"line 2: usage: panel type NAME | panel parameter KEY VALUE"},
+    {"panel that shows nothing",
+     {L"document new", L"panel type 乙"},
+     Outcome::Failed,
+     L"line 2: the property panel shows no element with an instance type"},
+    {"a type the panel does not offer",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"family add 三通 BICU_PIPE_FITTING 丙",
+      L"command journalTestPanel", L"panel type 丙"},
+     Outcome::Failed,
+     L"line 5: the property panel offers no instance type 丙"},
+    {"a parameter the panel does not show",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲", L"command journalTestPanel",
+      L"panel parameter 长度 5"},
+     Outcome::Failed,
+     L"line 4: the property panel shows no parameter 长度"},
     {"bad button", {L"answer box maybe"}, Outcome::BadJournal, L"line 1: bad button maybe"},
     {"answer for a box that never comes",
      {L"document new", L"answer box yes"},
@@ -344,6 +430,27 @@ TEST_F(JournalRunnerTest, OutcomeAndErrorOfSmallJournals)
             EXPECT_NE(Error().find(c.error), std::wstring::npos) << rask::StringUtil::ToString(Error());
         }
         rask::testing::HostTestApi::ResetSession();
+    }
+}
+
+TEST_F(JournalRunnerTest, PanelStepsReachTheRunningActionThroughThePanel)
+{
+    EXPECT_EQ(Run({L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+                   L"panel type 乙", L"expect notification \"type 乙\"", L"panel parameter DN 100",
+                   L"expect notification \"parameter DN=100\"", L"expect actions 1"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(rask::IPropertyPanel::Get()->GetShownTypeId(),
+              rask::IFamily::GetFamilyByName(CurrentDocument(), L"弯头")
+                  ->GetInstanceTypeByName(L"乙")
+                  ->GetElementId());
+}
+
+TEST_F(JournalRunnerTest, DisabledCommandStepRunsNothing)
+{
+    EXPECT_EQ(Run({L"document new", L"command journalTestDisabled"}), Outcome::Failed);
+    for (const auto& record : m_notifications->Records()) {
+        EXPECT_NE(record.text, L"disabled ran");
     }
 }
 

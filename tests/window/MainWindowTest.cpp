@@ -16,6 +16,7 @@
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalRecorder.h"
 #include "rask/testing/SceneBuilder.h"
+#include "tolv/TolvCommandBase.h"
 
 #include <QAction>
 #include <QDialog>
@@ -144,6 +145,22 @@ public:
     rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override { return {}; }
 };
 
+// Enabled while a document is active; counts its runs.
+class DocumentCommand final : public tolv::TolvCommandBase
+{
+public:
+    DocumentCommand(const std::wstring& id, int& runs) : tolv::TolvCommandBase(id, false), m_runs(runs) {}
+    bool IsEnabledImpl() const override { return rask::CmdStatusUtils::IsInDocumentEnvironment(); }
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        ++m_runs;
+        return {};
+    }
+
+private:
+    int& m_runs;
+};
+
 // The manager keeps commands for the process: each test registers ids of its own.
 std::wstring TestCommandId(const std::wstring& stem)
 {
@@ -265,6 +282,26 @@ TEST_F(MainWindowTest, CommandMenuListsTheRegisteredCommands)
     ASSERT_NE(MenuAction(menu, disabledId), nullptr);
     EXPECT_TRUE(MenuAction(menu, enabledId)->isEnabled());
     EXPECT_FALSE(MenuAction(menu, disabledId)->isEnabled());
+}
+
+TEST_F(MainWindowTest, MenuItemOfACommandDisabledSinceTheMenuWasBuiltRunsNothing)
+{
+    int runs = 0;
+    const std::wstring id = TestCommandId(L"document");
+    ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<DocumentCommand>(id, runs))));
+    m_window->RebuildCommandMenu();
+    QAction* item = MenuAction(m_window->GetCommandMenu(), id);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+
+    rask::testing::HostTestApi::ResetSession();
+    item->trigger();
+
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(m_notifications->Contains(rask::NotificationType::Warning, L"命令未启用，没有运行：" + id));
+    m_window->RebuildCommandMenu();
+    EXPECT_FALSE(MenuAction(m_window->GetCommandMenu(), id)->isEnabled());
 }
 
 TEST_F(MainWindowTest, MouseAndKeysDriveTheChosenCommandsActionAndTheStatusBarShowsItsPrompt)

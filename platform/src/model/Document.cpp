@@ -1,6 +1,7 @@
 #include "model/Document.h"
 
 #include "model/GraphicsStyle.h"
+#include "model/LiveDocuments.h"
 #include "model/UserTransaction.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
@@ -129,10 +130,13 @@ Document::Document(const std::wstring& name, const std::wstring& filePath)
     : m_name(name), m_filePath(filePath), m_runtimeId(s_nextRuntimeId++),
       m_regenerator(std::make_unique<Regenerator>(*this)),
       m_styleManager(std::make_unique<StyleManager>(*this))
-{}
+{
+    LiveDocuments::Add(this);
+}
 
 Document::~Document()
 {
+    LiveDocuments::Remove(this);
     // Transactions still held by callers become inert.
     for (auto& level : m_levels) {
         if (level->owner) {
@@ -700,6 +704,13 @@ bool Document::AbortGroup(int groupId)
         ApplyUndo(*step);
     }
     return true;
+}
+
+void Document::AbortGroupsAbove(int count)
+{
+    while (static_cast<int>(m_groups.size()) > std::max(count, 0)) {
+        AbortGroup(m_groups.back().id);
+    }
 }
 
 bool Document::CommitLatestGroupMerged()

@@ -104,6 +104,9 @@ public:
     bool AbortGroup(int groupId);
     bool CommitLatestGroupMerged();
     bool IsInGroup() const { return !m_groups.empty(); }
+    int GetOpenGroupCount() const { return static_cast<int>(m_groups.size()); }
+    // Aborts, newest first, the open groups beyond the first count.
+    void AbortGroupsAbove(int count);
 
     void ClearUndoHistory();
 

@@ -5,6 +5,8 @@ target_sources(tolvplatform PRIVATE
   src/model/ElementCore.cpp
   src/model/Document.h
   src/model/Document.cpp
+  src/model/LiveDocuments.h
+  src/model/LiveDocuments.cpp
   src/model/UserTransaction.h
   src/model/UserTransaction.cpp
   src/model/GenericElement.h

@@ -46,6 +46,12 @@ public:
     static void SetReplaying(bool replaying);
     // The window the host reports as its main window; null: none.
     static void SetMainWindow(IMainWindow* window);
+    // The user's choice in the property panel, as a click there makes it: another instance type (by
+    // name) of the shown element's family, or a value for a parameter of its instance type. The running
+    // action of the current view that listens to the panel gets the event through the host. False, with
+    // error, when the panel offers no such choice (nothing shown, an unknown type or parameter).
+    static bool ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error);
+    static bool ChangePanelParameter(const std::wstring& key, const std::wstring& value, std::wstring& error);
 };
 
 } // namespace rask::testing
