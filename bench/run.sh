@@ -160,3 +160,38 @@ awk -F, '
             printf "  largest / smallest = %.2f (target <= 1.5) %s\n", high / low, (high / low <= 1.5 ? "ok" : "ABOVE TARGET")
     }' "${csvs[0]}"
 echo
+
+# The element pick under the cursor in a plan view of 1,000 and 100,000 elements (a tenth of them pipes):
+# medians of 9 repetitions interleaved over both sizes, so that a busy spell of the machine does not fall
+# on one size alone; the range of the repetitions says how noisy the run was.
+cmake --build "$build" --target pick_bench -j"$(nproc)" >/dev/null
+csv="$build/pick_bench.csv"
+QT_QPA_PLATFORM=offscreen "$build/bin/pick_bench" --benchmark_repetitions=9 \
+    --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+    --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+echo
+echo "pick_bench: one pick at 100,000 elements / at 1,000 (medians, target <= 1.5):"
+awk -F, '
+    /^"?BM_/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/")
+        op = part[1]; n = part[2]
+        ops[op] = 1
+        if (n ~ /_median$/) { sub(/_.*/, "", n); median[op, n] = $3 }
+        else if (n !~ /_/) {
+            if (!((op, n) in low) || $3 < low[op, n]) low[op, n] = $3
+            if (!((op, n) in high) || $3 > high[op, n]) high[op, n] = $3
+        }
+    }
+    END {
+        for (op in ops) {
+            small = median[op, "1000"]; large = median[op, "100000"]
+            if (small > 0 && large != "") {
+                ratio = large / small
+                printf "  %-20s %.3f us / %.3f us = %.2f %s\n", op, large, small, ratio, (ratio <= 1.5 ? "ok" : "ABOVE TARGET")
+                printf "  %-20s repetitions %.3f-%.3f us at 100,000, %.3f-%.3f us at 1,000\n", "", \
+                       low[op, "100000"], high[op, "100000"], low[op, "1000"], high[op, "1000"]
+            }
+        }
+    }' "$csv"
+echo

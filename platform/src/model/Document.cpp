@@ -290,6 +290,7 @@ void Document::Attach(std::unique_ptr<ElementCore> element)
         ++m_modelCount;
     }
     m_elements.emplace(core.GetId(), std::move(element));
+    m_boxIndex.Update(core);
 }
 
 std::unique_ptr<ElementCore> Document::Detach(const ElementId& id)
@@ -301,6 +302,7 @@ std::unique_ptr<ElementCore> Document::Detach(const ElementId& id)
     std::unique_ptr<ElementCore> element = std::move(found->second);
     m_elements.erase(found);
     RemoveFromIndex(id, element->State().category, element->State().name);
+    m_boxIndex.Remove(id);
     if (element->GetClass() == ElementClass::Model) {
         --m_modelCount;
     }
@@ -354,6 +356,15 @@ void Document::RestoreState(ElementCore& core, std::unique_ptr<ElementState>& st
     state = core.SwapState(std::move(state));
     OnIndexedFieldsChanged(core, category, name);
     core.OnStateRestored();
+    m_boxIndex.Update(core);
+}
+
+void Document::OnShapeChanged(const ElementCore& core)
+{
+    // An element out of the document (parked by a transaction or the undo history) has no box here.
+    if (FindCore(core.GetId()) == &core) {
+        m_boxIndex.Update(core);
+    }
 }
 
 bool Document::DeleteElement(const ElementId& id, int option)

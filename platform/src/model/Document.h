@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ElementBoxIndex.h"
 #include "model/ElementCore.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -78,6 +79,9 @@ public:
     // After the element's category or name changed: the indexes follow.
     void OnIndexedFieldsChanged(ElementCore& core, const UniIdentity& beforeCategory,
                                 const std::wstring& beforeName);
+    // After the element's shape was replaced (a setter or regeneration): the box index follows.
+    void OnShapeChanged(const ElementCore& core);
+    const ElementBoxIndex& GetBoxIndex() const { return m_boxIndex; }
 
     // Transactions (UserTransaction calls these).
     bool BeginTransaction(UserTransaction* owner);
@@ -177,6 +181,7 @@ private:
     void AddToIndex(const ElementCore& core);
     void RemoveFromIndex(const ElementId& id, const UniIdentity& category, const std::wstring& name);
     std::unordered_map<UniIdentity, CategoryIndex> m_byCategory;
+    ElementBoxIndex m_boxIndex;
     std::size_t m_modelCount = 0;
     std::vector<std::unique_ptr<Level>> m_levels;
     std::vector<std::unique_ptr<UndoStep>> m_undo;

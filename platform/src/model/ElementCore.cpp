@@ -46,6 +46,12 @@ std::unique_ptr<ElementState> ElementCore::SwapState(std::unique_ptr<ElementStat
     return state;
 }
 
+void ElementCore::SetDerivedShape(OwnerPtr<IGraphicsElementShape> shape)
+{
+    m_state->shape = std::move(shape);
+    m_document->OnShapeChanged(*this);
+}
+
 bool ElementCore::BasicInformationFacade::SetName(const std::wstring& name)
 {
     ElementState* state = m_core.MutableState();
@@ -102,6 +108,7 @@ bool ElementCore::ModelShapeFacade::SetGraphicsElementShape(OwnerPtr<IGraphicsEl
         return false;
     }
     state->shape = std::move(shape);
+    m_core.m_document->OnShapeChanged(m_core);
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
     virtual void Regenerate() {}
     // After a rollback, undo or redo put another state in place.
     virtual void OnStateRestored() {}
+    // Half the thickness of the element's curves (a pipe's radius): picks reach this much further.
+    virtual double GetPickRadius() const { return 0.0; }
 
     ElementId GetId() const noexcept { return m_id; }
     Document* GetHostDocument() const noexcept { return m_document; }
@@ -78,7 +80,7 @@ public:
     }
     std::unique_ptr<ElementState> SwapState(std::unique_ptr<ElementState> state);
     // Graphics derived from the state (regeneration): not a model change, never recorded.
-    void SetDerivedShape(OwnerPtr<IGraphicsElementShape> shape) { m_state->shape = std::move(shape); }
+    void SetDerivedShape(OwnerPtr<IGraphicsElementShape> shape);
 
     IElementBasicInformation* BasicInformation() { return &m_basicInformation; }
     IElementStatus* Status() { return &m_status; }

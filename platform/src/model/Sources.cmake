@@ -20,4 +20,8 @@ target_sources(tolvplatform PRIVATE
   src/model/Level.h
   src/model/Level.cpp
   src/model/GraphicsNodeUtils.cpp
+  src/model/ElementHitTest.h
+  src/model/ElementHitTest.cpp
+  src/model/ElementBoxIndex.h
+  src/model/ElementBoxIndex.cpp
 )

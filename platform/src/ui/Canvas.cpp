@@ -3,6 +3,7 @@
 #include "model/Document.h"
 #include "rask/DebugMessageMgr.h"
 #include "ui/CanvasOverlay.h"
+#include "ui/Highlights.h"
 #include "ui/SceneRenderer.h"
 #include "ui/UiDocument.h"
 #include "ui/UiView.h"
@@ -20,6 +21,7 @@ SceneContent ContentOf(const UiView& view)
     SceneContent content;
     content.document = view.GetHostUiDocument() ? view.GetHostUiDocument()->GetHostDocument() : nullptr;
     content.modelViewId = view.GetModelViewId();
+    content.highlights = Highlights::Instance().ItemsOf(content.document);
     content.actionGraphics = view.GetTempGraphics();
     return content;
 }

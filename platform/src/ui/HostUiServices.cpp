@@ -11,6 +11,7 @@
 #include "rask/IPropertyPanelEventHandler.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
+#include "ui/Highlights.h"
 #include "ui/UiDocumentViewManager.h"
 #include "ui/UiView.h"
 
@@ -24,33 +25,8 @@ namespace rask {
 ISelection::~ISelection() = default;
 IPropertyPanel::~IPropertyPanel() = default;
 IMainWindow::~IMainWindow() = default;
-IGraphicsNodeReference::~IGraphicsNodeReference() = default;
 
 namespace {
-
-class GraphicsNodeReference final : public IGraphicsNodeReference
-{
-public:
-    GraphicsNodeReference(const ElementId& id, std::vector<int> path) : m_id(id), m_path(std::move(path)) {}
-    ElementId GetElementId() const override { return m_id; }
-    void SetElementId(const ElementId& id) override { m_id = id; }
-    std::vector<int> GetGraphicsNodePath() const override { return m_path; }
-    void SetGraphicsNodePath(const std::vector<int>& path) override { m_path = path; }
-    bool IsValid() const override { return m_id.IsValid(); }
-    void CopyFrom(const IGraphicsNodeReference& other) override
-    {
-        m_id = other.GetElementId();
-        m_path = other.GetGraphicsNodePath();
-    }
-    OwnerPtr<IGraphicsNodeReference> Clone() const override
-    {
-        return OwnerPtr<IGraphicsNodeReference>(MakeOwner<GraphicsNodeReference>(m_id, m_path));
-    }
-
-private:
-    ElementId m_id;
-    std::vector<int> m_path;
-};
 
 class Selection final : public ISelection
 {
@@ -93,7 +69,7 @@ public:
     void Clear(IDocument* document) override { m_selected.erase(Key(document)); }
     bool AddElement(IDocument* document, const ElementId& id) override
     {
-        return AddGraphicsNodeReference(document, GraphicsNodeReference(id, {}));
+        return AddGraphicsNodeReference(document, *IGraphicsNodeReference::Create(id));
     }
     bool RemoveElement(IDocument* document, const ElementId& id) override
     {
@@ -280,18 +256,6 @@ IMainWindow* s_mainWindow = nullptr;
 
 } // namespace
 
-OwnerPtr<IGraphicsNodeReference> IGraphicsNodeReference::Create()
-{
-    return OwnerPtr<IGraphicsNodeReference>(
-        MakeOwner<GraphicsNodeReference>(ElementId::InvalidID, std::vector<int>()));
-}
-
-OwnerPtr<IGraphicsNodeReference> IGraphicsNodeReference::Create(const ElementId& id,
-                                                                const std::vector<int>& nodePath)
-{
-    return OwnerPtr<IGraphicsNodeReference>(MakeOwner<GraphicsNodeReference>(id, nodePath));
-}
-
 ISelection* ISelection::Get()
 {
     return &TheSelection();
@@ -330,6 +294,7 @@ void ResetUiServices()
 {
     TheSelection().ClearAll();
     ThePropertyPanel().Clear();
+    Highlights::Instance().Reset();
 }
 
 } // namespace rask::host

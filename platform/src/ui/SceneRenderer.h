@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/ElementId.h"
+#include "ui/Highlights.h"
 
 #include <QImage>
 #include <QPointF>
@@ -23,6 +24,8 @@ struct SceneContent
     const Document* document = nullptr;
     // Pure graphics elements bound to another view are left out.
     ElementId modelViewId;
+    // Drawn over the model elements in the highlight style.
+    std::vector<HighlightItem> highlights;
     // The running actions' temporary graphics, drawn last.
     std::vector<const IGraphicsNode*> actionGraphics;
 };
