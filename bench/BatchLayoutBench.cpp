@@ -5,6 +5,8 @@
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
+#include "rask/IFamily.h"
+#include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/UniIdentity.h"
 #include "rask/testing/AddinLoader.h"
@@ -197,6 +199,49 @@ void BM_ParseComponentFiles(benchmark::State& state)
     state.counters["peak_MiB"] = PeakResidentMiB();
 }
 
+// One component file of N types, loaded into a fresh project in one transaction: the cost per type should
+// not grow with N (5, 5,000, 50,000 types: within 1.5x).
+void BM_LoadManyTypes(benchmark::State& state)
+{
+    const int typeCount = static_cast<int>(state.range(0));
+    const std::wstring path = Wide(RootPath() / ("类型 " + std::to_string(typeCount) + ".kef"));
+    static std::map<int, bool> written;
+    if (!written[typeCount]) {
+        rask::testing::KefBuilder kef(L"多类型" + std::to_wstring(typeCount));
+        kef.Category(C::BICU_PIPE_FITTING);
+        for (int t = 0; t < typeCount; ++t) {
+            kef.Type(L"DN" + std::to_wstring(t), {{L"DN", std::to_wstring(t)}, {L"Flow", L"12.5"}});
+        }
+        written[typeCount] = kef.Write(path);
+    }
+    std::int64_t failed = 0;
+    std::unique_ptr<rask::testing::SceneBuilder> scene;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.reset();
+        rask::testing::HostTestApi::ResetSession();
+        scene = std::make_unique<rask::testing::SceneBuilder>(L"载入");
+        state.ResumeTiming();
+        auto transaction = rask::IUserTransaction::Create(scene->GetDocument(), L"载入族", true);
+        rask::IFamily* family = tolv::TolvFamilyUtils::LoadTolvFamily(scene->GetDocument(), path, false);
+        const bool committed = family && transaction->Commit();
+
+        state.PauseTiming();
+        failed +=
+            committed && family->GetInstanceTypes().size() == static_cast<std::size_t>(typeCount) ? 0 : 1;
+        transaction.Reset();
+        state.ResumeTiming();
+    }
+    scene.reset();
+    rask::testing::HostTestApi::ResetSession();
+    state.SetItemsProcessed(state.iterations() * typeCount);
+    // Time per type in microseconds: types counted in millionths, as a rate, inverted.
+    state.counters["us_per_type"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * typeCount * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
 // Each benchmark reports "failed", which must stay 0: runs that did not place every type, files that
 // did not read.
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -210,6 +255,14 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_BatchLoadAndLayout)->Apply(Sizes);
 BENCHMARK(BM_ParseComponentFiles)->Apply(Sizes);
+BENCHMARK(BM_LoadManyTypes)
+    ->Arg(5)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& times) {
+        return *std::min_element(times.begin(), times.end());
+    });
 
 } // namespace
 

@@ -113,7 +113,7 @@ awk -F, '
         header = 1
         next
     }
-    header && /^"?BM_/ {
+    header && /^"?BM_/ && !/BM_LoadManyTypes/ {
         gsub(/"/, "", $1)
         split($1, part, "/")
         op = part[1]; n = part[2]
@@ -156,4 +156,58 @@ awk -F, '
         if (maxPeak[500] > 0 && maxPeak[2000] > 0)
             printf "  peak resident set 2000 / 500 = %.2f\n", maxPeak[2000] / maxPeak[500]
     }' "${csvs[@]}"
+echo
+
+# One component file of 5, 5,000 and 50,000 types loaded into a project: the cost per type, the fastest
+# of the repetitions above, should stay flat (largest / smallest within 1.5).
+echo "batchlayout_bench: loading one component file of N types, cost per type:"
+awk -F, '
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i } next }
+    /^"?BM_LoadManyTypes\/[0-9]+_min/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/"); n = part[2]; sub(/_.*/, "", n)
+        cost[n] = $column["us_per_type"] + 0
+        printf "  %6d types %10.2f us per type\n", n, cost[n]
+        if (low == "" || cost[n] < low) low = cost[n]
+        if (cost[n] > high) high = cost[n]
+    }
+    END {
+        if (low > 0)
+            printf "  largest / smallest = %.2f (target <= 1.5) %s\n", high / low, (high / low <= 1.5 ? "ok" : "ABOVE TARGET")
+    }' "${csvs[0]}"
+echo
+
+# The element pick under the cursor in a plan view of 1,000 and 100,000 elements (a tenth of them pipes):
+# medians of 9 repetitions interleaved over both sizes, so that a busy spell of the machine does not fall
+# on one size alone; the range of the repetitions says how noisy the run was.
+cmake --build "$build" --target pick_bench -j"$(nproc)" >/dev/null
+csv="$build/pick_bench.csv"
+QT_QPA_PLATFORM=offscreen "$build/bin/pick_bench" --benchmark_repetitions=9 \
+    --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+    --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+echo
+echo "pick_bench: one pick at 100,000 elements / at 1,000 (medians, target <= 1.5):"
+awk -F, '
+    /^"?BM_/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/")
+        op = part[1]; n = part[2]
+        ops[op] = 1
+        if (n ~ /_median$/) { sub(/_.*/, "", n); median[op, n] = $3 }
+        else if (n !~ /_/) {
+            if (!((op, n) in low) || $3 < low[op, n]) low[op, n] = $3
+            if (!((op, n) in high) || $3 > high[op, n]) high[op, n] = $3
+        }
+    }
+    END {
+        for (op in ops) {
+            small = median[op, "1000"]; large = median[op, "100000"]
+            if (small > 0 && large != "") {
+                ratio = large / small
+                printf "  %-20s %.3f us / %.3f us = %.2f %s\n", op, large, small, ratio, (ratio <= 1.5 ? "ok" : "ABOVE TARGET")
+                printf "  %-20s repetitions %.3f-%.3f us at 100,000, %.3f-%.3f us at 1,000\n", "", \
+                       low[op, "100000"], high[op, "100000"], low[op, "1000"], high[op, "1000"]
+            }
+        }
+    }' "$csv"
 echo

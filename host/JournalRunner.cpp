@@ -3,8 +3,10 @@
 #include "JournalLine.h"
 #include "WidgetPath.h"
 #include "rask/IAction.h"
+#include "rask/FilePath.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
+#include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -16,6 +18,7 @@
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/CategoryNames.h"
 #include "rask/testing/EventDriver.h"
+#include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/JournalRecorder.h"
 #include "rask/testing/Recorders.h"
@@ -24,17 +27,28 @@
 #include "rask/testing/OpenedUrlRecorder.h"
 #include "rask/testing/ScriptedResponder.h"
 
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QDialog>
-#include <QDoubleSpinBox>
-#include <QKeyEvent>
-#include <QSpinBox>
+#include "rask/ISelection.h"
 #include "tolv/IMepElement.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTextEdit>
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <sstream>
@@ -61,60 +75,18 @@ bool ParseDouble(const std::wstring& text, double& value)
     return StringUtil::ToDouble(text, value);
 }
 
-// Whole decimal text only: ids above 2^53 must arrive exactly, so no detour through double.
-bool ParseInt64(const std::wstring& text, std::int64_t& value)
+// A spin box's value as typed; false when the widget is none.
+bool SetSpinBoxValue(QWidget* widget, double value)
 {
-    const std::string digits = StringUtil::ToString(text);
-    if (digits.empty()) {
-        return false;
-    }
-    const char* end = digits.data() + digits.size();
-    const auto [last, error] = std::from_chars(digits.data(), end, value);
-    return error == std::errc() && last == end;
-}
-
-bool ParseButton(const std::wstring& text, int& button)
-{
-    static const std::pair<const wchar_t*, int> names[] = {{L"ok", rask::UiCommonDialog::Ok},
-                                                           {L"yes", rask::UiCommonDialog::Yes},
-                                                           {L"cancel", rask::UiCommonDialog::Cancel},
-                                                           {L"no", rask::UiCommonDialog::No}};
-    for (const auto& [name, value] : names) {
-        if (text == name) {
-            button = value;
-            return true;
-        }
-    }
-    return ParseInt(text, button);
-}
-
-// key=text, key=int:5, key=int64:5
-bool ParseParameter(const std::wstring& word, rask::CommandParameters& parameters)
-{
-    const std::size_t equals = word.find(L'=');
-    if (equals == std::wstring::npos || equals == 0) {
-        return false;
-    }
-    const std::wstring key = word.substr(0, equals);
-    const std::wstring value = word.substr(equals + 1);
-    if (StringUtil::StartWith(value, L"int64:")) {
-        std::int64_t number = 0;
-        if (!ParseInt64(value.substr(6), number)) {
-            return false;
-        }
-        parameters[key] = rask::CommandParameterValue(number);
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
+        box->setValue(value);
         return true;
     }
-    if (StringUtil::StartWith(value, L"int:")) {
-        int number = 0;
-        if (!ParseInt(value.substr(4), number)) {
-            return false;
-        }
-        parameters[key] = rask::CommandParameterValue(number);
+    if (auto* box = qobject_cast<QSpinBox*>(widget)) {
+        box->setValue(static_cast<int>(value));
         return true;
     }
-    parameters[key] = rask::CommandParameterValue(value);
-    return true;
+    return false;
 }
 
 rask::IDocument* CurrentDocument()
@@ -163,11 +135,10 @@ JournalRunner::Outcome JournalRunner::Fail(Outcome outcome, const std::wstring& 
     return outcome;
 }
 
-// Through UTF-8: std::filesystem's own wide conversion follows the C++ locale, which is "C" here.
 std::wstring JournalRunner::Resolve(const std::wstring& path) const
 {
-    const std::filesystem::path p(StringUtil::ToString(path));
-    return StringUtil::ToWString((p.is_absolute() ? p : m_baseDirectory / p).string());
+    const std::filesystem::path p = rask::FilePath::ToFsPath(path);
+    return rask::FilePath::FromFsPath(p.is_absolute() ? p : m_baseDirectory / p);
 }
 
 void JournalRunner::PrintNewMessages()
@@ -201,8 +172,9 @@ void JournalRunner::PrintNewMessages()
 JournalRunner::Outcome JournalRunner::RunFile(const std::filesystem::path& journal)
 {
     std::vector<std::wstring> lines;
-    if (!rask::host::JournalRecorder::ReadLines(journal, lines)) {
-        m_error = L"cannot open journal " + StringUtil::ToWString(journal.string());
+    std::wstring error;
+    if (!rask::host::JournalRecorder::ReadLines(journal, lines, error)) {
+        m_error = L"cannot open journal " + rask::FilePath::FromFsPath(journal) + L": " + error;
         return Outcome::BadJournal;
     }
     std::filesystem::path base = journal.parent_path();
@@ -220,6 +192,7 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
     m_lineNumber = 0;
     m_validateCount = 0;
     m_printedPoints = 0;
+    std::size_t checkedRecordingFailures = rask::testing::JournalControl::GetRecordingFailures().size();
     for (const std::wstring& line : lines) {
         ++m_lineNumber;
         std::vector<std::wstring> words;
@@ -240,6 +213,14 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
         }
         if (!m_dialogFailures.empty()) {
             return Fail(Outcome::Failed, m_dialogFailures.front());
+        }
+        // A point the step's module code could not record: the journal would fail it forever.
+        const std::vector<std::wstring> recordingFailures =
+            rask::testing::JournalControl::GetRecordingFailures();
+        if (recordingFailures.size() > checkedRecordingFailures) {
+            const std::wstring failure = recordingFailures[checkedRecordingFailures];
+            checkedRecordingFailures = recordingFailures.size();
+            return Fail(Outcome::Failed, failure);
         }
         const auto& failures = m_responder->Failures();
         if (failures.size() > m_checkedFailures) {
@@ -291,14 +272,15 @@ std::vector<std::wstring> JournalRunner::RecordedWords(const std::vector<std::ws
 {
     const bool documentPath = words.size() == 3 && words[0] == L"document" && words[1] != L"new";
     const bool answerPath = words.size() == 3 && words[0] == L"answer" &&
-                            (words[1] == L"open" || words[1] == L"save") && words[2] != L"cancel";
+                            (words[1] == L"open" || words[1] == L"save" || words[1] == L"folder") &&
+                            words[2] != L"cancel";
     if (!documentPath && !answerPath) {
         return words;
     }
     std::vector<std::wstring> recorded = words;
-    const std::filesystem::path absolute(Utf8(Resolve(words[2])));
+    const std::filesystem::path absolute = rask::FilePath::ToFsPath(Resolve(words[2]));
     const std::filesystem::path relative = absolute.lexically_normal().lexically_relative(m_recordingFolder);
-    recorded[2] = StringUtil::ToWString((relative.empty() ? absolute : relative).string());
+    recorded[2] = rask::FilePath::FromFsPath(relative.empty() ? absolute : relative);
     return recorded;
 }
 
@@ -347,7 +329,7 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         return Outcome::Passed;
     }
     if (verb == L"document") {
-        if (argc >= 1 && words[1] == L"new") {
+        if ((argc == 1 || argc == 2) && words[1] == L"new") {
             rask::testing::SceneBuilder scene(argc >= 2 ? words[2] : std::wstring(L"项目"));
             return Outcome::Passed;
         }
@@ -356,6 +338,15 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             return rask::IDocumentManager::Get()->OpenDocument(Resolve(words[2]), error)
                        ? Outcome::Passed
                        : Fail(Outcome::Failed, error);
+        }
+        if (argc == 1 && words[1] == L"close") {
+            rask::IDocument* document = CurrentDocument();
+            if (!document) {
+                return Fail(Outcome::Failed, L"no document is open");
+            }
+            return rask::IDocumentManager::Get()->CloseDocument(document)
+                       ? Outcome::Passed
+                       : Fail(Outcome::Failed, L"the document cannot be closed");
         }
         if ((argc == 1 || argc == 2) && words[1] == L"save") {
             rask::IDocument* document = CurrentDocument();
@@ -367,8 +358,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
                                          : manager->SaveDocument(document, error);
             return saved ? Outcome::Passed : Fail(Outcome::Failed, error);
         }
-        return Fail(Outcome::BadJournal,
-                    L"usage: document new [NAME] | document open PATH | document save [PATH]");
+        return Fail(
+            Outcome::BadJournal,
+            L"usage: document new [NAME] | document open PATH | document save [PATH] | document close");
     }
     if (verb == L"element") {
         if (argc < 3 || words[1] != L"add" || (argc != 3 && argc != 9)) {
@@ -404,14 +396,29 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             return Fail(Outcome::BadJournal, L"usage: command ID [key=value ...]");
         }
         rask::ICommandManager* manager = rask::ICommandManager::Get();
-        if (!manager->GetCommand(words[1])) {
+        const rask::ICommand* command = manager->GetCommand(words[1]);
+        if (!command) {
             return Fail(Outcome::Failed, L"unknown command " + words[1]);
+        }
+        // The command manager would refuse it too; this says why.
+        if (!command->IsEnabled()) {
+            return Fail(Outcome::Failed, L"command " + words[1] + L" is disabled: not run");
         }
         rask::CommandParameters parameters;
         for (std::size_t i = 2; i < words.size(); ++i) {
-            if (!ParseParameter(words[i], parameters)) {
+            rask::host::JournalRecorder::ParameterWord parameter;
+            if (!rask::host::JournalRecorder::ParseParameterWord(words[i], parameter)) {
                 return Fail(Outcome::BadJournal, L"bad parameter " + words[i]);
             }
+            if (parameter.isReference) {
+                rask::ElementId id;
+                std::wstring error;
+                if (!FindNamedElement(parameter.reference, id, error)) {
+                    return Fail(Outcome::BadJournal, L"bad parameter " + words[i] + L": " + error);
+                }
+                parameter.value = rask::CommandParameterValue(id.AsInt64());
+            }
+            parameters[parameter.key] = parameter.value;
         }
         if (!manager->RunCommandWithParameters(words[1], parameters)) {
             return Fail(Outcome::Failed, L"command " + words[1] + L" failed");
@@ -419,9 +426,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         return Outcome::Passed;
     }
     if (verb == L"answer") {
-        if (argc >= 2 && words[1] == L"box") {
+        if ((argc == 2 || argc == 3) && words[1] == L"box") {
             int button = 0;
-            if (!ParseButton(words[2], button)) {
+            if (!rask::host::JournalRecorder::ParseButtonWord(words[2], button)) {
                 return Fail(Outcome::BadJournal, L"bad button " + words[2]);
             }
             m_responder->AnswerMessageBox(button, argc >= 3 ? words[3] : std::wstring());
@@ -436,7 +443,11 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             }
             return Outcome::Passed;
         }
-        return Fail(Outcome::BadJournal, L"usage: answer box BUTTON [TEXT] | answer open|save PATH|cancel");
+        if (argc == 2 && words[1] == L"folder") {
+            return RunAnswerFolderStep(words[2] == L"cancel" ? std::wstring() : Resolve(words[2]));
+        }
+        return Fail(Outcome::BadJournal,
+                    L"usage: answer box BUTTON [TEXT] | answer open|save|folder PATH|cancel");
     }
     if (verb == L"move" || verb == L"click" || verb == L"down" || verb == L"up" || verb == L"rclick") {
         rask::testing::EventDriver driver;
@@ -476,6 +487,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         return Outcome::Passed;
     }
     if (verb == L"undo" || verb == L"redo") {
+        if (argc != 0) {
+            return Fail(Outcome::BadJournal, L"usage: " + verb);
+        }
         rask::IDocument* document = CurrentDocument();
         if (!document) {
             return Fail(Outcome::Failed, L"no document is open");
@@ -486,22 +500,33 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     if (verb == L"dialog") {
         return RunDialogStep(words);
     }
+    if (verb == L"select") {
+        return RunSelectStep(words);
+    }
     if (verb == L"view") {
         int width = 0;
         int height = 0;
+        const int maxSide = rask::ICanvas::MaxSide;
         if (argc != 3 || words[1] != L"size" || !integer(2, width) || !integer(3, height) || width <= 0 ||
-            height <= 0) {
-            return Fail(Outcome::BadJournal, L"usage: view size WIDTH HEIGHT");
+            height <= 0 || width > maxSide || height > maxSide) {
+            return Fail(Outcome::BadJournal, L"usage: view size WIDTH HEIGHT (1 to " +
+                                                 std::to_wstring(maxSide) + L" pixels each)");
         }
         rask::IUiView* view = rask::testing::EventDriver().GetView();
         if (!view || !view->GetCanvas()) {
             return Fail(Outcome::Failed, L"no view is open");
         }
-        view->GetCanvas()->Resize(width, height);
+        if (!view->GetCanvas()->Resize(width, height)) {
+            return Fail(Outcome::Failed, L"the view's canvas of " + words[2] + L" x " + words[3] +
+                                             L" pixels cannot be allocated");
+        }
         return Outcome::Passed;
     }
     if (verb == L"widget") {
         return RunWidgetStep(words);
+    }
+    if (verb == L"panel") {
+        return RunPanelStep(words);
     }
     if (verb == L"expect") {
         return RunExpect(words);
@@ -544,11 +569,7 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
         if (!ParseDouble(words[3], number)) {
             return Fail(Outcome::BadJournal, L"bad number " + words[3]);
         }
-        if (auto* box = qobject_cast<QDoubleSpinBox*>(widget)) {
-            box->setValue(number);
-        } else if (auto* intBox = qobject_cast<QSpinBox*>(widget)) {
-            intBox->setValue(static_cast<int>(number));
-        } else {
+        if (!SetSpinBoxValue(widget, number)) {
             return Fail(Outcome::Failed, words[1] + L" is not a spin box");
         }
         return Outcome::Passed;
@@ -559,6 +580,21 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
     QCoreApplication::sendEvent(widget, &press);
     QCoreApplication::sendEvent(widget, &release);
     return Outcome::Passed;
+}
+
+// panel type NAME | panel parameter KEY VALUE: the user's choice in the property panel.
+JournalRunner::Outcome JournalRunner::RunPanelStep(const std::vector<std::wstring>& words)
+{
+    const std::size_t argc = words.size() - 1;
+    const bool type = argc == 2 && words[1] == L"type";
+    const bool parameter = argc == 3 && words[1] == L"parameter";
+    if (!type && !parameter) {
+        return Fail(Outcome::BadJournal, L"usage: panel type NAME | panel parameter KEY VALUE");
+    }
+    std::wstring error;
+    const bool chosen = type ? rask::testing::HostTestApi::ChoosePanelInstanceType(words[2], error)
+                             : rask::testing::HostTestApi::ChangePanelParameter(words[2], words[3], error);
+    return chosen ? Outcome::Passed : Fail(Outcome::Failed, error);
 }
 
 JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstring>& words)
@@ -613,76 +649,385 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
                : Fail(Outcome::Failed, L"cannot add pipe");
 }
 
-// dialog NAME [select COMBO ROW]... (click BUTTON | reject): what to do with the next Qt dialog of that
-// object name that a command shows with exec().
-JournalRunner::Outcome JournalRunner::RunDialogStep(const std::vector<std::wstring>& words)
+namespace {
+
+// One thing a dialog step does to its dialog, in the order of the step.
+struct DialogAction
 {
-    struct Change
+    enum class Kind
     {
-        std::wstring combo;
-        int row = 0;
+        Select,
+        Row,
+        Edit,
+        Value,
+        Contains,
+        Check,
+        Click,
+        Reject
     };
-    if (words.size() < 3) {
-        return Fail(Outcome::BadJournal, L"usage: dialog NAME [select COMBO ROW]... click BUTTON|reject");
+    Kind kind = Kind::Click;
+    // The widget's object name (for a button, its text will do).
+    std::wstring name;
+    // edit TEXT, contains TEXT
+    std::wstring text;
+    int row = 0;
+    double value = 0.0;
+    bool on = false;
+};
+
+const wchar_t* const kDialogUsage = L"usage: dialog NAME|class:CLASS [select LIST ROW | row TABLE ROW | "
+                                    L"edit NAME TEXT | value NAME N | check NAME on|off | contains TEXT | "
+                                    L"click BUTTON]... [reject]";
+
+void CloseDialog(QWidget* dialog)
+{
+    if (auto* box = qobject_cast<QDialog*>(dialog)) {
+        box->reject();
+    } else {
+        dialog->close();
     }
-    std::vector<Change> changes;
-    std::wstring button;
-    bool reject = false;
-    for (std::size_t i = 2; i < words.size(); ++i) {
-        if (words[i] == L"select" && i + 2 < words.size()) {
-            Change change;
-            change.combo = words[i + 1];
-            if (!ParseInt(words[i + 2], change.row)) {
-                return Fail(Outcome::BadJournal, L"bad row " + words[i + 2]);
-            }
-            changes.push_back(change);
-            i += 2;
-        } else if (words[i] == L"click" && i + 1 == words.size() - 1) {
-            button = words[++i];
-        } else if (words[i] == L"reject" && i == words.size() - 1) {
-            reject = true;
-        } else {
-            return Fail(Outcome::BadJournal, L"usage: dialog NAME [select COMBO ROW]... click BUTTON|reject");
+}
+
+// A button text as shown, without its mnemonic marks.
+QString ShownText(QString text)
+{
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The button of that object name, else the one showing that text.
+QAbstractButton* FindButton(QWidget* dialog, const QString& name)
+{
+    if (auto* button = dialog->findChild<QAbstractButton*>(name)) {
+        return button;
+    }
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && ShownText(button->text()) == name) {
+            return button;
         }
     }
-    if (button.empty() && !reject) {
-        return Fail(Outcome::BadJournal, L"the dialog step must end with click BUTTON or reject");
+    return nullptr;
+}
+
+// Every text the dialog shows: its title, labels, buttons, fields, lists and tables.
+QStringList ShownTexts(QWidget* dialog)
+{
+    QStringList texts{dialog->windowTitle()};
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        texts << label->text();
     }
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        texts << ShownText(button->text());
+    }
+    for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+        texts << group->title();
+    }
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        texts << edit->text();
+    }
+    for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+        texts << combo->currentText();
+    }
+    for (QTextEdit* edit : dialog->findChildren<QTextEdit*>()) {
+        texts << edit->toPlainText();
+    }
+    for (QPlainTextEdit* edit : dialog->findChildren<QPlainTextEdit*>()) {
+        texts << edit->toPlainText();
+    }
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                texts << model->index(row, column, view->rootIndex()).data().toString();
+            }
+        }
+    }
+    return texts;
+}
+
+// Does the action; empty, or why it could not be done.
+std::wstring RunDialogAction(QWidget* dialog, const DialogAction& action)
+{
+    const QString name = QString::fromStdWString(action.name);
+    switch (action.kind) {
+    case DialogAction::Kind::Select: {
+        auto* combo = dialog->findChild<QComboBox*>(name);
+        if (!combo || action.row < 0 || action.row >= combo->count()) {
+            return L"has no list " + action.name + L" with row " + std::to_wstring(action.row);
+        }
+        combo->setCurrentIndex(action.row);
+        return std::wstring();
+    }
+    case DialogAction::Kind::Row: {
+        auto* view = dialog->findChild<QAbstractItemView*>(name);
+        const QAbstractItemModel* model = view ? view->model() : nullptr;
+        if (!model || action.row < 0 || action.row >= model->rowCount(view->rootIndex())) {
+            return L"has no table " + action.name + L" with row " + std::to_wstring(action.row);
+        }
+        const QModelIndex index = model->index(action.row, 0, view->rootIndex());
+        view->setCurrentIndex(index);
+        if (QItemSelectionModel* selection = view->selectionModel()) {
+            selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        return std::wstring();
+    }
+    case DialogAction::Kind::Edit: {
+        auto* edit = dialog->findChild<QLineEdit*>(name);
+        if (!edit || !edit->isEnabled() || edit->isReadOnly()) {
+            return L"has no line edit " + action.name + L" to type into";
+        }
+        edit->setText(QString::fromStdWString(action.text));
+        return std::wstring();
+    }
+    case DialogAction::Kind::Value: {
+        QWidget* box = dialog->findChild<QAbstractSpinBox*>(name);
+        if (!box || !box->isEnabled() || !SetSpinBoxValue(box, action.value)) {
+            return L"has no spin box " + action.name + L" to set";
+        }
+        return std::wstring();
+    }
+    case DialogAction::Kind::Contains:
+        for (const QString& text : ShownTexts(dialog)) {
+            if (text.contains(QString::fromStdWString(action.text))) {
+                return std::wstring();
+            }
+        }
+        return L"does not show \"" + action.text + L"\"";
+    case DialogAction::Kind::Check: {
+        auto* box = dialog->findChild<QAbstractButton*>(name);
+        if (!box || !box->isCheckable() || !box->isEnabled()) {
+            return L"has no check box " + action.name + L" to tick";
+        }
+        // A click, so that the dialog hears it as a person's.
+        if (box->isChecked() != action.on) {
+            box->click();
+        }
+        if (box->isChecked() != action.on) {
+            return L"keeps " + action.name + (action.on ? L" off" : L" on");
+        }
+        return std::wstring();
+    }
+    case DialogAction::Kind::Click: {
+        QAbstractButton* button = FindButton(dialog, name);
+        if (!button || !button->isEnabled()) {
+            return L"has no button " + action.name + L" to click";
+        }
+        button->click();
+        return std::wstring();
+    }
+    case DialogAction::Kind::Reject:
+        CloseDialog(dialog);
+        return std::wstring();
+    }
+    return std::wstring();
+}
+
+} // namespace
+
+// dialog NAME ACTION... : what to do with the next Qt dialog of that object name (or of that class, for
+// class:CLASS) that a command shows with exec(): pick rows, set fields, tick boxes, check a text and
+// click buttons in order; the dialog must have closed when the actions end (reject closes it).
+JournalRunner::Outcome JournalRunner::RunDialogStep(const std::vector<std::wstring>& words)
+{
+    using Kind = DialogAction::Kind;
+    std::vector<DialogAction> actions;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        const std::wstring& verb = words[i];
+        const std::size_t left = words.size() - 1 - i;
+        DialogAction action;
+        if ((verb == L"select" || verb == L"row") && left >= 2) {
+            action.kind = verb == L"select" ? Kind::Select : Kind::Row;
+            action.name = words[++i];
+            if (!ParseInt(words[++i], action.row)) {
+                return Fail(Outcome::BadJournal, L"bad row " + words[i]);
+            }
+        } else if (verb == L"edit" && left >= 2) {
+            action.kind = Kind::Edit;
+            action.name = words[++i];
+            action.text = words[++i];
+        } else if (verb == L"value" && left >= 2) {
+            action.kind = Kind::Value;
+            action.name = words[++i];
+            if (!ParseDouble(words[++i], action.value)) {
+                return Fail(Outcome::BadJournal, L"bad number " + words[i]);
+            }
+        } else if (verb == L"check" && left >= 2 && (words[i + 2] == L"on" || words[i + 2] == L"off")) {
+            action.kind = Kind::Check;
+            action.name = words[++i];
+            action.on = words[++i] == L"on";
+        } else if (verb == L"contains" && left >= 1) {
+            action.kind = Kind::Contains;
+            action.text = words[++i];
+        } else if (verb == L"click" && left >= 1) {
+            action.kind = Kind::Click;
+            action.name = words[++i];
+        } else if (verb == L"reject" && left == 0) {
+            action.kind = Kind::Reject;
+        } else {
+            return Fail(Outcome::BadJournal, kDialogUsage);
+        }
+        actions.push_back(action);
+    }
+    const bool closes = std::any_of(actions.begin(), actions.end(), [](const DialogAction& action) {
+        return action.kind == Kind::Click || action.kind == Kind::Reject;
+    });
+    if (words.size() < 3 || !closes) {
+        return Fail(Outcome::BadJournal, L"the dialog step must click a button or end with reject");
+    }
+    EnsureDialogDriver();
+    const std::wstring name = words[1];
+    std::vector<std::wstring>* failures = &m_dialogFailures;
+    m_dialogs->WhenShown(QString::fromStdWString(name), [=](QWidget* shown) {
+        const QPointer<QWidget> dialog(shown);
+        for (const DialogAction& action : actions) {
+            if (!dialog || !dialog->isVisible()) {
+                failures->push_back(L"dialog " + name + L" closed before the rest of its step");
+                return;
+            }
+            const std::wstring failure = RunDialogAction(dialog, action);
+            if (!failure.empty()) {
+                failures->push_back(L"dialog " + name + L" " + failure);
+                if (dialog) {
+                    CloseDialog(dialog);
+                }
+                return;
+            }
+        }
+        if (dialog && dialog->isVisible()) {
+            failures->push_back(L"dialog " + name + L" is still open after its step");
+            CloseDialog(dialog);
+        }
+    });
+    return Outcome::Passed;
+}
+
+// answer folder PATH|cancel: the next folder dialog the add-in shows with Qt gets the path typed in and
+// accepted, or is cancelled.
+JournalRunner::Outcome JournalRunner::RunAnswerFolderStep(const std::wstring& folder)
+{
+    EnsureDialogDriver();
+    std::vector<std::wstring>* failures = &m_dialogFailures;
+    m_dialogs->WhenShown(QStringLiteral("class:QFileDialog"), [=](QWidget* shown) {
+        auto* dialog = qobject_cast<QFileDialog*>(shown);
+        // Qt's folder dialog takes folders only (its folder-only mode shows them alone).
+        if (!dialog || (dialog->fileMode() != QFileDialog::Directory &&
+                        !dialog->testOption(QFileDialog::ShowDirsOnly))) {
+            failures->push_back(L"answer folder: the file dialog shown is not a folder dialog");
+            CloseDialog(shown);
+            return;
+        }
+        if (folder.empty()) {
+            dialog->reject();
+            return;
+        }
+        const QString path = QString::fromStdWString(folder);
+        if (!QFileInfo(path).isDir()) {
+            failures->push_back(L"answer folder: there is no folder " + folder);
+            dialog->reject();
+            return;
+        }
+        // Typed into the name field as a person would, else selected.
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            edit->setText(path);
+        } else {
+            dialog->selectFile(path);
+        }
+        // As its accept button does: QFileDialog checks the name, then closes.
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) {
+            failures->push_back(L"answer folder: the folder dialog did not take " + folder);
+            dialog->reject();
+        }
+    });
+    return Outcome::Passed;
+}
+
+void JournalRunner::EnsureDialogDriver()
+{
     if (!m_dialogs) {
         m_dialogs = std::make_unique<rask::testing::ModalDialogDriver>();
     }
     m_dialogsExpected = true;
-    const std::wstring name = words[1];
-    std::vector<std::wstring>* failures = &m_dialogFailures;
-    m_dialogs->WhenShown(QString::fromStdWString(name), [=](QWidget* dialog) {
-        for (const Change& change : changes) {
-            auto* combo = dialog->findChild<QComboBox*>(QString::fromStdWString(change.combo));
-            if (!combo || change.row < 0 || change.row >= combo->count()) {
-                failures->push_back(L"dialog " + name + L" has no list " + change.combo + L" with that row");
-                if (auto* box = qobject_cast<QDialog*>(dialog)) {
-                    box->reject();
-                }
-                return;
+}
+
+// select NAME|CATEGORY/NAME|id:N ... | select clear: the current document's selection becomes the named
+// elements, in order, or nothing.
+JournalRunner::Outcome JournalRunner::RunSelectStep(const std::vector<std::wstring>& words)
+{
+    if (words.size() < 2) {
+        return Fail(Outcome::BadJournal, L"usage: select NAME|CATEGORY/NAME|id:N ... | select clear");
+    }
+    rask::IDocument* document = CurrentDocument();
+    if (!document) {
+        return Fail(Outcome::Failed, L"no document is open");
+    }
+    std::vector<rask::ElementId> ids;
+    if (!(words.size() == 2 && words[1] == L"clear")) {
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            rask::ElementId id;
+            std::wstring error;
+            if (!FindNamedElement(words[i], id, error)) {
+                return Fail(Outcome::BadJournal, error);
             }
-            combo->setCurrentIndex(change.row);
+            ids.push_back(id);
         }
-        if (reject) {
-            if (auto* box = qobject_cast<QDialog*>(dialog)) {
-                box->reject();
-            }
-            return;
+    }
+    rask::ISelection* selection = rask::ISelection::Get();
+    selection->Clear(document);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (!selection->AddElement(document, ids[i])) {
+            return Fail(Outcome::Failed, L"cannot select " + words[i + 1]);
         }
-        auto* clicked = dialog->findChild<QAbstractButton*>(QString::fromStdWString(button));
-        if (!clicked) {
-            failures->push_back(L"dialog " + name + L" has no button " + button);
-            if (auto* box = qobject_cast<QDialog*>(dialog)) {
-                box->reject();
-            }
-            return;
-        }
-        clicked->click();
-    });
+    }
     return Outcome::Passed;
+}
+
+bool JournalRunner::FindNamedElement(const std::wstring& word, rask::ElementId& id, std::wstring& error) const
+{
+    rask::IDocument* document = CurrentDocument();
+    if (!document) {
+        error = L"no document is open";
+        return false;
+    }
+    if (StringUtil::StartWith(word, L"id:")) {
+        std::int64_t number = -1;
+        if (!rask::host::JournalRecorder::ParseInt64(word.substr(3), number) ||
+            !document->GetElement(rask::ElementId(number))) {
+            error = L"no element has the id " + word.substr(3);
+            return false;
+        }
+        id = rask::ElementId(number);
+        return true;
+    }
+    std::vector<rask::IElement*> candidates;
+    std::wstring name = word;
+    const std::size_t slash = word.find(L'/');
+    const rask::UniIdentity category = slash == std::wstring::npos
+                                           ? rask::UniIdentity()
+                                           : rask::testing::FindCategoryByName(word.substr(0, slash));
+    if (category.IsValid()) {
+        candidates = document->GetElementsByCategory(category);
+        name = word.substr(slash + 1);
+    } else {
+        candidates = document->GetAllElements();
+    }
+    std::vector<rask::ElementId> found;
+    for (const rask::IElement* element : candidates) {
+        const rask::IElementBasicInformation* information =
+            element ? element->GetBasicInformation() : nullptr;
+        if (information && information->GetName() == name) {
+            found.push_back(element->GetElementId());
+        }
+    }
+    if (found.size() != 1) {
+        error = found.empty() ? L"no element is named " + word
+                              : std::to_wstring(found.size()) + L" elements are named " + word +
+                                    L"; name one as CATEGORY/NAME or id:N";
+        return false;
+    }
+    id = found.front();
+    return true;
 }
 
 JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>& words)
@@ -692,6 +1037,11 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
         return Fail(Outcome::BadJournal, L"usage: expect WHAT VALUE");
     }
     const std::wstring& what = words[1];
+    // Only the element count takes a second value.
+    if (argc != 2 && !(argc == 3 && what == L"elements")) {
+        return Fail(Outcome::BadJournal,
+                    L"usage: expect " + what + (what == L"elements" ? L" N [CATEGORY]" : L" VALUE"));
+    }
     auto compare = [&](long long actual, const std::wstring& expectedText) {
         int expected = 0;
         if (!ParseInt(expectedText, expected)) {

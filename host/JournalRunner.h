@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace rask {
+class ElementId;
+}
+
 namespace rask::testing {
 class ScriptedResponder;
 class DebugWarningRecorder;
@@ -70,7 +74,14 @@ private:
     std::vector<std::wstring> m_dialogFailures;
     bool m_dialogsExpected = false;
     Outcome RunDialogStep(const std::vector<std::wstring>& words);
+    Outcome RunAnswerFolderStep(const std::wstring& folder);
+    void EnsureDialogDriver();
     Outcome RunWidgetStep(const std::vector<std::wstring>& words);
+    Outcome RunSelectStep(const std::vector<std::wstring>& words);
+    // The element of the current document a word names: NAME, CATEGORY/NAME (a name elements of other
+    // categories share too) or id:N. False with error filled when none or several match.
+    bool FindNamedElement(const std::wstring& word, rask::ElementId& id, std::wstring& error) const;
+    Outcome RunPanelStep(const std::vector<std::wstring>& words);
     std::size_t m_printedWarnings = 0;
     std::size_t m_printedNotifications = 0;
     std::size_t m_checkedFailures = 0;

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "WindowDialogs.h"
 #include "WindowRecorder.h"
 
 #include "rask/IAction.h"
@@ -9,9 +10,13 @@
 #include "rask/IMainWindow.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUiView.h"
+#include "rask/NotificationUtils.h"
+#include "rask/UiCommonDialog.h"
 
 #include "rask/testing/EventDriver.h"
+#include "rask/testing/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
+#include "rask/testing/JournalControl.h"
 #include "rask/testing/JournalRecorder.h"
 
 #include <QAction>
@@ -113,7 +118,10 @@ void CanvasWidget::SyncCanvasSize()
         (canvas->GetWidth() == width() && canvas->GetHeight() == height())) {
         return;
     }
-    canvas->Resize(width(), height());
+    // A size the canvas cannot take leaves it as it was (with the host's warning); nothing is recorded.
+    if (!canvas->Resize(width(), height())) {
+        return;
+    }
     if (m_recorder) {
         m_recorder->RecordViewSize(width(), height());
     }
@@ -182,7 +190,8 @@ void CanvasWidget::keyPressEvent(QKeyEvent* event)
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_canvas(new CanvasWidget(this)), m_promptTimer(new QTimer(this)),
-      m_recorder(new WindowRecorder(this)), m_registration(std::make_unique<MainWindowRegistration>(this))
+      m_recorder(new WindowRecorder(this)), m_registration(std::make_unique<MainWindowRegistration>(this)),
+      m_dialogs(std::make_unique<WindowDialogs>(this))
 {
     setWindowTitle(QStringLiteral("tolvhost"));
     setObjectName(QStringLiteral("tolvhostMainWindow"));
@@ -204,21 +213,29 @@ MainWindow::MainWindow(QWidget* parent)
     });
     connect(m_stopRecording, &QAction::triggered, this, &MainWindow::StopRecording);
     connect(m_canvas, &CanvasWidget::EventHandled, this, &MainWindow::RefreshPrompt);
+    connect(m_canvas, &CanvasWidget::EventHandled, this, &MainWindow::CheckRecordedPoints);
     connect(m_promptTimer, &QTimer::timeout, this, &MainWindow::Refresh);
     m_promptTimer->start(200);
     statusBar();
     RebuildCommandMenu();
     RefreshPrompt();
+    // Actions end and children start once the event that led to it has been delivered.
+    if (auto* app = qobject_cast<rask::testing::HostApplication*>(QCoreApplication::instance())) {
+        m_settled =
+            connect(app, &rask::testing::HostApplication::ActionsSettled, this, &MainWindow::RefreshPrompt);
+    }
 }
 
 MainWindow::~MainWindow()
 {
+    disconnect(m_settled);
     m_recorder->Stop();
 }
 
 bool MainWindow::StartRecording(const std::filesystem::path& journal, std::wstring& error)
 {
     const bool started = m_recorder->Start(journal, m_canvas->width(), m_canvas->height(), error);
+    m_recordingFailuresSeen = rask::testing::JournalControl::GetRecordingFailures().size();
     m_startRecording->setEnabled(!started);
     m_stopRecording->setEnabled(started);
     return started;
@@ -245,9 +262,17 @@ void MainWindow::RebuildCommandMenu()
         const rask::ICommand* command = manager->GetCommand(id);
         action->setEnabled(command && command->IsEnabled());
         connect(action, &QAction::triggered, this, [this, id]() {
+            // Greyed when the menu was built; it may have been disabled since.
+            const rask::ICommand* current = rask::ICommandManager::Get()->GetCommand(id);
+            if (!current || !current->IsEnabled()) {
+                rask::NotificationUtils::PostNotification(rask::NotificationType::Warning,
+                                                          L"命令未启用，没有运行：" + id);
+                return;
+            }
             rask::ICommandManager::Get()->RunCommand(id);
             m_canvas->update();
             RefreshPrompt();
+            CheckRecordedPoints();
         });
     }
 }
@@ -270,6 +295,25 @@ void MainWindow::Refresh()
 {
     m_canvas->update();
     RefreshPrompt();
+    CheckRecordedPoints();
+}
+
+void MainWindow::CheckRecordedPoints()
+{
+    if (!IsRecording()) {
+        return;
+    }
+    const std::vector<std::wstring> failures = rask::testing::JournalControl::GetRecordingFailures();
+    if (failures.size() <= m_recordingFailuresSeen) {
+        return;
+    }
+    const std::wstring failure = failures[m_recordingFailuresSeen];
+    m_recordingFailuresSeen = failures.size();
+    // Stopped first: the box's own event loop runs this check again.
+    StopRecording();
+    WindowDialogs::ShowMessageBox(this, L"记录日志",
+                                  L"日志记录已停止，因为有一个验证点无法记录：\n" + failure,
+                                  rask::UiCommonDialog::Ok, true);
 }
 
 } // namespace tolvhost

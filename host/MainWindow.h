@@ -17,6 +17,7 @@ class IUiView;
 
 namespace tolvhost {
 
+class WindowDialogs;
 class WindowRecorder;
 
 // Paints the current view's canvas and sends mouse and key events to the view's running action.
@@ -46,6 +47,7 @@ private:
     void Handled();
 
     WindowRecorder* m_recorder = nullptr;
+    std::size_t m_recordingFailuresSeen = 0;
 };
 
 class MainWindowRegistration;
@@ -71,6 +73,8 @@ public:
 
 private:
     void Refresh();
+    // A validation point that could not be recorded stops the recording, and the window says why.
+    void CheckRecordedPoints();
 
     CanvasWidget* m_canvas = nullptr;
     QMenu* m_commandMenu = nullptr;
@@ -78,7 +82,11 @@ private:
     QAction* m_stopRecording = nullptr;
     QTimer* m_promptTimer = nullptr;
     WindowRecorder* m_recorder = nullptr;
+    std::size_t m_recordingFailuresSeen = 0;
     std::unique_ptr<MainWindowRegistration> m_registration;
+    // The host's message boxes and file dialogs, shown over the window.
+    std::unique_ptr<WindowDialogs> m_dialogs;
+    QMetaObject::Connection m_settled;
 };
 
 // The key code an action receives for a Qt key.

@@ -2,7 +2,9 @@
 
 #include "JournalLine.h"
 #include "WidgetPath.h"
+#include "WindowDialogs.h"
 
+#include "rask/FilePath.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUiView.h"
@@ -27,11 +29,6 @@ namespace {
 
 using rask::host::JournalRecorder;
 using rask::testing::JournalControl;
-
-std::wstring Utf8Path(const std::filesystem::path& path)
-{
-    return rask::StringUtil::ToWString(path.string());
-}
 
 rask::IDocument* CurrentDocument()
 {
@@ -60,17 +57,17 @@ bool WindowRecorder::Start(const std::filesystem::path& journal, int viewWidth, 
         return false;
     }
     const std::filesystem::path absolute = std::filesystem::absolute(journal).lexically_normal();
-    if (!JournalControl::StartRecording(Utf8Path(absolute))) {
-        error = L"cannot create journal " + Utf8Path(absolute);
+    if (!JournalControl::StartRecording(rask::FilePath::FromFsPath(absolute))) {
+        error = L"cannot create journal " + rask::FilePath::FromFsPath(absolute);
         return false;
     }
     const std::filesystem::path start = absolute.parent_path() / (absolute.stem().string() + "-start.tolv");
-    if (!rask::testing::SaveDocumentCopy(document, Utf8Path(start), error)) {
+    if (!rask::testing::SaveDocumentCopy(document, rask::FilePath::FromFsPath(start), error)) {
         JournalControl::StopRecording();
         return false;
     }
     m_recording = true;
-    Append({L"document", L"open", Utf8Path(start.filename())});
+    Append({L"document", L"open", rask::FilePath::FromFsPath(start.filename())});
     RecordViewSize(viewWidth, viewHeight);
     qApp->installEventFilter(this);
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -190,7 +187,8 @@ bool WindowRecorder::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!m_recording || m_dispatching || !widget || widget->window() == m_mainWindow) {
+    if (!m_recording || m_dispatching || !widget || widget->window() == m_mainWindow ||
+        WindowDialogs::IsHostDialog(widget->window())) {
         return QObject::eventFilter(watched, event);
     }
     if (type == QEvent::Show) {

@@ -1,5 +1,9 @@
 // tolvhost: loads an add-in and runs its commands and journals.
 //
+//   Options before the verb: --addin PATH loads that add-in instead of the one next to tolvhost;
+//   --host-dir DIR makes tolvhost report DIR as its own folder, where the add-in looks for its product
+//   data (TolvData/) and tools, so that a run can work on a copy of them.
+//
 //   tolvhost [--addin PATH] list            registered command ids with their module, in order
 //   tolvhost [--addin PATH] run JOURNAL [--results DIR]
 //                                           replays a journal, comparing its validation points; exit 0
@@ -13,10 +17,12 @@
 #include "HostSession.h"
 #include "JournalRunner.h"
 #include "MainWindow.h"
+#include "rask/FilePath.h"
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 
 #include "rask/testing/HostApplication.h"
+#include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/SceneBuilder.h"
 
@@ -26,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -38,16 +45,12 @@ constexpr int ExitUsage = 2;
 
 int Usage()
 {
-    std::cerr << "usage: tolvhost [--addin PATH] list\n"
-                 "       tolvhost [--addin PATH] run JOURNAL [--results DIR]\n"
-                 "       tolvhost [--addin PATH] record JOURNAL-IN JOURNAL-OUT\n"
-                 "       tolvhost [--addin PATH] window [JOURNAL] [--record OUT] [--screenshot PNG]\n";
+    std::cerr << "usage: tolvhost [--addin PATH] [--host-dir DIR] list\n"
+                 "       tolvhost [--addin PATH] [--host-dir DIR] run JOURNAL [--results DIR]\n"
+                 "       tolvhost [--addin PATH] [--host-dir DIR] record JOURNAL-IN JOURNAL-OUT\n"
+                 "       tolvhost [--addin PATH] [--host-dir DIR] window [JOURNAL] [--record OUT] "
+                 "[--screenshot PNG]\n";
     return ExitUsage;
-}
-
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return rask::StringUtil::ToWString(path.string());
 }
 
 int Finish(tolvhost::JournalRunner& runner, tolvhost::JournalRunner::Outcome outcome, const char* passed)
@@ -67,12 +70,13 @@ int RunJournal(const std::filesystem::path& journal, std::filesystem::path resul
     if (results.empty()) {
         results = std::filesystem::absolute(journal).parent_path() / "results";
     }
-    const bool replaying = JournalControl::StartReplaying(Wide(journal), Wide(results));
+    const bool replaying = JournalControl::StartReplaying(rask::FilePath::FromFsPath(journal),
+                                                          rask::FilePath::FromFsPath(results));
     tolvhost::JournalRunner runner(std::cout);
     const auto outcome = runner.RunFile(journal);
     if (replaying) {
         const std::filesystem::path report = std::filesystem::absolute(results) / "replay-report.txt";
-        if (!JournalControl::WriteReplayReport(Wide(report))) {
+        if (!JournalControl::WriteReplayReport(rask::FilePath::FromFsPath(report))) {
             std::cerr << "tolvhost: cannot write " << report.string() << "\n";
         }
         std::string text = rask::StringUtil::ToString(JournalControl::FormatReplayReport());
@@ -95,7 +99,7 @@ int RecordJournal(const std::filesystem::path& in, const std::filesystem::path& 
         std::cerr << "tolvhost: cannot open journal " << in.string() << "\n";
         return ExitUsage;
     }
-    if (!JournalControl::StartRecording(Wide(out))) {
+    if (!JournalControl::StartRecording(rask::FilePath::FromFsPath(out))) {
         std::cerr << "tolvhost: cannot create journal " << out.string() << "\n";
         return ExitUsage;
     }
@@ -173,7 +177,16 @@ int ShowWindow(rask::testing::HostApplication& app, const WindowOptions& options
         }
         std::cout << "recording " << options.record << " until the window closes\n";
     }
-    return app.exec();
+    // Every event is delivered behind the host's barrier; this only keeps an exception from outside any
+    // event (there should be none) from ending the process unreported.
+    try {
+        return app.exec();
+    } catch (const std::exception& e) {
+        std::cerr << "tolvhost: the event loop ended with an exception: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "tolvhost: the event loop ended with an exception\n";
+    }
+    return ExitFailed;
 }
 
 void ListCommands()
@@ -190,9 +203,16 @@ void ListCommands()
 int main(int argc, char** argv)
 {
     std::wstring addinPath;
+    const char* hostDirectory = nullptr;
     int next = 1;
-    if (next + 1 < argc && std::strcmp(argv[next], "--addin") == 0) {
-        addinPath = rask::StringUtil::ToWString(argv[next + 1]);
+    while (next + 1 < argc && argv[next][0] == '-') {
+        if (std::strcmp(argv[next], "--addin") == 0 && addinPath.empty()) {
+            addinPath = rask::StringUtil::ToWString(argv[next + 1]);
+        } else if (std::strcmp(argv[next], "--host-dir") == 0 && !hostDirectory) {
+            hostDirectory = argv[next + 1];
+        } else {
+            return Usage();
+        }
         next += 2;
     }
     if (next >= argc) {
@@ -219,6 +239,16 @@ int main(int argc, char** argv)
     std::wstring error;
     if (addinPath.empty()) {
         addinPath = tolvhost::HostSession::DefaultAddinPath();
+    }
+    if (hostDirectory) {
+        std::error_code error;
+        const std::filesystem::path folder =
+            std::filesystem::absolute(hostDirectory, error).lexically_normal();
+        if (error || !std::filesystem::is_directory(folder, error)) {
+            std::cerr << "tolvhost: --host-dir " << hostDirectory << ": no such folder\n";
+            return ExitUsage;
+        }
+        rask::testing::HostTestApi::SetExecutablePath(rask::FilePath::FromFsPath(folder / "tolvhost"));
     }
     if (!session.LoadAddin(addinPath, error)) {
         std::cerr << "tolvhost: " << rask::StringUtil::ToString(error) << "\n";

@@ -10,15 +10,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs" --target tolvhost TolvTestInteraction
 tolvhost=build/bin/tolvhost
 
-"$tolvhost" run examples/demo.journal
-if command -v sqlite3 >/dev/null; then
-  echo "== the product library's attribute tables after tolvAddProductDbColumns (name|type|default)"
-  for table in PumpAttributes FittingAttributes; do
-    echo "$table:"
-    sqlite3 build/bin/TolvData/ProductLibrary/ProductLibrary.db3 \
-      "SELECT name, type, dflt_value FROM pragma_table_info('$table')" | sed 's/^/  /'
-  done
-fi
+# The placement, linking and component-library session, on a copy of the sample product data.
+echo "== replaying examples/demo.journal on a copy of the product data in examples/results/demo"
+bash scripts/replay-demo.sh "$tolvhost" examples/results/demo
 
 # The snapshot session. Recording keeps the framed area as the validation point's baseline.
 out=examples/results/snapshot

@@ -10,6 +10,7 @@
 #include "tolv/ITolvCategoryInfo.h"
 #include "tolv/ITolvCategoryInfoUtils.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -84,14 +85,25 @@ ColumnDefinition ColumnFor(const ITolvPropertyInfo& property)
     }
 }
 
+// Another process holds the database: every later statement would wait the driver's busy time-out too.
+bool IsLocked(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    return error.type() != QSqlError::NoError &&
+           (error.nativeErrorCode() == QLatin1String("5") ||
+            error.databaseText().contains(QLatin1String("database is locked")));
+}
+
 // The attribute tables the rows of a leaf's table name, one per row in row order, duplicates included;
 // rows without a name give none. Nothing when the table or its column is missing.
-std::vector<QString> CollectAttributeTables(const QSqlDatabase& database, const QString& leafTable)
+std::vector<QString> CollectAttributeTables(const QSqlDatabase& database, const QString& leafTable,
+                                            bool& locked)
 {
     std::vector<QString> tables;
     QSqlQuery query(database);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT AttributeTable FROM %1").arg(QuoteSqlIdentifier(leafTable)))) {
+        locked = IsLocked(query);
         return tables;
     }
     while (query.next()) {
@@ -104,35 +116,40 @@ std::vector<QString> CollectAttributeTables(const QSqlDatabase& database, const 
 }
 
 // Column names compare as SQLite compares them: ASCII letters without case.
-bool HasColumn(const QSqlDatabase& database, const QString& table, const QString& column)
+bool HasColumn(const QSqlDatabase& database, const QString& table, const QString& column, bool& locked)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
     query.addBindValue(table);
     query.addBindValue(column);
-    return query.exec() && query.next();
+    const bool found = query.exec() && query.next();
+    locked = IsLocked(query);
+    return found;
 }
 
-// The result is not examined: a table that does not exist, for one, simply gets nothing.
+// The result is examined only for a lock: a table that does not exist, for one, simply gets nothing.
 void AddColumn(const QSqlDatabase& database, const QString& table, const QString& column,
-               const ColumnDefinition& definition)
+               const ColumnDefinition& definition, bool& locked)
 {
     QSqlQuery query(database);
     query.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3 DEFAULT %4")
                    .arg(QuoteSqlIdentifier(table), QuoteSqlIdentifier(column), definition.type,
                         definition.defaultValue));
+    locked = IsLocked(query);
 }
 
-void AddMissingColumns(const QSqlDatabase& database, const ITolvCategoryInfo& leaf)
+// False when the database was locked, and the run has to stop.
+bool AddMissingColumns(const QSqlDatabase& database, const ITolvCategoryInfo& leaf)
 {
     const QString leafTable = QString::fromStdWString(leaf.GetTableName());
     if (leafTable.isEmpty()) {
-        return;
+        return true;
     }
-    const std::vector<QString> attributeTables = CollectAttributeTables(database, leafTable);
+    bool locked = false;
+    const std::vector<QString> attributeTables = CollectAttributeTables(database, leafTable, locked);
     if (attributeTables.empty()) {
-        return;
+        return !locked;
     }
     PropertyMap properties;
     leaf.GetProperties(properties);
@@ -150,11 +167,15 @@ void AddMissingColumns(const QSqlDatabase& database, const ITolvCategoryInfo& le
             if (again || column.isEmpty() || pProperty->IsExcluded()) {
                 continue;
             }
-            if (!HasColumn(database, table, column)) {
-                AddColumn(database, table, column, ColumnFor(*pProperty));
+            if (!HasColumn(database, table, column, locked) && !locked) {
+                AddColumn(database, table, column, ColumnFor(*pProperty), locked);
+            }
+            if (locked) {
+                return false;
             }
         }
     }
+    return true;
 }
 
 } // namespace
@@ -209,7 +230,10 @@ rask::OwnerPtr<rask::IAction> CmdAddProductDbColumns::ExecuteCommand(const rask:
 
     // No transaction: every column is there as soon as it is added.
     for (const auto& leaf : leaves) {
-        AddMissingColumns(database.Database(), *leaf.second);
+        if (!AddMissingColumns(database.Database(), *leaf.second)) {
+            DBG_WARN(L"产品库数据库被锁定，已停止添加列：" + path, kAuthor, kDate);
+            return nullptr;
+        }
     }
     return nullptr;
 }

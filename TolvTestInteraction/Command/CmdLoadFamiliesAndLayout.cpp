@@ -63,17 +63,23 @@ std::wstring GuidTextOf(const rask::UniIdentity& identity)
     return rask::StringUtil::ReplaceAll(text, L"}", L"");
 }
 
-// The non-blank lines of the list file, trimmed (a CR of a CR LF line end included); none when the file
-// cannot be read.
+// A list of folder names is a few kilobytes; a larger file is not one.
+constexpr std::uintmax_t kMaxListFileBytes = 1024 * 1024;
+
+// The non-blank lines of the list file, trimmed (a CR of a CR LF line end and a leading byte-order mark
+// included); none when the file cannot be read or is larger than a list.
 std::vector<std::wstring> ReadFolderNames(const std::wstring& path)
 {
     std::vector<std::wstring> names;
     std::string bytes;
-    if (!rask::FileUtility::ReadAll(path, bytes)) {
+    if (!rask::FileUtility::ReadAll(path, bytes, kMaxListFileBytes)) {
+        if (rask::FileInfo(path).Size() > static_cast<long long>(kMaxListFileBytes)) {
+            DBG_WARN(L"文件夹名称列表文件大于1 MiB，未读取：" + path, kAuthor, kDate);
+        }
         return names;
     }
-    for (const std::wstring& line :
-         rask::StringUtil::SplitString(rask::StringUtil::ToWString(bytes), L'\n')) {
+    const std::string text = rask::StringUtil::WithoutByteOrderMark(bytes);
+    for (const std::wstring& line : rask::StringUtil::SplitString(rask::StringUtil::ToWString(text), L'\n')) {
         const std::wstring name = rask::StringUtil::TrimSpace(line);
         if (!name.empty()) {
             names.push_back(name);

@@ -164,11 +164,13 @@ CreateLinkDocumentElementCommand::ExecuteCommand(const rask::CommandParameters& 
             DBG_WARN(L"opAction指针为空", kAuthor, kDate);
             return nullptr;
         }
-        opAction->SetPickPointFinishedCallback([this](rask::IUiView* pView, const rask::Vector3d& point) {
-            OnPickPointFinishedCallback(pView, point);
-        });
-        opAction->SetPickPointUpdateCallback([this](rask::IUiView* pView, const rask::Vector3d& point) {
-            return OnPickPointUpdateCallback(pView, point);
+        const RunChoice run{m_linkDocumentTypeId, m_placementType};
+        opAction->SetPickPointFinishedCallback(
+            [this, run](rask::IUiView* pView, const rask::Vector3d& point) {
+                PlaceAtPickedPoint(run, pView, point);
+            });
+        opAction->SetPickPointUpdateCallback([this, run](rask::IUiView* pView, const rask::Vector3d& point) {
+            return PreviewAtPoint(run, pView, point);
         });
         return rask::OwnerPtr<rask::IAction>(std::move(opAction));
     }
@@ -192,6 +194,19 @@ CreateLinkDocumentElementCommand::ExecuteCommand(const rask::CommandParameters& 
 void CreateLinkDocumentElementCommand::OnPickPointFinishedCallback(rask::IUiView* pCurrentView,
                                                                    const rask::Vector3d& point)
 {
+    PlaceAtPickedPoint({m_linkDocumentTypeId, m_placementType}, pCurrentView, point);
+}
+
+rask::OwnerPtr<rask::IGraphicsNodeGroup>
+CreateLinkDocumentElementCommand::OnPickPointUpdateCallback(rask::IUiView* pCurrentView,
+                                                            const rask::Vector3d& point)
+{
+    return PreviewAtPoint({m_linkDocumentTypeId, m_placementType}, pCurrentView, point);
+}
+
+void CreateLinkDocumentElementCommand::PlaceAtPickedPoint(const RunChoice& run, rask::IUiView* pCurrentView,
+                                                          const rask::Vector3d& point)
+{
     rask::IUiDocument* pUiDoc = nullptr;
     rask::IDocument* pDoc = DocumentOfView(pCurrentView, pUiDoc);
     if (!pDoc) {
@@ -203,19 +218,20 @@ void CreateLinkDocumentElementCommand::OnPickPointFinishedCallback(rask::IUiView
         DBG_WARN(L"opUt为空", kAuthor, kDate);
         return;
     }
-    rask::ILinkDocumentElement* pLinkElement = rask::ILinkDocumentElement::Create(pDoc, m_linkDocumentTypeId);
+    rask::ILinkDocumentElement* pLinkElement =
+        rask::ILinkDocumentElement::Create(pDoc, run.linkDocumentTypeId);
     if (!pLinkElement) {
         ShowCreateLinkElementFailed();
         return;
     }
-    vem::SvLinkModelUtils::PlaceLinkModelByType(pDoc, pLinkElement, m_placementType, point);
+    vem::SvLinkModelUtils::PlaceLinkModelByType(pDoc, pLinkElement, run.placementType, point);
     opUt->Commit();
     pUiDoc->UpdateViews(false);
 }
 
 rask::OwnerPtr<rask::IGraphicsNodeGroup>
-CreateLinkDocumentElementCommand::OnPickPointUpdateCallback(rask::IUiView* pCurrentView,
-                                                            const rask::Vector3d& point)
+CreateLinkDocumentElementCommand::PreviewAtPoint(const RunChoice& run, rask::IUiView* pCurrentView,
+                                                 const rask::Vector3d& point)
 {
     rask::IUiDocument* pUiDoc = nullptr;
     rask::IDocument* pDoc = DocumentOfView(pCurrentView, pUiDoc);
@@ -230,12 +246,13 @@ CreateLinkDocumentElementCommand::OnPickPointUpdateCallback(rask::IUiView* pCurr
         DBG_WARN(L"ut为空", kAuthor, kDate);
         return nullptr;
     }
-    rask::ILinkDocumentElement* pLinkElement = rask::ILinkDocumentElement::Create(pDoc, m_linkDocumentTypeId);
+    rask::ILinkDocumentElement* pLinkElement =
+        rask::ILinkDocumentElement::Create(pDoc, run.linkDocumentTypeId);
     if (!pLinkElement) {
         ShowCreateLinkElementFailed();
         return nullptr;
     }
-    vem::SvLinkModelUtils::PlaceLinkModelByType(pDoc, pLinkElement, m_placementType, point);
+    vem::SvLinkModelUtils::PlaceLinkModelByType(pDoc, pLinkElement, run.placementType, point);
 
     rask::IRegenerator* pGegenerator = pDoc->GetRegenerator();
     if (!pGegenerator) {

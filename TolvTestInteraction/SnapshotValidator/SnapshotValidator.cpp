@@ -11,8 +11,13 @@
 #include "rask/OwnerPtr.h"
 #include "rask/StringUtil.h"
 
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,11 +54,6 @@ std::wstring DerivedName(const std::wstring& image, const std::wstring& suffix)
     return image.substr(0, dot) + suffix;
 }
 
-std::filesystem::path NativePath(const std::wstring& path)
-{
-    return std::filesystem::path(rask::StringUtil::ToString(path));
-}
-
 bool IsExecutableFile(const std::wstring& path)
 {
     const rask::FileInfo info(path);
@@ -63,7 +63,7 @@ bool IsExecutableFile(const std::wstring& path)
 // The first line of an 8-bit text file, without its line end; false when the file cannot be read.
 bool ReadFirstLine(const std::wstring& file, std::string& line)
 {
-    std::ifstream stream(NativePath(file), std::ios::binary);
+    std::ifstream stream(rask::FilePath::ToFsPath(file), std::ios::binary);
     if (!stream.is_open()) {
         return false;
     }
@@ -152,6 +152,23 @@ std::wstring ToolImageArgument(const std::wstring& path)
     return L"png:" + absolute;
 }
 
+// The tool expands "%d", "%x", "%[...]" in the names it writes; "%%" is its literal "%".
+std::wstring ToolOutputArgument(const std::wstring& path)
+{
+    return rask::StringUtil::ReplaceAll(ToolImageArgument(path), L"%", L"%%");
+}
+
+// The pixel size of an image file from its header; invalid when it cannot be read.
+QSize ImageFileSize(const std::wstring& path)
+{
+    return QImageReader(QString::fromStdWString(path)).size();
+}
+
+std::wstring SizeText(const QSize& size)
+{
+    return std::to_wstring(size.width()) + L" x " + std::to_wstring(size.height());
+}
+
 // One run of the tool; its error stream, where it prints the metric, goes to metricFile. Empty on
 // success, else why the run gave no metric.
 std::wstring RunMetric(const ImageTool& tool, const wchar_t* metric, const std::wstring& baselineImage,
@@ -165,7 +182,7 @@ std::wstring RunMetric(const ImageTool& tool, const wchar_t* metric, const std::
     }
     options.arguments.insert(options.arguments.end(),
                              {L"-metric", metric, ToolImageArgument(baselineImage),
-                              ToolImageArgument(resultImage), ToolImageArgument(diffImage)});
+                              ToolImageArgument(resultImage), ToolOutputArgument(diffImage)});
     options.stderrFile = metricFile;
     options.timeoutMs = ToolTimeoutMs();
     const rask::HostSystem::ProcessResult run = rask::HostSystem::RunProcess(options);
@@ -275,6 +292,12 @@ bool SnapshotValidator::GenerateOutputResult(const std::wstring& outputFile)
         int x2 = 0;
         int y2 = 0;
         GetSnapshotScope(x1, y1, x2, y2);
+        // A click without a drag frames nothing inside the canvas: no image is requested, so that no
+        // point is made that could never be compared.
+        if (std::min(x2, width) <= std::max(x1, 0) || std::min(y2, height) <= std::max(y1, 0)) {
+            DBG_WARN(L"截图范围为空，没有截图：" + m_validatorInput, L"", L"");
+            return false;
+        }
         // Screen rows count down from the top, canvas rows up from the bottom.
         pCanvas->SaveScreenImage(x1, height - y2, x2, height - y1, image);
     }
@@ -299,24 +322,31 @@ bool SnapshotValidator::Compare(const std::wstring& baselineFile, const std::wst
         return false;
     }
 
-    const double tolerance = GetSnapshotTolerance();
-    std::wstring toolFailure;
-    const bool pass = CompareTwoImagesWithTolerance(baselineImage, resultImage, tolerance, toolFailure);
-    const std::wstring diffImage = DerivedName(resultImage, L"_diff.png");
-    if (pass) {
-        rask::FileSystem::RemoveFile(diffImage);
-        rask::FileSystem::RemoveFile(DerivedName(resultImage, L"_rmse_output.txt"));
-        rask::FileSystem::RemoveFile(DerivedName(resultImage, L"_phash_output.txt"));
-        return true;
-    }
-
-    if (!toolFailure.empty()) {
-        message = L"截图比较工具运行失败：\n" + toolFailure;
+    // The tool would compare images of two sizes by their overlap.
+    const QSize baselineSize = ImageFileSize(baselineImage);
+    const QSize resultSize = ImageFileSize(resultImage);
+    if (baselineSize.isValid() && resultSize.isValid() && baselineSize != resultSize) {
+        message = L"截图尺寸与基线不同：基线为" + SizeText(baselineSize) + L"像素，结果为" +
+                  SizeText(resultSize) + L"像素";
     } else {
-        message = L"截图对比在" + TolerancePercentText(tolerance) +
-                  L"%的容差范围内存在差异！\n\n差异内容请查看日志validator文件夹内的文件：\n" +
-                  FileNameAfterLastSeparator(diffImage) +
-                  L"\n\n截图比较相同的部分会以淡色显示，差异部分会以红色高亮显示！";
+        const double tolerance = GetSnapshotTolerance();
+        std::wstring toolFailure;
+        const bool pass = CompareTwoImagesWithTolerance(baselineImage, resultImage, tolerance, toolFailure);
+        const std::wstring diffImage = DerivedName(resultImage, L"_diff.png");
+        if (pass) {
+            rask::FileSystem::RemoveFile(diffImage);
+            rask::FileSystem::RemoveFile(DerivedName(resultImage, L"_rmse_output.txt"));
+            rask::FileSystem::RemoveFile(DerivedName(resultImage, L"_phash_output.txt"));
+            return true;
+        }
+        if (!toolFailure.empty()) {
+            message = L"截图比较工具运行失败：\n" + toolFailure;
+        } else {
+            message = L"截图对比在" + TolerancePercentText(tolerance) +
+                      L"%的容差范围内存在差异！\n\n差异内容请查看日志validator文件夹内的文件：\n" +
+                      FileNameAfterLastSeparator(diffImage) +
+                      L"\n\n截图比较相同的部分会以淡色显示，差异部分会以红色高亮显示！";
+        }
     }
     rask::FileUtility::CopyFileW(baselineImage, DerivedName(resultImage, L"_baseline.png"), false);
     return false;

@@ -5,6 +5,7 @@ target_sources(tolvplatform PRIVATE
   testing/include/rask/testing/EventDriver.h
   testing/src/ScriptedResponder.cpp
   testing/src/HostTestApi.cpp
+  testing/src/StoredNumbers.cpp
   testing/src/SceneBuilder.cpp
   testing/src/EventDriver.cpp
   testing/include/rask/testing/CategoryNames.h
@@ -15,4 +16,6 @@ target_sources(tolvplatform PRIVATE
   testing/src/ModalDialogDriver.cpp
   testing/include/rask/testing/DocumentComparison.h
   testing/src/DocumentComparison.cpp
+  testing/include/rask/testing/DialogResponder.h
+  testing/src/DialogResponder.cpp
 )

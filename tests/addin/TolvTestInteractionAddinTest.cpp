@@ -3,9 +3,17 @@
 #include "HostTest.h"
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
+#include "rask/IDocument.h"
+#include "rask/ISelection.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/AddinLoader.h"
+#include "rask/testing/EventDriver.h"
+#include "rask/testing/HostTestApi.h"
 #include "rask/testing/Recorders.h"
+#include "rask/testing/SceneBuilder.h"
+#include "tolv/IPipe.h"
+#include "tolv/TolvCategoryUniIdentities.h"
+#include "vem/ILevel.h"
 
 #include <gtest/gtest.h>
 
@@ -148,9 +156,29 @@ TEST_F(TolvTestInteractionAddinTest, SecondInitializeRegistersNothing)
 
 TEST_F(TolvTestInteractionAddinTest, PipeFittingCommandPopsActionsAndClearsSelectionFirst)
 {
-    const rask::ICommand* command = ICommandManager::Get()->GetCommand(L"drawPipeFittingCmd");
-    ASSERT_NE(command, nullptr);
-    EXPECT_TRUE(command->ShouldPopExistingActionsBeforeExecution());
-    EXPECT_TRUE(command->ShouldClearSelectionBeforeExecution());
-    EXPECT_TRUE(command->IsVisible());
+    rask::testing::SceneBuilder scene;
+    vem::ILevel* level = scene.AddLevel(L"标高1", 0.0);
+    scene.AddFamily(L"水管弯头", tolv::TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"甲"});
+    tolv::IPipe* pipe = scene.AddPipe({-3000, 0, 0}, {3000, 0, 0});
+    ASSERT_TRUE(level && pipe);
+    rask::IDocument* document = scene.GetDocument();
+    rask::ISelection* selection = rask::ISelection::Get();
+    rask::testing::EventDriver driver;
+    ASSERT_TRUE(ICommandManager::Get()->RunCommand(L"drawPipeFittingCmd"));
+    driver.MoveToWorld({1000, 1000, 0});
+    ASSERT_FALSE(rask::testing::HostTestApi::GetTempGraphics(driver.GetView()).empty());
+
+    // Elements selected while the first placement runs, then the command again.
+    ASSERT_TRUE(selection->AddElement(document, pipe->GetElementId()));
+    ASSERT_TRUE(selection->AddElement(document, level->GetElementId()));
+    ASSERT_EQ(selection->GetSelectedElements(document).size(), 2u);
+    ASSERT_TRUE(ICommandManager::Get()->RunCommand(L"drawPipeFittingCmd"));
+
+    // The new placement started with an empty selection, in place of the first one and its preview.
+    EXPECT_TRUE(selection->GetSelectedElements(document).empty());
+    ASSERT_EQ(driver.GetActionDepth(), 2);
+    EXPECT_TRUE(rask::testing::HostTestApi::GetTempGraphics(driver.GetView()).empty());
+    driver.ClickWorld({1000, 1000, 0});
+    EXPECT_EQ(document->GetElementIdsByCategory(tolv::TolvCategoryUniIdentities::BICU_PIPE_FITTING).size(),
+              1u);
 }

@@ -530,6 +530,7 @@ TEST_F(BatchLayoutTest, RunsThatEndEarlyWriteNoReport)
         {"cancelled", "", nullptr, nullptr},
         {"blank lines", " \r\n\t\r\n\r\n", nullptr, nullptr},
         {"missing list file", "-", nullptr, nullptr},
+        {"list larger than a list", listed + std::string(1024 * 1024, 'x'), nullptr, nullptr},
         {"no dataset", listed,
          [this] { rask::testing::ProductTestApi::SetDatasetFilePath(Wide(TempPath() / "无.json")); },
          L"pDataset为空"},
@@ -572,6 +573,18 @@ TEST_F(BatchLayoutTest, RunsThatEndEarlyWriteNoReport)
         rask::testing::CategoryLibraryControl::RestoreBuiltIn();
         rask::testing::ProductTestApi::SetDatasetFilePath(Wide(m_datasetFile));
     }
+}
+
+// Editors on Windows start a UTF-8 list with a byte-order mark; the first name is still the first name.
+TEST_F(BatchLayoutTest, AListWithAByteOrderMarkKeepsItsFirstName)
+{
+    const Category pump = CategoryOf(C::BICU_PLUMBING_PUMP);
+    Component(pump, L"水泵A", {L"DN50"}, {{L"DN50", L""}});
+    Run("\xEF\xBB\xBF" + StringUtil::ToString(pump.folder) + "\r\n");
+    const std::vector<Placement> placements = Placements();
+    ASSERT_EQ(placements.size(), 1u);
+    EXPECT_EQ(placements[0].category, pump.identity);
+    EXPECT_EQ(placements[0].type, L"DN50");
 }
 
 // Only the command's own categories take part: with every built-in category listed in the dataset and

@@ -11,29 +11,13 @@
 
 #include <stdexcept>
 
+using commandtest::Category;
 using commandtest::CommandTest;
+using commandtest::NamesOf;
 using commandtest::Probe;
 using commandtest::ProbeAction;
 using commandtest::Trace;
 using Events = std::vector<std::string>;
-
-namespace {
-
-const rask::UniIdentity& Category()
-{
-    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
-}
-
-std::vector<std::wstring> NamesOf(const rask::IDocument* document)
-{
-    std::vector<std::wstring> names;
-    for (const rask::IElement* element : document->GetAllElements()) {
-        names.push_back(element->GetBasicInformation()->GetName());
-    }
-    return names;
-}
-
-} // namespace
 
 TEST_F(CommandTest, ReturnedActionStartsAfterTheCommandReturnsWithItsCommandId)
 {
@@ -297,6 +281,88 @@ TEST_P(CommandSelectionTest, ClearSelectionFlagDecidesWhatTheCommandSees)
 INSTANTIATE_TEST_SUITE_P(Flags, CommandSelectionTest,
                          ::testing::Values(SelectionCase{true, 0u}, SelectionCase{false, 2u}));
 
+// A disabled command runs for nobody, and nothing of its run happens.
+enum class Asker
+{
+    Host,
+    AnotherCommand,
+    AnActionHandler
+};
+
+struct DisabledCase
+{
+    const char* name;
+    Asker asker;
+};
+
+void PrintTo(const DisabledCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DisabledCommandTest : public CommandTest, public ::testing::WithParamInterface<DisabledCase>
+{};
+
+TEST_P(DisabledCommandTest, RunIsRefusedWithAWarningAndNothingOfItHappens)
+{
+    Trace& trace = m_trace;
+    rask::ISelection* selection = rask::ISelection::Get();
+    ASSERT_TRUE(selection->AddElement(Doc(), m_scene->AddElement(L"选中", Category())->GetElementId()));
+    bool ran = false;
+    // Pops actions and clears the selection when it runs.
+    const std::wstring disabled = Register(
+        [&](const rask::CommandParameters&) {
+            ran = true;
+            return Probe(trace, "D");
+        },
+        true, true, L"Disabled");
+    CommandOf(disabled)->enabled = false;
+    bool result = true;
+    auto ask = [&] { result = Manager()->RunCommandWithParameters(disabled, {{L"Name", L"值"}}); };
+    const std::wstring asking = Register([&](const rask::CommandParameters&) {
+        ask();
+        return rask::OwnerPtr<rask::IAction>();
+    });
+    ASSERT_TRUE(Manager()->RunCommand(RegisterProbe(
+        trace, "A", [&](ProbeAction& action) { action.onClick = [&](ProbeAction&) { ask(); }; })));
+
+    switch (GetParam().asker) {
+    case Asker::Host:
+        ask();
+        break;
+    case Asker::AnotherCommand:
+        EXPECT_TRUE(Manager()->RunCommand(asking));
+        break;
+    case Asker::AnActionHandler:
+        m_driver->Click(400, 300);
+        break;
+    }
+
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(WarnedAbout(L"命令未启用，没有运行：" + disabled));
+    EXPECT_FALSE(trace.Has("A.cancelled"));
+    EXPECT_FALSE(trace.Has("D.init"));
+    EXPECT_EQ(m_driver->GetActionDepth(), 1);
+    EXPECT_EQ(selection->GetSelectedElements(Doc()).size(), 1u);
+
+    // Enabled again, the same run goes ahead.
+    CommandOf(disabled)->enabled = true;
+    ask();
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(trace.Has("A.cancelled"));
+    EXPECT_TRUE(selection->GetSelectedElements(Doc()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Askers, DisabledCommandTest,
+                         ::testing::Values(DisabledCase{"Host", Asker::Host},
+                                           DisabledCase{"AnotherCommand", Asker::AnotherCommand},
+                                           DisabledCase{"AnActionHandler", Asker::AnActionHandler}),
+                         [](const ::testing::TestParamInfo<DisabledCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // The product's command base.
 namespace {
 
@@ -352,7 +418,7 @@ struct EnabledCase
 class TolvCommandEnabledTest : public HostTest, public ::testing::WithParamInterface<EnabledCase>
 {};
 
-TEST_P(TolvCommandEnabledTest, EnabledFollowsTheDocumentAndTheImpl)
+TEST_P(TolvCommandEnabledTest, EnabledFollowsTheImpl)
 {
     const EnabledCase& c = GetParam();
     std::unique_ptr<rask::testing::SceneBuilder> scene;
@@ -369,8 +435,9 @@ TEST_P(TolvCommandEnabledTest, EnabledFollowsTheDocumentAndTheImpl)
     EXPECT_EQ(rask::CmdStatusUtils::IsInDocumentEnvironment(), c.withDocument);
 }
 
+// Enabled is the command's own rule, with or without a document.
 INSTANTIATE_TEST_SUITE_P(Cases, TolvCommandEnabledTest,
-                         ::testing::Values(EnabledCase{false, true, false, false},
+                         ::testing::Values(EnabledCase{false, true, false, true},
                                            EnabledCase{true, true, false, true},
                                            EnabledCase{true, false, false, false},
                                            EnabledCase{false, true, true, true},

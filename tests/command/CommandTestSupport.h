@@ -2,6 +2,9 @@
 
 #include "HostTest.h"
 #include "rask/ActionBase.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/IDocument.h"
+#include "rask/IElement.h"
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IPickPointAction.h"
@@ -27,6 +30,21 @@ inline void PrintTo(const Vector3d& v, std::ostream* os)
 } // namespace rask
 
 namespace commandtest {
+
+inline const rask::UniIdentity& Category()
+{
+    return rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
+}
+
+// The names of the document's model elements, in its order.
+inline std::vector<std::wstring> NamesOf(const rask::IDocument* document)
+{
+    std::vector<std::wstring> names;
+    for (const rask::IElement* element : document->GetAllElements()) {
+        names.push_back(element->GetBasicInformation()->GetName());
+    }
+    return names;
+}
 
 // What the test actions and commands saw, in order: "A.init", "A.cancelled", "A.destroyed", "B.key27" ...
 struct Trace
@@ -65,7 +83,13 @@ public:
             onInit(*this);
         }
     }
-    void ActionCancelled() override { m_trace.Add(m_name + ".cancelled"); }
+    void ActionCancelled() override
+    {
+        m_trace.Add(m_name + ".cancelled");
+        if (onCancel) {
+            onCancel(*this);
+        }
+    }
     bool OnMovePoint(rask::IUiView*, const rask::Vector3d& pos) override
     {
         m_trace.moves[m_name].push_back(pos);
@@ -93,6 +117,7 @@ public:
     }
 
     std::function<void(ProbeAction&)> onInit;
+    std::function<void(ProbeAction&)> onCancel;
     std::function<void(ProbeAction&)> onClick;
     std::function<bool(ProbeAction&, int)> onKey;
     std::function<void(ProbeAction&, const rask::ActionOutput&)> onChildFinished;
@@ -111,10 +136,12 @@ public:
         : rask::CommandBase(id), m_body(std::move(body)), m_popActions(popActions),
           m_clearSelection(clearSelection)
     {}
+    bool enabled = true;
     rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters& parameters) override
     {
         return m_body(parameters);
     }
+    bool IsEnabled() const override { return enabled; }
     bool ShouldPopExistingActionsBeforeExecution() const override { return m_popActions; }
     bool ShouldClearSelectionBeforeExecution() const override { return m_clearSelection; }
 
@@ -169,6 +196,10 @@ protected:
                                                rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<LambdaCommand>(
                                                    id, std::move(body), popActions, clearSelection))));
         return id;
+    }
+    static LambdaCommand* CommandOf(const std::wstring& id)
+    {
+        return dynamic_cast<LambdaCommand*>(Manager()->GetCommand(id));
     }
     // A registered command that starts a probe action named name.
     std::wstring RegisterProbe(Trace& trace, const std::string& name,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rask/FilePath.h"
 #include "rask/StringUtil.h"
 
 #include <filesystem>
@@ -17,7 +18,7 @@ inline std::string Utf8(const std::wstring& text)
 
 inline std::filesystem::path FsPath(const std::wstring& path)
 {
-    return std::filesystem::path(Utf8(path));
+    return rask::FilePath::ToFsPath(path);
 }
 
 // Creates the file's folder when it is missing.

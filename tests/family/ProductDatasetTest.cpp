@@ -186,6 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
             OneComponent(
                 R"("folder": "a", "fileName": "x.kef", "types": [{"name": "t", "parameterText": 5}])"),
             L"\"parameterText\""},
+        BrokenDataset{"NulInFileName",
+                      OneComponent(R"("folder": "a", "fileName": "x.kef\u0000.txt", "types": [])"),
+                      L"\"fileName\" must not hold a NUL character"},
+        BrokenDataset{"NulInFolder",
+                      OneComponent(R"("folder": "a\u0000b", "fileName": "x.kef", "types": [])"),
+                      L"\"folder\" must not hold a NUL character"},
         BrokenDataset{"TooDeep", std::string(40, '[') + std::string(40, ']'), L"nests deeper"}),
     [](const ::testing::TestParamInfo<BrokenDataset>& info) { return std::string(info.param.name); });
 

@@ -1,17 +1,31 @@
 #include "FileTestSupport.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/FileSystem.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
+#include "rask/ILinkDocumentType.h"
 #include "rask/IUserTransaction.h"
+#include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <clocale>
+#include <cmath>
 #include <limits>
 #include <locale>
+#include <stdexcept>
+#include <thread>
 
 using namespace filetest;
 using rask::BuiltInCategoryUniIdentities;
@@ -370,6 +384,124 @@ TEST_F(DocumentFileTest, FailedSaveReportsWhyAndChangesNoFile)
     EXPECT_FALSE(Manager().SaveDocument(nullptr, existing, error));
 }
 
+TEST_F(DocumentFileTest, SaveIsRefusedOverAnotherOpenDocumentsFileAndOverAReadOnlyFile)
+{
+    rask::testing::SceneBuilder first(L"第一");
+    first.AddLevel(L"一层", 0.0);
+    const std::wstring claimed = TempFile(L"第一.vem");
+    Save(first.GetDocument(), claimed);
+    std::filesystem::create_symlink(FsPath(claimed), TempPath() / "alias.vem");
+    std::filesystem::create_directories(FsPath(TempFile(L"子")));
+    const std::wstring readOnly = TempFile(L"只读.vem");
+    WriteBytes(readOnly, "kept");
+    std::filesystem::permissions(FsPath(readOnly), std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+    const std::string claimedBytes = ReadBytes(claimed);
+
+    rask::testing::SceneBuilder second(L"第二");
+    second.AddLevel(L"二层", 3000.0);
+    struct RefusedSave
+    {
+        std::wstring path;
+        std::wstring reason;
+        std::string bytes;
+    };
+    for (const RefusedSave& refused :
+         {RefusedSave{claimed, L"the open document \"第一\" has this file", claimedBytes},
+          RefusedSave{TempFile(L"alias.vem"), L"the open document \"第一\" has this file", claimedBytes},
+          RefusedSave{TempFile(L"子/../第一.vem"), L"the open document \"第一\" has this file", claimedBytes},
+          RefusedSave{readOnly, L"the file is read-only", "kept"}}) {
+        SCOPED_TRACE(Utf8(refused.path));
+        std::wstring error;
+        EXPECT_FALSE(Manager().SaveDocument(second.GetDocument(), refused.path, error));
+        EXPECT_NE(error.find(L"cannot be saved: " + refused.reason), std::wstring::npos) << Utf8(error);
+        EXPECT_EQ(ReadBytes(refused.path), refused.bytes);
+        EXPECT_TRUE(second.GetDocument()->GetFilePath().empty());
+    }
+    // The document that has the file saves to it, and the other one to a file of its own.
+    Save(first.GetDocument(), claimed);
+    Save(second.GetDocument(), TempFile(L"第二.vem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / "alias.vem"));
+}
+
+TEST_F(DocumentFileTest, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
+{
+    rask::testing::SceneBuilder scene;
+    scene.AddLevel(L"一层", 1500.0);
+    std::filesystem::create_directories(TempPath() / "real");
+    const std::wstring target = TempFile(L"real/模型.vem");
+    WriteBytes(target, "old");
+    // A link to a link to the file, relative as links usually are.
+    std::filesystem::create_symlink("real/模型.vem", TempPath() / "inner.vem");
+    std::filesystem::create_symlink("inner.vem", TempPath() / "outer.vem");
+
+    Save(scene.GetDocument(), TempFile(L"outer.vem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / "outer.vem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / "inner.vem"));
+    EXPECT_EQ(ParseJson(ReadBytes(target))["format"].asString(), "tolv-document");
+    EXPECT_EQ(scene.GetDocument()->GetFilePath(), TempFile(L"outer.vem"));
+    // The temporary file was made beside the target, and is gone.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(TempPath() / "real")) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{Utf8(L"模型.vem")});
+}
+
+TEST_F(DocumentFileTest, NextSaveRemovesWhatAKilledSaveLeftButNotASaveGoingOn)
+{
+    rask::testing::SceneBuilder scene(L"大");
+    scene.AddManyElements(50000, BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    const std::wstring source = TempFile(L"source.vem");
+    Save(scene.GetDocument(), source);
+    std::filesystem::create_directories(TempPath() / "out");
+    const std::wstring target = TempFile(L"out/目标.vem");
+    const std::string prefix = Utf8(rask::FileUtility::TempSaveName(L"目标.vem"));
+    const auto tempFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(TempPath() / "out")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+
+    // A child saves the document over and over; it is killed while one of its temporary files exists
+    // (again should the kill come just after the file was renamed).
+    for (int attempt = 0; attempt < 5 && tempFiles().empty(); ++attempt) {
+        QProcess child;
+        child.start(QString::fromUtf8(FILE_SAVE_LOOP),
+                    {QString::fromStdWString(source), QString::fromStdWString(target)});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        while (tempFiles().empty() && timer.elapsed() < 60000 && child.state() == QProcess::Running) {
+        }
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardError().data();
+    }
+    ASSERT_EQ(tempFiles().size(), 1u);
+
+    // A save going on holds its temporary file: the next save leaves that one alone.
+    const std::wstring busy = TempFile(L"out/" + rask::FileUtility::TempSaveName(L"目标.vem") + L"busy01");
+    WriteBytes(busy, "in progress");
+    const int busyFd = open(Utf8(busy).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busyFd, 0);
+    ASSERT_EQ(flock(busyFd, LOCK_EX), 0);
+
+    Save(scene.GetDocument(), target);
+    EXPECT_EQ(tempFiles(), std::vector<std::string>{Utf8(L"busy01").insert(0, prefix)});
+    close(busyFd);
+    Save(scene.GetDocument(), target);
+    EXPECT_TRUE(tempFiles().empty());
+    std::wstring error;
+    EXPECT_NE(IDocumentManager::ReadDocumentFile(target, error), nullptr) << Utf8(error);
+}
+
 TEST_F(DocumentFileTest, NumbersAreWrittenAndReadTheSameInADecimalCommaLocale)
 {
     const char* comma = nullptr;
@@ -407,6 +539,167 @@ TEST_F(DocumentFileTest, NumbersAreWrittenAndReadTheSameInADecimalCommaLocale)
     EXPECT_NE(bytes.find("1234.5"), std::string::npos);
     EXPECT_NE(bytes.find("12.625"), std::string::npos);
     EXPECT_EQ(bytes.find("1234,5"), std::string::npos);
+}
+
+TEST_F(DocumentFileTest, SavingAndReadingNeverSwitchTheProcessLocale)
+{
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        try {
+            std::locale probe(name);
+            comma = name;
+            break;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    if (!comma) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    rask::testing::SceneBuilder scene;
+    scene.AddManyElements(2000, BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    scene.AddPipe(Vector3d(0.5, 0, 0), Vector3d(1000.25, 0, 0), 12.625);
+    const std::wstring path = TempFile(L"区域.vem");
+
+    // Another thread watches the global locale while this one saves and reads.
+    const std::locale previous = std::locale::global(std::locale(comma));
+    std::atomic<bool> done{false};
+    std::atomic<int> switched{0};
+    std::thread watcher([&] {
+        while (!done) {
+            if (std::locale().name() != comma) {
+                ++switched;
+            }
+        }
+    });
+    bool ok = true;
+    for (int i = 0; i < 10 && ok; ++i) {
+        std::wstring error;
+        ok = Manager().SaveDocument(scene.GetDocument(), path, error) &&
+             IDocumentManager::ReadDocumentFile(path, error) != nullptr;
+    }
+    done = true;
+    watcher.join();
+    std::locale::global(previous);
+
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(switched, 0);
+    EXPECT_NE(ReadBytes(path).find("1000.25"), std::string::npos);
+}
+
+TEST_F(DocumentFileTest, NonFiniteNumbersAreRefusedByTheWriterNamingElementAndField)
+{
+    rask::testing::SceneBuilder scene(L"数值");
+    rask::IDocument* document = scene.GetDocument();
+    vem::ILevel* level = scene.AddLevel(L"一层", 0.0);
+    rask::IFamily* family =
+        scene.AddFamily(L"弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100"});
+    tolv::IPipe* pipe = scene.AddPipe(Vector3d(0, 0, 0), Vector3d(1000, 0, 0), 80.0);
+    rask::IGenericElement* box = scene.AddBoxElement(L"箱", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
+                                                     Vector3d(0, 0, 0), Vector3d(1, 1, 1));
+    rask::IGenericElement* drawn = scene.AddElement(L"线", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    rask::IElement* fitting = nullptr;
+    rask::IElement* placedLink = nullptr;
+    {
+        OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"布置");
+        tolv::PipeFittingInput input;
+        input.Document = document;
+        input.InstanceTypeId = family->GetInstanceTypes()[0]->GetElementId();
+        input.LevelId = level->GetElementId();
+        input.CategoryUid = TolvCategoryUniIdentities::BICU_PIPE_FITTING;
+        fitting = tolv::TolvFamilyUtils::CreateTolvInstance(input);
+        ASSERT_NE(fitting, nullptr);
+        OwnerPtr<rask::IGraphicsElementShape> shape = rask::IGraphicsElementShape::Create();
+        OwnerPtr<rask::IGraphicsNodeGroup> group = rask::IGraphicsNodeGroup::Create();
+        group->AddChild(
+            OwnerPtr<rask::IGraphicsNode>(rask::IGraphicsLine::Create(Vector3d(), Vector3d(1, 2, 3))));
+        shape->AddChild(OwnerPtr<rask::IGraphicsNode>(std::move(group)));
+        drawn->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
+        rask::ILinkDocumentType* linkType =
+            rask::ILinkDocumentType::Create(document, TempFile(L"链接.vem"), -1, L"", false);
+        ASSERT_NE(linkType, nullptr);
+        placedLink = rask::ILinkDocumentElement::Create(document, linkType->GetElementId());
+        ASSERT_NE(placedLink, nullptr);
+        ASSERT_TRUE(Presets::SetPresetBaseLevelOffset(document, TolvCategoryUniIdentities::BICU_PIPE_CURVE, 0,
+                                                      2700.5));
+        ASSERT_TRUE(transaction->Commit());
+    }
+    rask::IElement* presets = nullptr;
+    for (rask::IElement* element : document->GetAllElements()) {
+        if (rask::testing::HostTestApi::SetStoredNumber(element, "presets[0].baseLevelOffset", 2700.5)) {
+            presets = element;
+        }
+    }
+    ASSERT_NE(presets, nullptr);
+
+    // Every number the format writes, by the place it has in the element's record; a count gives the
+    // components of a vector ("start[0]" to "start[2]"). A box keeps its corners as bounds, so a corner
+    // that is not finite may show in either one.
+    struct NumberField
+    {
+        rask::IElement* element;
+        std::string place;
+        int components;
+        std::string otherCorner;
+    };
+    const std::vector<NumberField> fields = {
+        {level, "elevation", 0, ""},
+        {pipe, "start", 3, ""},
+        {pipe, "end", 3, ""},
+        {pipe, "diameter", 0, ""},
+        {fitting, "levelOffset", 0, ""},
+        {fitting, "position", 3, ""},
+        {fitting, "connectors[1].offset", 3, ""},
+        {fitting, "connectors[0].direction", 3, ""},
+        {fitting, "size", 0, ""},
+        {family, "connectors[0].offset", 3, ""},
+        {family, "connectors[1].direction", 3, ""},
+        {presets, "presets[0].baseLevelOffset", 0, ""},
+        {placedLink, "transform", 16, ""},
+        {box, "shape.children[0].min", 3, "shape.children[0].max"},
+        {drawn, "shape.children[0].children[0].start", 3, ""},
+        {drawn, "shape.children[0].children[0].end", 3, ""},
+    };
+    const std::wstring path = TempFile(L"数值.vem");
+    Save(document, path);
+    const std::string saved = ReadBytes(path);
+    const std::vector<std::pair<double, std::wstring>> nonFinite = {
+        {std::numeric_limits<double>::quiet_NaN(), L"NaN"},
+        {std::numeric_limits<double>::infinity(), L"+infinity"},
+        {-std::numeric_limits<double>::infinity(), L"-infinity"}};
+    const auto named = [](const rask::IElement* element, const std::string& place, const std::wstring& what) {
+        return L"element " + element->GetElementId().AsWString() + L": \"" +
+               rask::StringUtil::ToWString(place) + L"\" is " + what;
+    };
+    int restored = 0;
+    for (const NumberField& field : fields) {
+        for (int component = 0; component < std::max(field.components, 1); ++component) {
+            const std::string index = field.components ? "[" + std::to_string(component) + "]" : "";
+            const std::string place = field.place + index;
+            for (const auto& [value, name] : nonFinite) {
+                SCOPED_TRACE(place + " " + Utf8(name));
+                ASSERT_TRUE(rask::testing::HostTestApi::SetStoredNumber(field.element, place, value));
+                std::wstring error;
+                EXPECT_FALSE(Manager().SaveDocument(document, path, error));
+                const bool placeNamed =
+                    error.find(named(field.element, place, name)) != std::wstring::npos ||
+                    (!field.otherCorner.empty() &&
+                     error.find(named(field.element, field.otherCorner + index, name)) != std::wstring::npos);
+                EXPECT_TRUE(placeNamed) << Utf8(error);
+                EXPECT_EQ(ReadBytes(path), saved);
+                // A finite number of its own again, so that the next case fails for its own number only.
+                const double finite = 10.0 * ++restored;
+                ASSERT_TRUE(rask::testing::HostTestApi::SetStoredNumber(field.element, place, finite));
+                if (!field.otherCorner.empty()) {
+                    ASSERT_TRUE(rask::testing::HostTestApi::SetStoredNumber(
+                        field.element, field.otherCorner + index, finite + 1));
+                }
+            }
+        }
+    }
+    // With every number finite again, the document saves and reads back.
+    Save(document, path);
+    std::wstring error;
+    EXPECT_NE(IDocumentManager::ReadDocumentFile(path, error), nullptr) << Utf8(error);
 }
 
 TEST_F(DocumentFileTest, ShapesNestedDeeperThanAReaderTakesAreRefusedOnSave)

@@ -70,7 +70,7 @@ TEST_F(FileSystemTest, WriteAllAtomicallyReplacesTheWholeFile)
     // The name on disk is UTF-8 whatever the process locale.
     EXPECT_EQ(bytes, ReadFileBytes(TempPath() / "\xe6\xa8\xa1\xe5\x9e\x8b.json"));
     std::string read;
-    ASSERT_TRUE(FileUtility::ReadAll(file, read));
+    ASSERT_TRUE(FileUtility::ReadAll(file, read, bytes.size()));
     EXPECT_EQ(bytes, read);
 
     // Nothing of the temporary file is left next to it.
@@ -98,17 +98,35 @@ TEST_F(FileSystemTest, WriteAllAtomicallyKeepsPermissionsAndFailsCleanly)
 TEST_F(FileSystemTest, ReadCopyAndRemove)
 {
     std::string bytes = "unchanged";
-    EXPECT_FALSE(FileUtility::ReadAll(TempFile(L"absent"), bytes));
-    EXPECT_FALSE(FileUtility::ReadAll(TempFile(L"tmp"), bytes)) << "a folder is not a file";
+    EXPECT_FALSE(FileUtility::ReadAll(TempFile(L"absent"), bytes, 100));
+    EXPECT_FALSE(FileUtility::ReadAll(TempFile(L"tmp"), bytes, 100)) << "a folder is not a file";
+    WriteFileBytes(TempPath() / "five.txt", "12345");
+    EXPECT_FALSE(FileUtility::ReadAll(TempFile(L"five.txt"), bytes, 4)) << "over the limit";
     EXPECT_EQ("unchanged", bytes);
+    EXPECT_TRUE(FileUtility::ReadAll(TempFile(L"five.txt"), bytes, 5));
+    EXPECT_EQ("12345", bytes);
 
-    WriteFileBytes(TempPath() / "from.txt", "new");
-    WriteFileBytes(TempPath() / "to.txt", "old");
-    EXPECT_FALSE(FileUtility::CopyFileW(TempFile(L"from.txt"), TempFile(L"to.txt"), false));
-    EXPECT_EQ("old", ReadFileBytes(TempPath() / "to.txt"));
-    EXPECT_TRUE(FileUtility::CopyFileW(TempFile(L"from.txt"), TempFile(L"to.txt")));
-    EXPECT_EQ("new", ReadFileBytes(TempPath() / "to.txt"));
-    EXPECT_FALSE(FileUtility::CopyFileW(TempFile(L"absent"), TempFile(L"copy.txt")));
+    // failIfExists: an existing target is kept and the copy fails; without it the target is replaced.
+    struct CopyCase
+    {
+        bool targetExists;
+        bool failIfExists;
+        bool copied;
+        const char* target;
+    };
+    for (const CopyCase& copy : {CopyCase{true, true, false, "old"}, CopyCase{true, false, true, "new"},
+                                 CopyCase{false, true, true, "new"}, CopyCase{false, false, true, "new"}}) {
+        SCOPED_TRACE(std::to_string(copy.targetExists) + " " + std::to_string(copy.failIfExists));
+        WriteFileBytes(TempPath() / "from.txt", "new");
+        fs::remove(TempPath() / "to.txt");
+        if (copy.targetExists) {
+            WriteFileBytes(TempPath() / "to.txt", "old");
+        }
+        EXPECT_EQ(FileUtility::CopyFileW(TempFile(L"from.txt"), TempFile(L"to.txt"), copy.failIfExists),
+                  copy.copied);
+        EXPECT_EQ(copy.target, ReadFileBytes(TempPath() / "to.txt"));
+        EXPECT_FALSE(FileUtility::CopyFileW(TempFile(L"absent"), TempFile(L"copy.txt"), copy.failIfExists));
+    }
 
     EXPECT_TRUE(FileSystem::RemoveFile(TempFile(L"to.txt")));
     EXPECT_FALSE(FileSystem::RemoveFile(TempFile(L"to.txt")));

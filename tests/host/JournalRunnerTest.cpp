@@ -6,9 +6,13 @@
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
+#include "rask/IDocumentManager.h"
 #include "rask/IElement.h"
 #include "rask/IFamily.h"
 #include "rask/IGenericElement.h"
+#include "rask/IPropertyPanel.h"
+#include "rask/IPropertyPanelEventHandler.h"
+#include "rask/ISelection.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUserTransaction.h"
@@ -16,6 +20,7 @@
 #include "rask/StringUtil.h"
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/HostTestApi.h"
+#include "rask/testing/JournalControl.h"
 #include "tolv/IPipe.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "vem/ILevel.h"
@@ -27,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -162,6 +168,66 @@ public:
     }
 };
 
+// Shows an element of the first type of the family "弯头" (its types given DN=50) in the property panel
+// and posts what the panel tells it: "type NAME", "parameter KEY=VALUE".
+class PanelAction final : public rask::ActionBase, public rask::IPropertyPanelEventHandler
+{
+public:
+    void InitAction(rask::IUiView*) override
+    {
+        rask::IDocument* document = CurrentDocument();
+        rask::IFamily* family = rask::IFamily::GetFamilyByName(document, L"弯头");
+        if (!family || family->GetInstanceTypes().empty()) {
+            return;
+        }
+        rask::IInstanceType* type = family->GetInstanceTypes().front();
+        rask::OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(document, L"面板");
+        for (rask::IInstanceType* each : family->GetInstanceTypes()) {
+            each->SetParameter(L"DN", L"50");
+        }
+        rask::IGenericElement* element = rask::IGenericElement::Create(
+            document, L"弯头实例", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+        element->GetBasicInformation()->SetTypeId(type->GetElementId());
+        transaction->Commit();
+        rask::IPropertyPanel::Get()->ShowElement(element->GetElementId());
+    }
+    void OnPropertyPanelInstanceTypeChanged(const rask::ElementId& typeId) override
+    {
+        const rask::IElement* type = CurrentDocument()->GetElement(typeId);
+        NotificationUtils::PostNotification(
+            NotificationType::Information, L"type " + (type ? type->GetBasicInformation()->GetName() : L"?"));
+    }
+    void OnPropertyPanelParameterChanged(const std::wstring& key, const std::wstring& value) override
+    {
+        NotificationUtils::PostNotification(NotificationType::Information,
+                                            L"parameter " + key + L"=" + value);
+    }
+};
+
+class PanelCommand final : public rask::CommandBase
+{
+public:
+    PanelCommand() : rask::CommandBase(L"journalTestPanel") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        return rask::MakeOwner<PanelAction>();
+    }
+};
+
+// Never enabled; posts "disabled ran" if it ever runs.
+class DisabledCommand final : public rask::CommandBase
+{
+public:
+    DisabledCommand() : rask::CommandBase(L"journalTestDisabled") {}
+    bool IsEnabled() const override { return false; }
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        NotificationUtils::PostNotification(NotificationType::Information, L"disabled ran");
+        return nullptr;
+    }
+};
+
 // The command manager keeps commands for the life of the process: registered once.
 void RegisterTestCommands()
 {
@@ -173,6 +239,8 @@ void RegisterTestCommands()
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<ParametersCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<TrackCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DialogCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DisabledCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<PanelCommand>());
         return true;
     }();
     (void)registered;
@@ -242,6 +310,28 @@ const JournalCase kCases[] = {
      {L"document new", L"command noSuchCommand"},
      Outcome::Failed,
      L"line 2: unknown command"},
+    {"disabled command",
+     {L"document new", L"command journalTestDisabled", L"echo not reached"},
+     Outcome::Failed,
+     L"line 2: command journalTestDisabled is disabled: not run"},
+    {"panel step without a value",
+     {L"document new", L"panel parameter DN"},
+     Outcome::BadJournal,
+     L"line 2: usage: panel type NAME | panel parameter KEY VALUE"},
+    {"panel that shows nothing",
+     {L"document new", L"panel type 乙"},
+     Outcome::Failed,
+     L"line 2: the property panel shows no element with an instance type"},
+    {"a type the panel does not offer",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"family add 三通 BICU_PIPE_FITTING 丙",
+      L"command journalTestPanel", L"panel type 丙"},
+     Outcome::Failed,
+     L"line 5: the property panel offers no instance type 丙"},
+    {"a parameter the panel does not show",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲", L"command journalTestPanel",
+      L"panel parameter 长度 5"},
+     Outcome::Failed,
+     L"line 4: the property panel shows no parameter 长度"},
     {"bad button", {L"answer box maybe"}, Outcome::BadJournal, L"line 1: bad button maybe"},
     {"answer for a box that never comes",
      {L"document new", L"answer box yes"},
@@ -303,6 +393,44 @@ const JournalCase kCases[] = {
      {L"document new", L"pipe add 0 0 0 1000 0 0", L"expect connections 1"},
      Outcome::Failed,
      L"line 3: expected connections 1, found 0"},
+    {"document new with two names", {L"document new a b"}, Outcome::BadJournal, L"line 1: usage: document"},
+    {"undo with a count",
+     {L"document new", L"element add 甲 BICU_GENERIC_MODEL", L"undo 2"},
+     Outcome::BadJournal,
+     L"line 3: usage: undo"},
+    {"redo with a word", {L"document new", L"redo now"}, Outcome::BadJournal, L"line 2: usage: redo"},
+    {"answer box with a word too many",
+     {L"answer box ok 标题 多余"},
+     Outcome::BadJournal,
+     L"line 1: usage: answer"},
+    {"expect boxes with a word too many",
+     {L"expect boxes 0 1"},
+     Outcome::BadJournal,
+     L"line 1: usage: expect boxes"},
+    {"expect undo with a category",
+     {L"document new", L"expect undo 0 BICU_GENERIC_MODEL"},
+     Outcome::BadJournal,
+     L"line 2: usage: expect undo"},
+    {"expect notification with two texts",
+     {L"expect notification a b"},
+     Outcome::BadJournal,
+     L"line 1: usage: expect notification"},
+    {"expect elements with two categories",
+     {L"document new", L"expect elements 0 BICU_GENERIC_MODEL BICU_NEW_ELEVATION"},
+     Outcome::BadJournal,
+     L"line 2: usage: expect elements N [CATEGORY]"},
+    {"view wider than a canvas may be",
+     {L"document new", L"view size 16385 100"},
+     Outcome::BadJournal,
+     L"line 2: usage: view size WIDTH HEIGHT (1 to 16384 pixels each)"},
+    {"view taller than a canvas may be",
+     {L"document new", L"view size 100 65536"},
+     Outcome::BadJournal,
+     L"line 2: usage: view size"},
+    {"view at the bound",
+     {L"document new", L"view size 16384 1", L"view size 1 16384"},
+     Outcome::Passed,
+     L""},
     {"the steps after a failure do not run",
      {L"document new", L"expect elements 1", L"frobnicate"},
      Outcome::Failed,
@@ -344,6 +472,27 @@ TEST_F(JournalRunnerTest, OutcomeAndErrorOfSmallJournals)
             EXPECT_NE(Error().find(c.error), std::wstring::npos) << rask::StringUtil::ToString(Error());
         }
         rask::testing::HostTestApi::ResetSession();
+    }
+}
+
+TEST_F(JournalRunnerTest, PanelStepsReachTheRunningActionThroughThePanel)
+{
+    EXPECT_EQ(Run({L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+                   L"panel type 乙", L"expect notification \"type 乙\"", L"panel parameter DN 100",
+                   L"expect notification \"parameter DN=100\"", L"expect actions 1"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(rask::IPropertyPanel::Get()->GetShownTypeId(),
+              rask::IFamily::GetFamilyByName(CurrentDocument(), L"弯头")
+                  ->GetInstanceTypeByName(L"乙")
+                  ->GetElementId());
+}
+
+TEST_F(JournalRunnerTest, DisabledCommandStepRunsNothing)
+{
+    EXPECT_EQ(Run({L"document new", L"command journalTestDisabled"}), Outcome::Failed);
+    for (const auto& record : m_notifications->Records()) {
+        EXPECT_NE(record.text, L"disabled ran");
     }
 }
 
@@ -425,6 +574,133 @@ TEST_F(JournalRunnerTest, ParametersKeepTheirKindAndFullValue)
     }
 }
 
+// What the command manager records is what the runner reads back: the same keys, kinds and texts.
+TEST_F(JournalRunnerTest, RecordedCommandsReplayWithTheirParametersAsTheyWere)
+{
+    using rask::testing::JournalControl;
+    const rask::CommandParameters odd{
+        {L"looks like an int", L"int:5"},
+        {L"looks like an int64", L"int64:7"},
+        {L"looks tagged", L"text:x"},
+        {L"looks like a reference", L"ref:墙"},
+        {L"a number as text", L"5"},
+        {L"empty", L""},
+        {L"blanks and quotes", L" a \"b\" "},
+        {L"backslashes", L"C:\\new\\r\\"},
+        {L"line breaks", L"one\ntwo\r\nthree\rfour\n"},
+        {L"hash", L"#not a comment"},
+        {L"equals", L"=a=b="},
+        {L"tabs", L"\tx\t"},
+        {L"#key", L"v"},
+        {L"key \"quoted\"\nover two lines", L"v"},
+        {L"int", -5},
+        {L"int64", static_cast<std::int64_t>(9007199254740993LL)},
+    };
+    const std::filesystem::path journal = TempPath() / "recorded.journal";
+    ASSERT_TRUE(JournalControl::StartRecording(rask::StringUtil::ToWString(journal.string())));
+    ASSERT_TRUE(rask::ICommandManager::Get()->RunCommandWithParameters(L"journalTestParameters", odd));
+    // A key with '=' cannot be read back: that command is not recorded.
+    ASSERT_TRUE(
+        rask::ICommandManager::Get()->RunCommandWithParameters(L"journalTestParameters", {{L"a=b", L"c"}}));
+    JournalControl::StopRecording();
+    EXPECT_TRUE(
+        m_warnings->Contains(L"命令journalTestParameters的参数名“a=b”为空或含有“=”，该命令未记录到日志"));
+    std::vector<std::wstring> recorded;
+    for (const auto& record : m_notifications->Records()) {
+        recorded.push_back(record.text);
+    }
+    recorded.pop_back();
+
+    tolvhost::JournalRunner runner(m_out);
+    ASSERT_EQ(runner.RunFile(journal), Outcome::Passed) << rask::StringUtil::ToString(runner.GetError());
+    std::vector<std::wstring> replayed;
+    for (std::size_t i = recorded.size() + 1; i < m_notifications->Records().size(); ++i) {
+        replayed.push_back(m_notifications->Records()[i].text);
+    }
+    EXPECT_EQ(replayed, recorded);
+    EXPECT_EQ(replayed.size(), odd.size());
+}
+
+// Elements named by a journal: NAME, CATEGORY/NAME where a name is shared, id:N. A missing or ambiguous
+// name is a bad line.
+TEST_F(JournalRunnerTest, SelectAndReferencesNameElements)
+{
+    ASSERT_EQ(
+        Run({L"document new", L"element add 甲 BICU_GENERIC_MODEL", L"element add 乙 BICU_GENERIC_MODEL",
+             L"element add 同名 BICU_GENERIC_MODEL", L"level add 同名 3000", L"select 乙 甲"}),
+        Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    rask::IDocument* document = CurrentDocument();
+    ASSERT_NE(document, nullptr);
+    const auto idOf = [document](const std::wstring& name, const rask::UniIdentity& category) {
+        for (rask::IElement* element : document->GetElementsByCategory(category)) {
+            if (element->GetBasicInformation()->GetName() == name) {
+                return element->GetElementId();
+            }
+        }
+        return rask::ElementId::InvalidID;
+    };
+    const rask::UniIdentity generic = rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL;
+    const rask::ElementId first = idOf(L"甲", generic);
+    const rask::ElementId second = idOf(L"乙", generic);
+    const rask::ElementId shared = idOf(L"同名", generic);
+    rask::ISelection* selection = rask::ISelection::Get();
+    EXPECT_EQ(selection->GetSelectedElements(document), (std::vector<rask::ElementId>{second, first}));
+
+    const std::wstring firstId = L"id:" + first.AsWString();
+    EXPECT_EQ(Run({L"select BICU_GENERIC_MODEL/同名 " + firstId}), Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(selection->GetSelectedElements(document), (std::vector<rask::ElementId>{shared, first}));
+    EXPECT_EQ(Run({L"select clear"}), Outcome::Passed) << rask::StringUtil::ToString(Error());
+    EXPECT_TRUE(selection->GetSelectedElements(document).empty());
+
+    EXPECT_EQ(Run({L"command journalTestParameters a=ref:乙 b=ref:BICU_GENERIC_MODEL/同名 c=ref:" + firstId}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    for (const std::wstring& text : {L"a=int64:" + second.AsWString(), L"b=int64:" + shared.AsWString(),
+                                     L"c=int64:" + first.AsWString()}) {
+        EXPECT_TRUE(m_notifications->Contains(NotificationType::Information, text))
+            << rask::StringUtil::ToString(text);
+    }
+
+    const struct
+    {
+        std::wstring line;
+        std::wstring error;
+    } bad[] = {
+        {L"select 丙", L"line 1: no element is named 丙"},
+        {L"select 甲 同名", L"line 1: 2 elements are named 同名; name one as CATEGORY/NAME or id:N"},
+        {L"select id:999999", L"line 1: no element has the id 999999"},
+        {L"select BICU_PIPE_CURVE/甲", L"line 1: no element is named BICU_PIPE_CURVE/甲"},
+        {L"select", L"line 1: usage: select"},
+        {L"command journalTestParameters a=ref:同名",
+         L"line 1: bad parameter a=ref:同名: 2 elements are named 同名"},
+        {L"command journalTestParameters a=ref:", L"line 1: bad parameter a=ref:"},
+    };
+    selection->AddElement(document, first);
+    for (const auto& c : bad) {
+        SCOPED_TRACE(rask::StringUtil::ToString(c.line));
+        EXPECT_EQ(Run({c.line}), Outcome::BadJournal);
+        EXPECT_EQ(Error().rfind(c.error, 0), 0u) << rask::StringUtil::ToString(Error());
+    }
+    // A bad line changes no selection.
+    EXPECT_EQ(selection->GetSelectedElements(document), std::vector<rask::ElementId>{first});
+}
+
+TEST_F(JournalRunnerTest, DocumentCloseClosesTheCurrentDocument)
+{
+    EXPECT_EQ(Run({L"document new 甲", L"element add a BICU_GENERIC_MODEL", L"document new 乙",
+                   L"document close", L"expect elements 1", L"document close"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(CurrentDocument(), nullptr);
+    EXPECT_TRUE(rask::IDocumentManager::Get()->GetOpenMainDocuments().empty());
+    EXPECT_EQ(Run({L"document close"}), Outcome::Failed);
+    EXPECT_EQ(Error(), L"line 1: no document is open");
+    EXPECT_EQ(Run({L"document new", L"document close now"}), Outcome::BadJournal);
+    EXPECT_EQ(Error().rfind(L"line 2: usage: document", 0), 0u);
+}
+
 TEST_F(JournalRunnerTest, ViewEventsReachTheRunningAction)
 {
     EXPECT_EQ(Run({L"document new", L"command journalTestTrack", L"expect actions 1",
@@ -456,6 +732,35 @@ TEST_F(JournalRunnerTest, FileJournalReadsCrLfAndResolvesPathsFromItsFolder)
 
     EXPECT_EQ(runner.RunFile(folder / "缺少.journal"), Outcome::BadJournal);
     EXPECT_NE(runner.GetError().find(L"缺少.journal"), std::wstring::npos);
+}
+
+// LF, CR LF and CR each end a line, and a leading byte-order mark is no part of the first step: the
+// expectation of the third line runs, and fails, in every form.
+TEST_F(JournalRunnerTest, FileJournalLineEndsAndByteOrderMark)
+{
+    const struct
+    {
+        const char* name;
+        std::string bom;
+        std::string end;
+    } forms[] = {
+        {"LF", "", "\n"},
+        {"CR LF", "", "\r\n"},
+        {"CR", "", "\r"},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBF", "\r\n"},
+        {"byte-order mark and CR", "\xEF\xBB\xBF", "\r"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::filesystem::path file = TempPath() / "ends.journal";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << form.bom << "document new" << form.end << "element add a BICU_GENERIC_MODEL" << form.end
+            << "expect elements 2" << form.end << "echo not reached";
+        tolvhost::JournalRunner runner(m_out);
+        EXPECT_EQ(runner.RunFile(file), Outcome::Failed);
+        EXPECT_EQ(runner.GetError(), L"line 3: expected elements 2, found 1");
+        rask::testing::HostTestApi::ResetSession();
+    }
 }
 
 TEST_F(JournalRunnerTest, SceneStepsAddLevelsFamiliesAndPipesAndConnectionsAreCountedInPairs)

@@ -9,12 +9,17 @@
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/JournalRecorder.h"
 
+#include <QByteArray>
+#include <QXmlStreamReader>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -149,7 +154,7 @@ TEST_F(JournalTest, FirstLiveValidatorOfANameIsUsedAndNamesAreReadAtLookup)
     TextValidator other(L"其他");
     ASSERT_TRUE(JournalControl::StartRecording(Wide(Journal())));
     const auto output = [this](int n) {
-        return L"generate " + Wide(Folder() / "validator" / ("session_" + std::to_string(n) + ".xml"));
+        return L"generate validator/session_" + std::to_wstring(n) + L".xml";
     };
 
     EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"1"));
@@ -199,30 +204,80 @@ TEST_F(JournalTest, RecordingWritesTheRecordTheOutputAndTheValidateLine)
                    L"</validationPoint>\r\n"));
     const std::vector<std::wstring> calls{
         L"input " + tricky,
-        L"generate " + Wide(Folder() / "validator" / "session_1.xml"),
+        L"generate validator/session_1.xml",
         L"input Scope={0,0,1682,845} Tolerance=0.01 OffScreen=0",
-        L"generate " + Wide(Folder() / "validator" / "session_2.xml"),
+        L"generate validator/session_2.xml",
     };
     EXPECT_EQ(validator.Calls(), calls);
     EXPECT_EQ(ReadBytes(Folder() / "validator" / "session_1.txt"),
               Utf8(L"input=" + tricky + L"\r\nstate=A\r\n"));
 }
 
-TEST_F(JournalTest, RecordingRefusesPointsItCannotKeepWithoutTakingTheirNumber)
+// A point replay could never pass is not written: the recording fails with the reason.
+TEST_F(JournalTest, RecordingRefusesPointsThatCouldNeverPass)
 {
     TextValidator validator(kName);
     ASSERT_TRUE(JournalControl::StartRecording(Wide(Journal())));
+    // No validator of the name: no point at all, as in a replay.
     EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(L"无此验证器", L"a"));
-    EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(kName, L"two\nlines"));
     validator.SetGenerates(false);
-    // A failed output still makes the point, so that a replay meets it at the same number.
     EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(kName, L"b"));
+    validator.SetGenerates(true);
+    EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"c"));
     JournalControl::StopRecording();
 
-    EXPECT_EQ(ReadBytes(Journal()), "validate \"" + Utf8(kName) + "\" \"b\" \"validator/session_1.xml\"\r\n");
+    EXPECT_EQ(ReadBytes(Journal()), "validate \"" + Utf8(kName) + "\" \"c\" \"validator/session_2.xml\"\r\n");
     EXPECT_TRUE(m_warnings->Contains(L"没有名为无此验证器的日志验证器"));
-    EXPECT_TRUE(m_warnings->Contains(L"日志验证点的名称或输入含有换行，无法记录"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Folder() / "validator"), fs::directory_iterator()), 2);
+    const std::wstring failure =
+        L"validation point 1 \"文本验证器\" \"b\" was not recorded: the validator made "
+        L"no output for validator/session_1.xml";
+    EXPECT_EQ(JournalControl::GetRecordingFailures(), std::vector<std::wstring>{failure});
+    EXPECT_TRUE(m_warnings->Contains(L"日志验证点未记录：" + failure));
+}
+
+// Line breaks in the input and in the journal's name are kept by the validate line, which replays.
+TEST_F(JournalTest, LineBreaksInInputsAndJournalNamesRecordAndReplay)
+{
+    TextValidator validator(kName, [this] { return m_state; });
+    const fs::path journals[] = {Folder() / "two\nlines.journal", Folder() / "carriage\rreturn.journal"};
+    for (const fs::path& journal : journals) {
+        SCOPED_TRACE(journal.filename().string());
+        ASSERT_TRUE(JournalControl::StartRecording(Wide(journal)));
+        EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"one\ntwo\r\nthree"));
+        EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"plain"));
+        JournalControl::StopRecording();
+        const std::string bytes = ReadBytes(journal);
+        // Two lines, each a validate line.
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2) << bytes;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), 2) << bytes;
+
+        EXPECT_EQ(Replay(journal, TempPath() / "results"), tolvhost::JournalRunner::Outcome::Passed)
+            << Utf8(m_runner->GetError());
+        const auto report = JournalControl::GetReplayReport();
+        ASSERT_EQ(report.size(), 2u);
+        EXPECT_EQ(report[0].input, L"one\ntwo\r\nthree");
+        EXPECT_TRUE(report[0].passed && report[1].passed);
+        JournalControl::StopReplaying();
+    }
+}
+
+// A journal name that leaves a validator no room for the names it derives fails when it is recorded,
+// naming the file, not later in a tool.
+TEST_F(JournalTest, TooLongPointNamesFailTheRecording)
+{
+    TextValidator validator(kName);
+    const std::string stem(220, 'j');
+    ASSERT_TRUE(JournalControl::StartRecording(Wide(Folder() / (stem + ".journal"))));
+    EXPECT_FALSE(JournalUtils::LogOrCompareCustomValidator(kName, L"i"));
+    JournalControl::StopRecording();
+    const std::wstring file = L"validator/" + Wide(stem) + L"_1.xml";
+    EXPECT_EQ(JournalControl::GetRecordingFailures(),
+              std::vector<std::wstring>{
+                  L"validation point 1 \"文本验证器\" \"i\" was not recorded: the file name of " + file +
+                  L" has 226 bytes; a validation point's file may have at most 223, "
+                  L"so that the files derived from it fit"});
+    EXPECT_TRUE(validator.Calls().empty());
+    EXPECT_EQ(ReadBytes(Folder() / (stem + ".journal")), "");
 }
 
 TEST_F(JournalTest, OutputNamesHaveOneXmlForAnyJournalName)
@@ -257,6 +312,64 @@ TEST_F(JournalTest, OutputNamesHaveOneXmlForAnyJournalName)
         const std::wstring text = TextValidator::TextFile(Wide(Folder() / output));
         EXPECT_TRUE(fs::exists(Path(text)));
     }
+}
+
+// A strict XML reader accepts every record, and the validator's name and input come back unchanged:
+// characters XML cannot hold are <char code="N"/> elements.
+TEST_F(JournalTest, PointRecordsAreXmlAStrictReaderReadsBack)
+{
+    const std::wstring odd = std::wstring(L"nul\0", 4) + L"\x01\x08\x0b\x0c\x1f\x7f tab\tlf\ncr\rcrlf\r\n"
+                                                         L"<&>\"' \xfffe\xffff\xd800 中 \U0001F600 ]]> end";
+    TextValidator validator(L"验证器\x02<&>");
+    ASSERT_TRUE(JournalControl::StartRecording(Wide(Journal())));
+    ASSERT_TRUE(JournalUtils::LogOrCompareCustomValidator(L"验证器\x02<&>", odd));
+    JournalControl::StopRecording();
+
+    QXmlStreamReader xml(QByteArray::fromStdString(ReadBytes(Folder() / "validator" / "session_1.xml")));
+    std::map<QString, std::wstring> texts;
+    QString field;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() != QLatin1String("char")) {
+            field = xml.name().toString();
+        } else if (xml.isStartElement()) {
+            texts[field] += static_cast<wchar_t>(xml.attributes().value("code").toUInt());
+        } else if (xml.isCharacters() && !xml.isWhitespace()) {
+            texts[field] += xml.text().toString().toStdWString();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(texts["validator"], L"验证器\x02<&>");
+    EXPECT_EQ(texts["input"], odd);
+}
+
+// Folders named like point files, above the journal or its results: the validator's names hold one
+// ".xml", their extension. A results folder reached from the journal's folder through such a folder
+// cannot give one, and says so.
+TEST_F(JournalTest, FoldersNamedXmlDoNotChangeThePointsNames)
+{
+    TextValidator validator(kName, [this] { return m_state; });
+    const fs::path folder = TempPath() / "a.xml" / "B.XML journals";
+    const fs::path journal = folder / "run.journal";
+    ASSERT_TRUE(JournalControl::StartRecording(Wide(journal)));
+    EXPECT_TRUE(JournalUtils::LogOrCompareCustomValidator(kName, L"x"));
+    JournalControl::StopRecording();
+    EXPECT_EQ(ReadBytes(journal), "validate \"" + Utf8(kName) + "\" \"x\" \"validator/run_1.xml\"\r\n");
+    EXPECT_EQ(ReadBytes(folder / "validator" / "run_1.txt"), "input=x\r\nstate=A\r\n");
+
+    const fs::path results[] = {folder / "results", TempPath() / "a.xml" / "results"};
+    for (const fs::path& resultFolder : results) {
+        SCOPED_TRACE(resultFolder.string());
+        EXPECT_EQ(Replay(journal, resultFolder), tolvhost::JournalRunner::Outcome::Passed)
+            << Utf8(m_runner->GetError());
+        EXPECT_EQ(ReadBytes(resultFolder / "validator" / "run_1.txt"), "input=x\r\nstate=A\r\n");
+        JournalControl::StopReplaying();
+    }
+    EXPECT_EQ(Replay(journal, TempPath() / "c.xml" / "results"), tolvhost::JournalRunner::Outcome::Failed);
+    EXPECT_EQ(JournalControl::GetReplayReport().at(0).message,
+              L"the name ../../c.xml/results/validator/run_1.xml a validator would get for the point holds "
+              L"\".xml\" before its extension; the folders between the journal's folder and the point's may "
+              L"not have \".xml\" in their names");
 }
 
 TEST_F(JournalTest, CommandsFromOutsideACommandAreRecordedWithTheirParameters)
@@ -320,12 +433,12 @@ TEST_F(JournalTest, ReplayComparesEachPointWithItsRecordedOutputAndReports)
     EXPECT_EQ(report[1].message, L"differs from the baseline\nbaseline: input=second\r\nstate=B\r\n\nresult: "
                                  L"input=second\r\nstate=A\r\n");
     EXPECT_EQ(m_runner->GetError(), L"validation point 2 \"文本验证器\" failed: " + report[1].message);
-    // The validator got the recorded input, its result name and the baseline from the journal's folder.
+    // The validator got the recorded input, its result name and the baseline, named from the journal's
+    // folder.
     const std::vector<std::wstring> lastCalls(validator.Calls().end() - 3, validator.Calls().end());
     EXPECT_EQ(lastCalls, (std::vector<std::wstring>{
-                             L"input second", L"generate " + Wide(results / "validator" / "session_2.xml"),
-                             L"compare " + Wide(Folder() / "validator" / "session_2.xml") + L" | " +
-                                 Wide(results / "validator" / "session_2.xml")}));
+                             L"input second", L"generate ../results/validator/session_2.xml",
+                             L"compare validator/session_2.xml | ../results/validator/session_2.xml"}));
     EXPECT_EQ(ReadBytes(results / "validator" / "session_1.txt"), "input=first\r\nstate=A\r\n");
     EXPECT_NE(ReadBytes(results / "validator" / "session_1.xml").find("<input>first</input>"),
               std::string::npos);
@@ -361,7 +474,7 @@ TEST_F(JournalTest, ReplayFailuresNameWhatIsMissing)
     const std::string name = Utf8(kName);
     const Case cases[] = {
         {"missing baseline", "validate \"" + name + "\" \"a\" \"validator/gone_1.xml\"\n",
-         L"no baseline " + Wide(Folder() / "validator" / "gone_1.txt")},
+         L"no baseline validator/gone_1.txt"},
         {"unknown validator", "validate \"无此验证器\" \"a\" \"x.xml\"\n",
          L"no validator is named \"无此验证器\""},
         {"module point beyond the journal", "command journalTestPoint Input=a\n",

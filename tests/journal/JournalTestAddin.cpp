@@ -1,22 +1,35 @@
 // A test-only add-in for tolvhost: a static text validator whose state is the number of model elements
-// of the current document, and a command that makes a validation point from module code.
+// of the current document, a command that makes a validation point from module code, and one whose slot
+// throws.
 #include "TextValidator.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/IGenericElement.h"
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/JournalUtils.h"
+#include "rask/IUserTransaction.h"
 #include "rask/OwnerPtr.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-std::wstring ElementCount()
+rask::IDocument* CurrentDocument()
 {
     rask::IUiDocument* uiDocument = rask::IUiDocumentViewManager::Get()->GetCurrentUiDocument();
-    rask::IDocument* document = uiDocument ? uiDocument->GetDbDocument() : nullptr;
+    return uiDocument ? uiDocument->GetDbDocument() : nullptr;
+}
+
+std::wstring ElementCount()
+{
+    rask::IDocument* document = CurrentDocument();
     return document ? std::to_wstring(document->GetModelElementCount()) : L"no document";
 }
 
@@ -38,6 +51,25 @@ public:
     }
 };
 
+// journalTestThrowingSlot: a slot run from the event loop adds an element in a transaction it leaves
+// open, then throws.
+class ThrowingSlotCommand final : public rask::CommandBase
+{
+public:
+    ThrowingSlotCommand() : rask::CommandBase(L"journalTestThrowingSlot") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            static rask::OwnerPtr<rask::IUserTransaction> s_leftOpen;
+            s_leftOpen = rask::IUserTransaction::Create(CurrentDocument(), L"槽中");
+            rask::IGenericElement::Create(CurrentDocument(), L"槽中元素",
+                                          rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+            throw std::runtime_error("槽坏了");
+        });
+        return nullptr;
+    }
+};
+
 } // namespace
 
 extern "C" {
@@ -45,6 +77,8 @@ extern "C" {
 __attribute__((visibility("default"))) void InitializeAddin()
 {
     rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin", rask::MakeOwner<CaptureCommand>());
+    rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin",
+                                                  rask::MakeOwner<ThrowingSlotCommand>());
 }
 
 __attribute__((visibility("default"))) void UnInitializeAddin() {}

@@ -34,6 +34,9 @@ public:
     bool GenerateOutputResult(const std::wstring& outputFile) override
     {
         m_calls.push_back(L"generate " + outputFile);
+        if (!m_writes) {
+            return m_generates;
+        }
         std::ofstream out(Path(TextFile(outputFile)), std::ios::binary | std::ios::trunc);
         out << rask::StringUtil::ToString(L"input=" + m_input + L"\r\nstate=" + (m_state ? m_state() : L"") +
                                           L"\r\n");
@@ -63,6 +66,8 @@ public:
 
     void SetName(const std::wstring& name) { m_name = name; }
     void SetGenerates(bool generates) { m_generates = generates; }
+    // Off: GenerateOutputResult writes no file, whatever it returns.
+    void SetWrites(bool writes) { m_writes = writes; }
     const std::vector<std::wstring>& Calls() const { return m_calls; }
 
     static std::wstring TextFile(const std::wstring& xmlName)
@@ -88,6 +93,7 @@ private:
     std::function<std::wstring()> m_state;
     std::wstring m_input;
     bool m_generates = true;
+    bool m_writes = true;
     std::vector<std::wstring> m_calls;
 };
 

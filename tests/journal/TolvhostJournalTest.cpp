@@ -121,7 +121,8 @@ TEST_F(TolvhostJournalTest, RecordedJournalReplaysToAPassAndAChangedModelFails)
     const fs::path changedJournal = Folder() / "changed.journal";
     WriteBytes(changedJournal, changed);
     const fs::path otherResults = TempPath() / "-other results";
-    const HostRun failing = Tolvhost({"run", Arg(changedJournal), "--results", Arg(otherResults)}, TempPath());
+    const HostRun failing =
+        Tolvhost({"run", Arg(changedJournal), "--results", Arg(otherResults)}, TempPath());
     EXPECT_EQ(failing.exitCode, 1) << failing.output;
     EXPECT_NE(failing.output.find("after-the-points"), std::string::npos);
     EXPECT_NE(failing.output.find("tolvhost: validation point 1 \"" + name +
@@ -159,9 +160,27 @@ TEST_F(TolvhostJournalTest, RecordingKeepsPathsValidFromTheRecordedJournalsFolde
               "journal " + (target / "out.journal").string() + "\r\n0 points, 0 failed\r\n");
 
     // Recording over the journal being replayed would lose it.
-    const HostRun same = Tolvhost({"record", Arg(source / "in.journal"), Arg(source / "in.journal")}, TempPath());
+    const HostRun same =
+        Tolvhost({"record", Arg(source / "in.journal"), Arg(source / "in.journal")}, TempPath());
     EXPECT_EQ(same.exitCode, 2);
     EXPECT_EQ(ReadBytes(source / "in.journal"), "document open \"model 1.vem\"\nexpect elements 1\n");
+}
+
+TEST_F(TolvhostJournalTest, ExceptionInASlotIsReportedAndTheRunGoesOn)
+{
+    const fs::path journal = TempPath() / "slot.journal";
+    WriteBytes(journal, "document new\n"
+                        "command journalTestThrowingSlot\n"
+                        "expect elements 0\n"
+                        "element add after BICU_GENERIC_MODEL\n"
+                        "expect elements 1\n"
+                        "expect undo 0\n");
+
+    const HostRun run = Tolvhost({"run", Arg(journal)}, TempPath());
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(StringUtil::ToString(L"抛出异常：槽坏了")), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("journal passed"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -116,9 +116,10 @@ TEST_F(CreateLinkDocumentElementTest, ParametersThatNameNoLoadedLinkType)
 TEST_F(CreateLinkDocumentElementTest, WithoutADocumentNothingRuns)
 {
     HostTestApi::ResetSession();
-    EXPECT_EQ(RunWithDialog(kCreateLinkElementCmd, CreateParameters(rask::ElementId::Create(1), 0), nullptr),
-              0);
-    EXPECT_EQ(m_warnings->Texts(), std::vector<std::wstring>{L"IDocument为空"});
+    // Disabled without a document: the host refuses the run.
+    EXPECT_FALSE(Run(kCreateLinkElementCmd, CreateParameters(rask::ElementId::Create(1), 0)));
+    EXPECT_EQ(m_warnings->Texts(),
+              std::vector<std::wstring>{std::wstring(L"命令未启用，没有运行：") + kCreateLinkElementCmd});
 }
 
 TEST_F(CreateLinkDocumentElementTest, MissingFileIsReportedAndNothingIsPlaced)
@@ -347,6 +348,44 @@ TEST_F(CreateLinkDocumentElementTest, ManualPlacementsFollowThePickedPoint)
     // The placement is one undo step.
     ASSERT_TRUE(Doc()->Undo());
     EXPECT_EQ(LinkElements(Doc()).size(), 1u);
+}
+
+// A pick that waits while the command runs again for another link places the link of its own run.
+TEST_F(CreateLinkDocumentElementTest, WaitingPickPlacesTheLinkOfTheRunThatStartedIt)
+{
+    const std::wstring otherPath = TempFile(L"models/other.vem");
+    const Vector3d otherMin(-9000, 8000, 0);
+    const Vector3d otherMax(-8000, 9000, 200);
+    WriteModelFile(otherPath, otherMin, otherMax);
+    rask::ILinkDocumentType* other = AddLoadedLinkType(Doc(), otherPath);
+    ASSERT_NE(other, nullptr);
+    m_host->ClearUndoHistory();
+    const Vector3d picked(2500, -1500, 0);
+    const Vector3d pickedCentre(picked.X(), picked.Y(), SourceBox().GetCenter().Z());
+
+    EXPECT_EQ(RunWithDialog(kCreateLinkElementCmd, CreateParameters(LinkTypeId(), vem::ManualCenterAtPoint),
+                            nullptr),
+              0);
+    EventDriver driver(m_host->GetView());
+    ASSERT_EQ(driver.GetActionDepth(), 2);
+    EXPECT_EQ(RunWithDialog(kCreateLinkElementCmd,
+                            CreateParameters(other->GetElementId(), vem::AutoOriginToOrigin), nullptr),
+              0);
+    ASSERT_EQ(LinkElements(Doc()).size(), 1u);
+    ASSERT_EQ(driver.GetActionDepth(), 2);
+
+    driver.MoveToWorld(picked);
+    ExpectNearXY(TempGraphicsBox(m_host->GetView()).GetCenter(), pickedCentre, kPixel);
+    driver.ClickWorld(picked);
+
+    const std::vector<rask::ILinkDocumentElement*> links = LinkElements(Doc());
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0]->GetLinkDocumentTypeId(), other->GetElementId());
+    ExpectNearXY(links[0]->GetBox().GetCenter(), (otherMin + otherMax) * 0.5, 1e-6);
+    EXPECT_EQ(links[1]->GetLinkDocumentTypeId(), LinkTypeId());
+    ExpectNearXY(links[1]->GetBox().GetCenter(), pickedCentre, kPixel);
+    EXPECT_EQ(driver.GetActionDepth(), 0);
+    EXPECT_TRUE(m_warnings->Texts().empty());
 }
 
 TEST_F(CreateLinkDocumentElementTest, EscapeOrRightButtonEndsThePickWithoutALink)

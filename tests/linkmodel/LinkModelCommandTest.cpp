@@ -66,11 +66,12 @@ TEST_F(LinkModelCommandTest, CancelledFileDialogChangesNothing)
     EXPECT_TRUE(m_warnings->Texts().empty());
 }
 
-TEST_F(LinkModelCommandTest, WithoutADocumentTheFileIsAskedForThenNothingHappens)
+TEST_F(LinkModelCommandTest, WithoutADocumentNothingIsAskedAndNothingHappens)
 {
-    EXPECT_EQ(RunLinkModel(m_sourcePath, nullptr), 0);
-    EXPECT_EQ(FileDialogs().size(), 1u);
-    EXPECT_TRUE(m_warnings->Contains(L"IUiView为空"));
+    // Disabled without a document: the host refuses the run.
+    EXPECT_FALSE(Run(kLinkModelCmd, {}));
+    EXPECT_TRUE(FileDialogs().empty());
+    EXPECT_TRUE(m_warnings->Contains(std::wstring(L"命令未启用，没有运行：") + kLinkModelCmd));
     EXPECT_FALSE(Linked());
 }
 

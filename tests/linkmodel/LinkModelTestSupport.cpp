@@ -1,6 +1,7 @@
 #include "LinkModelTestSupport.h"
 
 #include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/FilePath.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -56,7 +57,7 @@ public:
 
 std::filesystem::path FsPath(const std::wstring& path)
 {
-    return std::filesystem::u8path(Utf8(path));
+    return rask::FilePath::ToFsPath(path);
 }
 
 void SaveAndClose(rask::IDocument* document, const std::wstring& path)

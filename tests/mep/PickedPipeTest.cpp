@@ -139,3 +139,23 @@ TEST_F(PickedPipeTest, TheNearestPipeWinsAndADeletedPipeIsNotPicked)
     ASSERT_TRUE(Doc()->Undo());
     EXPECT_EQ(MoveOver(Vector3d(-500, 50, 0)).pickedPipe, lower);
 }
+
+TEST_F(PickedPipeTest, APipeAboveTheWorkPlaneIsPickedAlongThePlanViewsRay)
+{
+    // 500 mm above the work plane the cursor's points lie on: far from them in space, under them on screen.
+    const ElementId raised =
+        m_scene->AddPipe(Vector3d(-2000, 0, 500), Vector3d(2000, 0, 500), 100.0)->GetElementId();
+    const ElementId low =
+        m_scene->AddPipe(Vector3d(-2000, 100, 0), Vector3d(2000, 100, 0), 100.0)->GetElementId();
+    StartDrawAction(Category::BICU_PIPE_FITTING, 0, false);
+
+    meptest::DrawRecord::Move move = MoveOver(Vector3d(300, -90, 0));
+    EXPECT_EQ(move.pickedPipe, raised);
+    EXPECT_TRUE(Near(move.onPipe, Vector3d(300, 0, 500)));
+    // Both within reach: the raised pipe is nearer along the ray, though the cursor is nearer the other.
+    move = MoveOver(Vector3d(300, 60, 0));
+    EXPECT_EQ(move.pickedPipe, raised);
+    move = MoveOver(Vector3d(300, 150, 0));
+    EXPECT_EQ(move.pickedPipe, low);
+    EXPECT_TRUE(Near(move.onPipe, Vector3d(300, 100, 0)));
+}

@@ -320,6 +320,43 @@ TEST_F(DrawPipeFittingTest, TheChosenTypeBecomesThePresetAndIsShownInThePanel)
     EXPECT_EQ(panel->GetShownTypeId(), chosen);
 }
 
+// The user picks another type in the property panel while the placement waits for a point.
+TEST_F(DrawPipeFittingTest, TypeChosenInThePanelIsTheTypeOfTheNextFitting)
+{
+    BuildScene();
+    ASSERT_TRUE(Run({{L"FamilyName", L"三通"}, {L"FamilyType", L"DN50"}}));
+    EventDriver driver;
+    driver.ClickWorld({1000, 1000, 0});
+    rask::IPropertyPanel* panel = rask::IPropertyPanel::Get();
+    ASSERT_EQ(panel->GetShownTypeId(), TypeId(Doc(), L"三通", L"DN50"));
+
+    std::wstring error;
+    // Only the types of the shown fitting's family are offered.
+    EXPECT_FALSE(HostTestApi::ChoosePanelInstanceType(L"默认甲", error));
+    EXPECT_EQ(error, L"the property panel offers no instance type 默认甲");
+    ASSERT_TRUE(HostTestApi::ChoosePanelInstanceType(L"DN100", error)) << Utf8(error);
+
+    const rask::ElementId chosen = TypeId(Doc(), L"三通", L"DN100");
+    // The placement took it: it is the preset now, and the panel shows a fitting of that type.
+    EXPECT_EQ(panel->GetShownTypeId(), chosen);
+    rask::ElementId preset;
+    ASSERT_TRUE(tolv::TolvElementPresetParameterUtils::GetPresetInstanceType(
+        Doc(), TolvCategoryUniIdentities::BICU_PIPE_FITTING, 0, preset));
+    EXPECT_EQ(preset, chosen);
+    EXPECT_EQ(driver.GetActionDepth(), 2);
+
+    driver.ClickWorld({-1000, 1000, 0});
+    const std::vector<tolv::IPipeFitting*> fittings = Fittings(Doc());
+    ASSERT_EQ(fittings.size(), 2u);
+    std::vector<std::wstring> placed;
+    for (const tolv::IPipeFitting* fitting : fittings) {
+        placed.push_back(FamilyAndTypeOf(fitting));
+    }
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, (std::vector<std::wstring>{L"三通/DN100", L"三通/DN50"}));
+    EXPECT_TRUE(m_warnings->Texts().empty()) << Utf8(m_warnings->Texts().front());
+}
+
 TEST_F(DrawPipeFittingTest, CursorMovesOnlyPreview)
 {
     BuildScene();

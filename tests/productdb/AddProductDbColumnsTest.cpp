@@ -9,6 +9,7 @@
 #include "rask/testing/CategoryLibraryControl.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,32 @@ TEST_F(AddProductDbColumnsTest, AddsEveryMissingColumnOfTheLeavesByValueType)
     // rows without a table name give none. One null discipline.
     EXPECT_EQ(m_warnings->Count(L"pProperty为空"), 5);
     EXPECT_EQ(m_warnings->Count(L"pDiscip为空"), 1);
+}
+
+TEST_F(AddProductDbColumnsTest, LockedDatabaseStopsTheRunAtTheFirstLockWithAWarning)
+{
+    UseLibrary(kLibrary);
+    const SqliteTestFile database = CreateDatabase(kSchema);
+    const std::vector<Column> before = database.Columns(QStringLiteral("AttrB1"));
+    {
+        // Another connection holds the database for the whole run.
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        locker.setDatabaseName(QString::fromStdWString(database.Path()));
+        ASSERT_TRUE(locker.open());
+        QSqlQuery lock(locker);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(lock.exec(QStringLiteral("DELETE FROM AttrB2")));
+
+        RunCommand();
+
+        EXPECT_EQ(m_warnings->Count(L"产品库数据库被锁定，已停止添加列：" + m_databasePath.wstring()), 1)
+            << rask::StringUtil::ToString(m_warnings->Texts().empty() ? L"" : m_warnings->Texts().back());
+        lock.exec(QStringLiteral("ROLLBACK"));
+        lock = QSqlQuery();
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    EXPECT_EQ(database.Columns(QStringLiteral("AttrB1")), before);
 }
 
 TEST_F(AddProductDbColumnsTest, SecondRunChangesNothing)

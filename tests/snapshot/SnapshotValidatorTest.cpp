@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <clocale>
 #include <cwctype>
@@ -142,6 +144,33 @@ protected:
         Snap(validator, kCentreInput, result);
     }
 
+    // Snapshots below the folders given (in their validator/), named by the stem: the unchanged one passes
+    // and leaves only its image, the changed one fails naming its difference image and leaves the evidence.
+    void ExpectUnchangedPassesAndChangedFails(const fs::path& baselineFolder, const fs::path& sameFolder,
+                                              const fs::path& changedFolder, const std::string& stem)
+    {
+        const fs::path baseline = OutputIn(baselineFolder, stem + ".xml");
+        const fs::path same = OutputIn(sameFolder, stem + ".xml");
+        const fs::path changed = OutputIn(changedFolder, stem + ".xml");
+        tolv::SnapshotValidator validator;
+        Snap(validator, kCentreInput, baseline);
+        Snap(validator, kCentreInput, same);
+        ChangeModel();
+        Snap(validator, kCentreInput, changed);
+
+        std::wstring message;
+        EXPECT_TRUE(validator.Compare(Wide(baseline), Wide(same), message))
+            << rask::StringUtil::ToString(message);
+        EXPECT_EQ(FileNames(same.parent_path()), std::set<std::string>{stem + ".png"});
+        EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(changed), message));
+        EXPECT_EQ(message, DifferenceMessage(L"1.0", rask::StringUtil::ToWString(stem + "_diff.png")));
+        EXPECT_EQ(FileNames(changed.parent_path()),
+                  (std::set<std::string>{stem + ".png", stem + "_diff.png", stem + "_phash_output.txt",
+                                         stem + "_rmse_output.txt", stem + "_baseline.png"}));
+        EXPECT_FALSE(LoadImage(changed.parent_path() / (stem + "_diff.png")).isNull());
+        BuildScene();
+    }
+
     EnvironmentGuard m_tool{"TOLV_IMAGE_TOOL"};
     EnvironmentGuard m_timeout{"TOLV_IMAGE_TOOL_TIMEOUT_MS"};
     std::unique_ptr<rask::testing::SceneBuilder> m_scene;
@@ -202,7 +231,8 @@ TEST_F(SnapshotValidatorTest, InputSelectsTheSavedPixels)
         const fs::path output = OutputIn(TempPath() / "scope", "case_" + std::to_string(++number) + ".xml");
         tolv::SnapshotValidator validator;
         validator.SetValidatorInput(c.input);
-        EXPECT_TRUE(validator.GenerateOutputResult(Wide(output)));
+        // An empty area requests no image, so that no point is made of it.
+        EXPECT_EQ(validator.GenerateOutputResult(Wide(output)), c.width != 0);
         const fs::path image = output.parent_path() / ("case_" + std::to_string(number) + ".png");
         if (c.width == 0) {
             EXPECT_FALSE(fs::exists(image));
@@ -220,7 +250,9 @@ TEST_F(SnapshotValidatorTest, InputSelectsTheSavedPixels)
             EXPECT_EQ(saved, expected);
         }
     }
-    EXPECT_TRUE(m_warnings->Texts().empty());
+    EXPECT_EQ(m_warnings->Texts(),
+              (std::vector<std::wstring>{L"截图范围为空，没有截图：Scope={10,20,300} OffScreen=0",
+                                         L"截图范围为空，没有截图：Tolerance=0.01 OffScreen=0"}));
 }
 
 TEST_F(SnapshotValidatorTest, NoViewOrNoXmlNameSavesNothing)
@@ -273,6 +305,8 @@ TEST_F(SnapshotValidatorTest, ChangedModelFailsAndKeepsTheEvidence)
         Snap(validator, c.input, baseline);
         ChangeModel();
         Snap(validator, c.input, result);
+        // A baseline copy an earlier failed run left is replaced by this run's.
+        std::ofstream(result.parent_path() / "case_1_baseline.png", std::ios::binary) << "stale";
 
         std::wstring message;
         EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(result), message));
@@ -615,29 +649,8 @@ TEST_F(SnapshotMetricTest, HungToolIsStoppedByTheTimeout)
 TEST_F(SnapshotValidatorTest, NamesWithShellAndToolCharactersWork)
 {
     const fs::path root = TempPath() / "a b \"dq\" 'sq' ; & $(touch canary) `touch canary` [1] @at" / "-lead";
-    const std::string name = "-case [1] @1;&$(touch canary).xml";
-    const std::string stem = "-case [1] @1;&$(touch canary)";
-    const fs::path baseline = OutputIn(root / "baseline $HOME", name);
-    const fs::path same = OutputIn(root / "same|<x>", name);
-    const fs::path changed = OutputIn(root / "changed", name);
-
-    tolv::SnapshotValidator validator;
-    Snap(validator, kCentreInput, baseline);
-    Snap(validator, kCentreInput, same);
-    ChangeModel();
-    Snap(validator, kCentreInput, changed);
-
-    std::wstring message;
-    EXPECT_TRUE(validator.Compare(Wide(baseline), Wide(same), message))
-        << rask::StringUtil::ToString(message);
-    EXPECT_EQ(FileNames(same.parent_path()), std::set<std::string>{stem + ".png"});
-
-    EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(changed), message));
-    EXPECT_EQ(message, DifferenceMessage(L"1.0", rask::StringUtil::ToWString(stem + "_diff.png")));
-    EXPECT_EQ(FileNames(changed.parent_path()),
-              (std::set<std::string>{stem + ".png", stem + "_diff.png", stem + "_phash_output.txt",
-                                     stem + "_rmse_output.txt", stem + "_baseline.png"}));
-    EXPECT_FALSE(LoadImage(changed.parent_path() / (stem + "_diff.png")).isNull());
+    ExpectUnchangedPassesAndChangedFails(root / "baseline $HOME", root / "same|<x>", root / "changed",
+                                         "-case [1] @1;&$(touch canary)");
     EXPECT_TRUE(FilesNamed(TempPath(), "canary").empty());
     EXPECT_FALSE(fs::exists("canary"));
 }
@@ -651,7 +664,10 @@ TEST_F(SnapshotValidatorTest, JournalRoundTripThroughTheModulesValidator)
     for (const std::wstring& input : inputs) {
         SCOPED_TRACE(rask::StringUtil::ToString(input));
         BuildScene();
-        const fs::path folder = TempPath() / ("journal $x " + std::to_string(++run));
+        // The second journal lies below folders named like the point files: only the names' own ".xml"
+        // counts.
+        ++run;
+        const fs::path folder = TempPath() / (run == 1 ? "journal $x 1" : "points.xml/journal.XML $x 2");
         const fs::path journal = folder / "session.journal";
         ASSERT_TRUE(JournalControl::StartRecording(Wide(journal)));
         EXPECT_TRUE(rask::JournalUtils::LogOrCompareCustomValidator(kValidatorName, input));
@@ -691,4 +707,67 @@ TEST_F(SnapshotValidatorTest, JournalRoundTripThroughTheModulesValidator)
         EXPECT_NE(std::find(evidence.begin(), evidence.end(), L"session_1_diff.png"), evidence.end());
         EXPECT_NE(reportText.find(L"session_1_rmse_output.txt: " + rmse), std::wstring::npos);
     }
+}
+
+// A result of another pixel size than its baseline fails with both sizes, before any tool runs.
+TEST_F(SnapshotValidatorTest, ImagesOfTwoSizesDiffer)
+{
+    struct Case
+    {
+        const char* name;
+        std::wstring input;
+        int width, height;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"off screen, a narrower view", L"Scope={0,0,10,10} Tolerance=0.05 OffScreen=1", kWidth - 200,
+         kHeight, L"截图尺寸与基线不同：基线为1682 x 845像素，结果为1482 x 845像素"},
+        {"an area the smaller view cuts", L"Scope={500,200,1182,645} Tolerance=0.05 OffScreen=0", kWidth,
+         kHeight - 300, L"截图尺寸与基线不同：基线为682 x 445像素，结果为682 x 345像素"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildScene();
+        const std::string name = "case_" + std::to_string(++number);
+        const fs::path baseline = OutputIn(TempPath() / "baseline", name + ".xml");
+        const fs::path result = OutputIn(TempPath() / "result", name + ".xml");
+        const fs::path tool = FakeTool(name + "/compare", "0", "0 (0)", 0);
+        m_tool.Set(tool.string());
+        tolv::SnapshotValidator validator;
+        Snap(validator, c.input, baseline);
+        Canvas()->Resize(c.width, c.height);
+        Snap(validator, c.input, result);
+
+        std::wstring message;
+        EXPECT_FALSE(validator.Compare(Wide(baseline), Wide(result), message));
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(ToolCalls(tool).empty());
+        EXPECT_EQ(ReadBytes(result.parent_path() / (name + "_baseline.png")),
+                  ReadBytes(baseline.parent_path() / (name + ".png")));
+    }
+}
+
+// The tool reads its input names as they are but expands '%' in the name it writes: every name reaches
+// it as itself, and nothing is written anywhere else.
+TEST_F(SnapshotValidatorTest, PercentInNamesIsNoPatternOfTheTool)
+{
+    const char* const folders[] = {"f%d", "g%%", "h%[fx:1]", "i%x", "j%[filename:x]%d%"};
+    for (const char* folderName : folders) {
+        SCOPED_TRACE(folderName);
+        const fs::path root = TempPath() / "percent" / folderName;
+        ExpectUnchangedPassesAndChangedFails(root / "baseline", root / "same", root / "changed",
+                                             std::string("case%d ") + folderName);
+    }
+    // Every file is one the validator names; none landed where a pattern would lead.
+    for (const auto& entry : fs::recursive_directory_iterator(TempPath() / "percent")) {
+        if (entry.is_regular_file()) {
+            EXPECT_NE(entry.path().filename().string().find("case%d "), std::string::npos) << entry.path();
+        }
+    }
+    std::set<std::string> top;
+    for (const auto& entry : fs::directory_iterator(TempPath() / "percent")) {
+        top.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(top, (std::set<std::string>(std::begin(folders), std::end(folders))));
 }

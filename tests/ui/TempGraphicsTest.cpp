@@ -47,6 +47,14 @@ public:
         MarkFinishStatus(1);
         return true;
     }
+    void ActionCancelled() override
+    {
+        if (onCancel) {
+            onCancel();
+        }
+    }
+
+    std::function<void()> onCancel;
 
 private:
     Draw m_draw;
@@ -235,3 +243,64 @@ TEST_F(TempGraphicsTest, PreviewOutlivesTheRolledBackElementItWasTakenFrom)
     // Temporary graphics are no model change.
     EXPECT_TRUE(Doc()->GetUndoStepNames().empty());
 }
+
+// An action taken off the stack inside its own call (a command it runs pops it) draws no more.
+struct LateDrawCase
+{
+    const char* name;
+    std::function<void(DrawingAction&)> draw;
+};
+
+void PrintTo(const LateDrawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LateDrawTest : public TempGraphicsTest, public ::testing::WithParamInterface<LateDrawCase>
+{};
+
+TEST_P(LateDrawTest, ActionPoppedInItsOwnCallIsToldAfterItAndItsGraphicsAreRefused)
+{
+    std::vector<std::string> events;
+    Start([&](DrawingAction& action, const Vector3d& pos) {
+        DrawOwnedSquare(action, pos);
+        events.push_back("move");
+        if (events.size() == 2) {
+            // A popping command from inside the call, then more drawing.
+            Start([](DrawingAction&, const Vector3d&) {}, true);
+            GetParam().draw(action);
+            events.push_back("drawn after pop");
+        }
+    });
+    auto* first = static_cast<DrawingAction*>(m_driver->GetInnermostAction());
+    first->onCancel = [&events] { events.push_back("cancelled"); };
+    m_driver->MoveToWorld(Vector3d(100.0, 100.0, 0.0));
+    ASSERT_EQ(Shown().size(), 1u);
+    m_warnings->Clear();
+
+    m_driver->MoveToWorld(Vector3d(500.0, 500.0, 0.0));
+
+    EXPECT_EQ(events, (std::vector<std::string>{"move", "move", "drawn after pop", "cancelled"}));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(m_warnings->Contains(L"动作不在运行，不画它的临时图形"));
+    // The popping command's action runs in the view.
+    EXPECT_EQ(m_driver->GetActionDepth(), 1);
+    EXPECT_NE(m_driver->GetInnermostAction(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, LateDrawTest,
+    ::testing::Values(LateDrawCase{"ElementShape",
+                                   [](DrawingAction& a) { DrawOwnedSquare(a, Vector3d(0.0, 0.0, 0.0)); }},
+                      LateDrawCase{"NodeGroup",
+                                   [](DrawingAction& a) {
+                                       auto group = rask::IGraphicsNodeGroup::Create();
+                                       group->AddChild(SquareAt(Vector3d(0.0, 0.0, 0.0), 1));
+                                       a.DrawTempGraphicsNodeGroup(std::move(group));
+                                   }},
+                      LateDrawCase{"PreviewCopy",
+                                   [](DrawingAction& a) {
+                                       const auto shape = SquareAt(Vector3d(0.0, 0.0, 0.0), 1);
+                                       a.DrawPreviewGRep(shape.get());
+                                   }}),
+    [](const ::testing::TestParamInfo<LateDrawCase>& info) { return std::string(info.param.name); });

@@ -7,19 +7,27 @@
 #include "rask/ICanvas.h"
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
+#include "rask/IJournalValidator.h"
 #include "rask/IMainWindow.h"
+#include "rask/JournalUtils.h"
 #include "rask/IUiView.h"
 #include "rask/OwnerPtr.h"
 #include "rask/StringUtil.h"
+#include "rask/UiCommonDialog.h"
 #include "rask/Vector3d.h"
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalRecorder.h"
+#include "rask/testing/ModalDialogDriver.h"
 #include "rask/testing/SceneBuilder.h"
+#include "tolv/TolvCommandBase.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QImage>
 #include <QMenu>
@@ -27,6 +35,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -128,7 +137,9 @@ private:
 std::vector<std::string> ReadJournalLines(const std::filesystem::path& journal)
 {
     std::vector<std::wstring> lines;
-    rask::host::JournalRecorder::ReadLines(journal, lines);
+    std::wstring error;
+    EXPECT_TRUE(rask::host::JournalRecorder::ReadLines(journal, lines, error))
+        << rask::StringUtil::ToString(error);
     std::vector<std::string> result;
     for (const std::wstring& line : lines) {
         result.push_back(rask::StringUtil::ToString(line));
@@ -136,12 +147,83 @@ std::vector<std::string> ReadJournalLines(const std::filesystem::path& journal)
     return result;
 }
 
+// Asks the host for a message box or a file dialog, as the add-in does, and keeps the answer.
+class AskCommand final : public rask::CommandBase
+{
+public:
+    enum class What
+    {
+        Box,
+        Open,
+        Save
+    };
+    AskCommand(const std::wstring& id, What what, int buttons, std::wstring& answer)
+        : rask::CommandBase(id), m_what(what), m_buttons(buttons), m_answer(answer)
+    {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        using rask::UiCommonDialog;
+        if (m_what == What::Box) {
+            m_answer = std::to_wstring(UiCommonDialog::ShowMessageBox(L"窗口提问", L"继续吗？", m_buttons));
+        } else if (m_what == What::Open) {
+            m_answer = UiCommonDialog::ShowOpenFileDialog(L"打开", L"", L"文本 (*.txt)");
+        } else {
+            m_answer = UiCommonDialog::ShowSaveFileDialog(L"保存", L"", L"文本 (*.txt)");
+        }
+        return {};
+    }
+
+private:
+    What m_what;
+    int m_buttons;
+    std::wstring& m_answer;
+};
+
+// A validator that says it made its output and writes nothing, and a command that makes its point.
+class NoOutputValidator final : public rask::IJournalValidator
+{
+public:
+    std::wstring GetName() const override { return L"窗口测试验证器"; }
+    std::wstring GetDescription() const override { return L""; }
+    void SetValidatorInput(const std::wstring&) override {}
+    std::wstring GetValidatorInput() const override { return L""; }
+    bool GenerateOutputResult(const std::wstring&) override { return true; }
+    bool Compare(const std::wstring&, const std::wstring&, std::wstring&) override { return true; }
+};
+
+class PointCommand final : public rask::CommandBase
+{
+public:
+    explicit PointCommand(const std::wstring& id) : rask::CommandBase(id) {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        rask::JournalUtils::LogOrCompareCustomValidator(L"窗口测试验证器", L"输入");
+        return {};
+    }
+};
+
 class DisabledCommand final : public rask::CommandBase
 {
 public:
     explicit DisabledCommand(const std::wstring& id) : rask::CommandBase(id) {}
     bool IsEnabled() const override { return false; }
     rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override { return {}; }
+};
+
+// Enabled while a document is active; counts its runs.
+class DocumentCommand final : public tolv::TolvCommandBase
+{
+public:
+    DocumentCommand(const std::wstring& id, int& runs) : tolv::TolvCommandBase(id, false), m_runs(runs) {}
+    bool IsEnabledImpl() const override { return rask::CmdStatusUtils::IsInDocumentEnvironment(); }
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        ++m_runs;
+        return {};
+    }
+
+private:
+    int& m_runs;
 };
 
 // The manager keeps commands for the process: each test registers ids of its own.
@@ -191,6 +273,18 @@ protected:
         int y = 0;
         rask::testing::EventDriver(m_scene->GetView()).WorldToScreen(world, x, y);
         return QPoint(x, y);
+    }
+
+    // The window closed, every document too, then the journal replayed by tolvhost's runner.
+    void ReplayInAFreshSession(const std::filesystem::path& journal)
+    {
+        m_window.reset();
+        rask::testing::HostTestApi::ResetSession();
+        std::ostringstream out;
+        tolvhost::JournalRunner runner(out);
+        ASSERT_EQ(runner.RunFile(journal), tolvhost::JournalRunner::Outcome::Passed)
+            << rask::StringUtil::ToString(runner.GetError()) << "\n"
+            << out.str();
     }
 
     std::unique_ptr<rask::testing::SceneBuilder> m_scene;
@@ -267,6 +361,26 @@ TEST_F(MainWindowTest, CommandMenuListsTheRegisteredCommands)
     EXPECT_FALSE(MenuAction(menu, disabledId)->isEnabled());
 }
 
+TEST_F(MainWindowTest, MenuItemOfACommandDisabledSinceTheMenuWasBuiltRunsNothing)
+{
+    int runs = 0;
+    const std::wstring id = TestCommandId(L"document");
+    ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<DocumentCommand>(id, runs))));
+    m_window->RebuildCommandMenu();
+    QAction* item = MenuAction(m_window->GetCommandMenu(), id);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+
+    rask::testing::HostTestApi::ResetSession();
+    item->trigger();
+
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(m_notifications->Contains(rask::NotificationType::Warning, L"命令未启用，没有运行：" + id));
+    m_window->RebuildCommandMenu();
+    EXPECT_FALSE(MenuAction(m_window->GetCommandMenu(), id)->isEnabled());
+}
+
 TEST_F(MainWindowTest, MouseAndKeysDriveTheChosenCommandsActionAndTheStatusBarShowsItsPrompt)
 {
     Seen seen;
@@ -308,6 +422,121 @@ TEST_F(MainWindowTest, EscapeReachesTheActionAsKey27)
     ASSERT_TRUE(rask::ICommandManager::Get()->RunCommand(id));
     QTest::keyClick(Canvas(), Qt::Key_Escape);
     EXPECT_EQ(seen.keys, (std::vector<int>{27}));
+}
+
+// The host's message boxes are real boxes over the window with the buttons asked for; one closed without
+// a button gives the stopping answer.
+TEST_F(MainWindowTest, MessageBoxesAreRealBoxesOverTheWindow)
+{
+    using rask::UiCommonDialog;
+    enum class Close
+    {
+        Click,
+        Escape,
+        CloseButton
+    };
+    const struct
+    {
+        const char* name;
+        int buttons;
+        Close close;
+        QMessageBox::StandardButton click;
+        int answer;
+    } cases[] = {
+        {"yes clicked", UiCommonDialog::Yes | UiCommonDialog::No, Close::Click, QMessageBox::Yes,
+         UiCommonDialog::Yes},
+        {"cancel clicked", UiCommonDialog::Ok | UiCommonDialog::Cancel, Close::Click, QMessageBox::Cancel,
+         UiCommonDialog::Cancel},
+        {"yes/no escaped", UiCommonDialog::Yes | UiCommonDialog::No, Close::Escape, QMessageBox::NoButton,
+         UiCommonDialog::No},
+        {"yes/no/cancel closed", UiCommonDialog::Yes | UiCommonDialog::No | UiCommonDialog::Cancel,
+         Close::CloseButton, QMessageBox::NoButton, UiCommonDialog::Cancel},
+        {"ok escaped", UiCommonDialog::Ok, Close::Escape, QMessageBox::NoButton, UiCommonDialog::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring answer;
+        const std::wstring id = TestCommandId(rask::StringUtil::ToWString(c.name));
+        ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+            L"WindowTest", rask::OwnerPtr<rask::ICommand>(
+                               rask::MakeOwner<AskCommand>(id, AskCommand::What::Box, c.buttons, answer))));
+        m_window->RebuildCommandMenu();
+        QStringList shown;
+        bool overTheWindow = false;
+        rask::testing::ModalDialogDriver driver;
+        driver.WhenShown(QStringLiteral("tolvhostMessageBox"), [&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            overTheWindow = box->parentWidget() == m_window.get();
+            shown << box->windowTitle() << box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                shown << QString::number(box->standardButton(button));
+            }
+            if (c.close == Close::Click) {
+                box->button(c.click)->click();
+            } else if (c.close == Close::Escape) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                box->close();
+            }
+        });
+        MenuAction(m_window->GetCommandMenu(), id)->trigger();
+        EXPECT_TRUE(driver.Succeeded()) << rask::StringUtil::ToString(driver.GetFailure());
+        EXPECT_EQ(answer, std::to_wstring(c.answer));
+        EXPECT_TRUE(overTheWindow);
+        ASSERT_GE(shown.size(), 3);
+        EXPECT_EQ(shown[0], QStringLiteral("窗口提问"));
+        EXPECT_EQ(shown[1], QStringLiteral("继续吗？"));
+        EXPECT_EQ(shown.size() - 2, __builtin_popcount(static_cast<unsigned>(c.buttons)));
+    }
+    // Nothing went to the scripted answers of the test.
+    EXPECT_TRUE(m_responder->Records().empty());
+}
+
+// The host's open and save dialogs are Qt's file dialogs over the window.
+TEST_F(MainWindowTest, FileDialogsAreRealDialogsOverTheWindow)
+{
+    const std::filesystem::path existing = TempPath() / "已有 文件.txt";
+    std::ofstream(existing) << "x";
+    const std::filesystem::path fresh = TempPath() / "新 文件.txt";
+    const struct
+    {
+        const char* name;
+        AskCommand::What what;
+        QString dialogName;
+        std::filesystem::path typed;
+    } cases[] = {
+        {"open", AskCommand::What::Open, QStringLiteral("tolvhostOpenFileDialog"), existing},
+        {"open cancelled", AskCommand::What::Open, QStringLiteral("tolvhostOpenFileDialog"), {}},
+        {"save", AskCommand::What::Save, QStringLiteral("tolvhostSaveFileDialog"), fresh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring answer = L"untouched";
+        const std::wstring id = TestCommandId(rask::StringUtil::ToWString(c.name));
+        ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+            L"WindowTest",
+            rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<AskCommand>(id, c.what, 0, answer))));
+        m_window->RebuildCommandMenu();
+        rask::testing::ModalDialogDriver driver;
+        driver.WhenShown(c.dialogName, [&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->parentWidget(), m_window.get());
+            if (c.typed.empty()) {
+                dialog->reject();
+                return;
+            }
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QString::fromStdString(c.typed.string()));
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        MenuAction(m_window->GetCommandMenu(), id)->trigger();
+        EXPECT_TRUE(driver.Succeeded()) << rask::StringUtil::ToString(driver.GetFailure());
+        EXPECT_EQ(answer, rask::StringUtil::ToWString(c.typed.string()));
+    }
+    EXPECT_TRUE(m_responder->Records().empty());
 }
 
 // What is done in the window lands in a journal that replays to the same effects: the document as it
@@ -362,14 +591,8 @@ TEST_F(MainWindowTest, RecordsAJournalThatReplaysToTheSameEffects)
 
     // Replayed in a fresh session: the same world point, key and value.
     const std::vector<Vector3d> recordedClicks = seen.clicks;
-    m_window.reset();
     seen = Seen();
-    rask::testing::HostTestApi::ResetSession();
-    std::ostringstream out;
-    tolvhost::JournalRunner runner(out);
-    ASSERT_EQ(runner.RunFile(journal), tolvhost::JournalRunner::Outcome::Passed)
-        << rask::StringUtil::ToString(runner.GetError()) << "\n"
-        << out.str();
+    ASSERT_NO_FATAL_FAILURE(ReplayInAFreshSession(journal));
     ASSERT_EQ(seen.clicks.size(), 1u);
     EXPECT_EQ(seen.clicks[0].X(), recordedClicks[0].X());
     EXPECT_EQ(seen.clicks[0].Y(), recordedClicks[0].Y());
@@ -379,4 +602,92 @@ TEST_F(MainWindowTest, RecordsAJournalThatReplaysToTheSameEffects)
     ASSERT_NE(driver.GetView(), nullptr);
     EXPECT_EQ(driver.GetView()->GetCanvas()->GetWidth(), width);
     seen.toolDialog.reset();
+}
+
+// A person's answers to the host's dialogs are recorded before the step that asked, and the replay gives
+// the commands the same answers.
+TEST_F(MainWindowTest, RecordsTheAnswersToItsDialogsBeforeTheStepsThatAsked)
+{
+    using rask::UiCommonDialog;
+    std::wstring boxAnswer;
+    std::wstring openAnswer;
+    const std::wstring boxId = TestCommandId(L"box");
+    const std::wstring openId = TestCommandId(L"open");
+    rask::ICommandManager* manager = rask::ICommandManager::Get();
+    ASSERT_TRUE(manager->RegisterCommand(
+        L"WindowTest",
+        rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<AskCommand>(
+            boxId, AskCommand::What::Box, UiCommonDialog::Yes | UiCommonDialog::No, boxAnswer))));
+    ASSERT_TRUE(
+        manager->RegisterCommand(L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<AskCommand>(
+                                                    openId, AskCommand::What::Open, 0, openAnswer))));
+    m_window->RebuildCommandMenu();
+    const std::filesystem::path folder = TempPath() / "answers";
+    const std::filesystem::path data = folder / "data" / "输入 1.txt";
+    std::filesystem::create_directories(data.parent_path());
+    std::ofstream(data) << "x";
+    const std::filesystem::path journal = folder / "answers.journal";
+    std::wstring error;
+    ASSERT_TRUE(m_window->StartRecording(journal, error)) << rask::StringUtil::ToString(error);
+
+    rask::testing::ModalDialogDriver driver;
+    driver.WhenShown(QStringLiteral("tolvhostMessageBox"), [](QWidget* widget) {
+        qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Yes)->click();
+    });
+    driver.WhenShown(QStringLiteral("tolvhostOpenFileDialog"), [&](QWidget* widget) {
+        auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        edit->setText(QString::fromStdString(data.string()));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    MenuAction(m_window->GetCommandMenu(), boxId)->trigger();
+    MenuAction(m_window->GetCommandMenu(), openId)->trigger();
+    ASSERT_TRUE(driver.Succeeded()) << rask::StringUtil::ToString(driver.GetFailure());
+    m_window->StopRecording();
+    EXPECT_EQ(boxAnswer, L"2");
+    EXPECT_EQ(openAnswer, rask::StringUtil::ToWString(data.string()));
+
+    const std::vector<std::string> lines = ReadJournalLines(journal);
+    ASSERT_EQ(lines.size(), 6u);
+    const std::vector<std::string> steps(lines.begin() + 2, lines.end());
+    EXPECT_EQ(steps, (std::vector<std::string>{"answer box yes 窗口提问",
+                                               "command " + rask::StringUtil::ToString(boxId),
+                                               "answer open \"data/输入 1.txt\"",
+                                               "command " + rask::StringUtil::ToString(openId)}));
+
+    boxAnswer.clear();
+    openAnswer.clear();
+    ASSERT_NO_FATAL_FAILURE(ReplayInAFreshSession(journal));
+    EXPECT_EQ(boxAnswer, L"2");
+    EXPECT_EQ(openAnswer, rask::StringUtil::ToWString(data.string()));
+}
+
+// A validation point that cannot be recorded stops the recording, and the window says why.
+TEST_F(MainWindowTest, APointThatCannotBeRecordedStopsTheRecording)
+{
+    const NoOutputValidator validator;
+    const std::wstring id = TestCommandId(L"point");
+    ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<PointCommand>(id))));
+    m_window->RebuildCommandMenu();
+    std::wstring error;
+    ASSERT_TRUE(m_window->StartRecording(TempPath() / "stopped.journal", error))
+        << rask::StringUtil::ToString(error);
+
+    QString shown;
+    rask::testing::ModalDialogDriver driver;
+    driver.WhenShown(QStringLiteral("tolvhostMessageBox"), [&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MenuAction(m_window->GetCommandMenu(), id)->trigger();
+    EXPECT_TRUE(driver.Succeeded()) << rask::StringUtil::ToString(driver.GetFailure());
+    EXPECT_FALSE(m_window->IsRecording());
+    EXPECT_EQ(
+        shown,
+        QStringLiteral("日志记录已停止，因为有一个验证点无法记录：\nvalidation point 1 \"窗口测试验证器\" "
+                       "\"输入\" was not recorded: the validator wrote no file for validator/stopped_1.xml"));
+    const std::vector<std::string> lines = ReadJournalLines(TempPath() / "stopped.journal");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "command " + rask::StringUtil::ToString(id));
 }

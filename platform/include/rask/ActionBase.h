@@ -76,7 +76,8 @@ public:
     IDocument* GetDoc() const;
     IUiView* GetView() const;
     void UpdateView();
-    // Replace this action's temporary graphics in its view.
+    // Replace this action's temporary graphics in its view. An action that is on no view's stack (not
+    // started yet, or ended, also inside its own call) draws nothing: refused with a debug warning.
     void CleanupTempGraphicsShape();
     void DrawTempGraphicsNodeGroup(OwnerPtr<IGraphicsNodeGroup> group);
     void DrawTempGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape);

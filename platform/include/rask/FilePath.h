@@ -2,6 +2,7 @@
 
 #include "rask/RaskExport.h"
 
+#include <filesystem>
 #include <string>
 
 namespace rask {
@@ -21,6 +22,10 @@ public:
     static std::wstring GetDirectoryName(const std::wstring& path);
     static bool IsRelativePath(const std::wstring& path);
     static std::wstring Normalize(const std::wstring& path);
+    // The one conversion between the host's path texts and std::filesystem: UTF-8 on disk, whatever the
+    // process locale says.
+    static std::filesystem::path ToFsPath(const std::wstring& path);
+    static std::wstring FromFsPath(const std::filesystem::path& path);
 };
 
 } // namespace rask

@@ -2,6 +2,7 @@
 
 #include "rask/RaskExport.h"
 
+#include <cstdint>
 #include <string>
 
 namespace rask {
@@ -37,11 +38,21 @@ private:
 class RASK_EXPORT FileUtility
 {
 public:
-    static bool CopyFileW(const std::wstring& from, const std::wstring& to, bool overwrite = true);
+    // Copies a file; with failIfExists an existing target is left alone and the copy fails, without it
+    // the target is replaced.
+    static bool CopyFileW(const std::wstring& from, const std::wstring& to, bool failIfExists);
     static bool CreateDirectories(const std::wstring& path);
-    static bool ReadAll(const std::wstring& path, std::string& bytes);
-    // Through a temporary file and a rename, so a reader never sees half a file.
+    // The whole file when it is a regular file of at most maxBytes; false otherwise (bytes unchanged).
+    static bool ReadAll(const std::wstring& path, std::string& bytes, std::uintmax_t maxBytes);
+    // Through a temporary file beside the target and a rename, so a reader never sees half a file. A
+    // symbolic link is written through: its target is replaced and the link stays. A read-only target is
+    // refused. The temporary file is named TempSaveName(target); the ones a killed save left beside the
+    // same target are removed first. error says why a write failed, with the system's reason.
+    static bool WriteAllAtomically(const std::wstring& path, const std::string& bytes, std::wstring& error);
     static bool WriteAllAtomically(const std::wstring& path, const std::string& bytes);
+    // The prefix of the temporary files a save of the file name makes ("plan.vem" -> "plan.vem.tolvsave-");
+    // six more characters make each one unique.
+    static std::wstring TempSaveName(const std::wstring& fileName);
 };
 
 } // namespace rask

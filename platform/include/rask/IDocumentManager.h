@@ -30,7 +30,9 @@ public:
     // when the file cannot be read or is already open as a main document.
     virtual IDocument* OpenDocument(const std::wstring& path, std::wstring& error) = 0;
     // Writes the document to path (through a temporary file, so an existing file is replaced whole or not
-    // at all); the document's file path becomes path. Refused while a transaction is open.
+    // at all); the document's file path becomes path. Refused while a transaction is open, for the file of
+    // another open main document (the error names it), for a read-only file, and with the system's reason
+    // when the file cannot be written. A symbolic link is saved through: its target is replaced.
     virtual bool SaveDocument(IDocument* document, const std::wstring& path, std::wstring& error) = 0;
     // To the document's own file path.
     virtual bool SaveDocument(IDocument* document, std::wstring& error) = 0;

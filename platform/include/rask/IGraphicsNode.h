@@ -16,7 +16,8 @@ enum class GraphicsNodeType
     Line,
     Polyline,
     Box,
-    Point
+    Point,
+    BRepFace
 };
 
 // Axis-aligned box; empty until a point is merged.
@@ -96,6 +97,18 @@ public:
     static OwnerPtr<IGraphicsBox> Create(const Vector3d& minPoint, const Vector3d& maxPoint);
     virtual const Vector3d& GetMinPoint() const = 0;
     virtual const Vector3d& GetMaxPoint() const = 0;
+};
+
+// A planar face of a model shape, as a pick finds it (the faces of a box). Faces are not drawn as nodes of
+// their own and cannot be added to a shape that is saved.
+class RASK_EXPORT IGraphicsBRepFace : public IGraphicsNode
+{
+public:
+    // Unit length, pointing out of the solid; the same at every surface parameter of a planar face.
+    virtual Vector3d GetNormal() const = 0;
+    // The corners in order around the face; the origin outside [0, CornerCount).
+    virtual Vector3d GetCorner(int index) const = 0;
+    static constexpr int CornerCount = 4;
 };
 
 } // namespace rask

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/ElementId.h"
+#include "rask/IPointPickContext.h"
 #include "rask/OwnerPtr.h"
 #include "rask/RaskExport.h"
 
@@ -25,6 +26,9 @@ public:
     virtual std::wstring GetName() const = 0;
     virtual void Redraw() = 0;
     virtual int GetRedrawCount() const = 0;
+    // What a pick in this view needs of it: its scale, and which elements it shows.
+    virtual PickContextValue GetPickContextValue() const = 0;
+    virtual PickContextItems GetPickContextItems() const = 0;
 };
 
 class RASK_EXPORT UiViewUtility
@@ -35,6 +39,9 @@ public:
                                               float& depth);
     // The line through the world point along the view's camera direction; null without a camera.
     static OwnerPtr<ILine3d> WorldPositionToWorldRay(IUiView* view, const Vector3d& world);
+    // Screen pixels around the cursor within which an element counts as under it.
+    static double GetPickTolerance(IUiView* view);
+    static constexpr double DefaultPickTolerance = 6.0;
 };
 
 } // namespace rask

@@ -14,6 +14,8 @@ public:
     static std::string ToString(const std::wstring& text);
     static std::wstring ToWString(const std::string& utf8);
     static std::wstring TrimSpace(const std::wstring& text);
+    // The UTF-8 text without the byte-order mark that editors may write at its start.
+    static std::string WithoutByteOrderMark(const std::string& utf8);
     static std::vector<std::wstring> SplitString(const std::wstring& text, wchar_t separator);
     static bool StartWith(const std::wstring& text, const std::wstring& prefix);
     static bool EndWith(const std::wstring& text, const std::wstring& suffix);

@@ -36,14 +36,16 @@ public:
     virtual void RestartPointMode();
     virtual void RestartLineMode();
     virtual void FinishedAction();
-    // The pipe of the current document under the place point (within the pick distance of its axis), the
-    // nearest when several are; null when none.
+    // The pipe of the current document that an element pick at the place point takes (the nearest along
+    // the view ray, within the pick tolerance of its surface, as the installed pick filter allows); null
+    // when none.
     virtual tolv::IPipe* GetPickedPipe() const;
     // Ducts are not modelled by this host: always null.
     virtual rask::IElement* GetPickedDuct() const;
     // The preset's base level, else the default level; negative when none.
     virtual rask::ElementId GetAssociatedPlaneId() const;
-    // The place point projected on the picked pipe's axis; the place point itself when no pipe is picked.
+    // The point of the picked pipe's axis nearest the view ray through the place point; the place point
+    // itself when no pipe is picked.
     virtual rask::Vector3d GetPositionOnPickedPipe() const;
     virtual bool IsElevationView() const;
     virtual void UpdatePresetParameters() const;
@@ -56,9 +58,6 @@ public:
     int GetPresetIndex() const { return m_presetIndex; }
     const rask::ElementId& GetFamilyId() const { return m_familyId; }
     const rask::ElementId& GetInstanceTypeId() const { return m_instanceTypeId; }
-
-    // Screen pixels around the axis within which a pipe counts as picked.
-    static constexpr double PickDistancePixels = 6.0;
 
 protected:
     rask::UniIdentity m_categoryUid;

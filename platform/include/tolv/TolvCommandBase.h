@@ -14,8 +14,10 @@ class IUiDocument;
 
 namespace tolv {
 
-// Base of the product's commands. IsEnabled and IsVisible ask the Impl operations; a command that is not
-// document independent is enabled only while a document is active.
+// Base of the product's commands. IsEnabled and IsVisible are the Impl operations: each command says when
+// it is enabled (one that needs a document asks CmdStatusUtils::IsInDocumentEnvironment), and a command
+// enabled without a document handles the missing document itself. The command manager runs a command only
+// while it is enabled (see ICommandManager).
 class RASK_EXPORT TolvCommandBase : public rask::CommandBase
 {
 public:

@@ -153,23 +153,35 @@ void ActionBase::UpdateView()
 
 void ActionBase::CleanupTempGraphicsShape()
 {
-    if (auto* view = dynamic_cast<host::UiView*>(GetView())) {
+    // An action on no stack has none: its view cleared them when it ended.
+    if (host::UiView* view = host::ActionStack::FindViewOf(this)) {
         view->ClearTempGraphics(this);
     }
 }
 
+namespace {
+
+// Only an action on a view's stack draws, in that view: graphics of an ended action would outlive it.
+void DrawTempGraphics(const ActionBase* action, OwnerPtr<IGraphicsNode> node)
+{
+    host::UiView* view = host::ActionStack::FindViewOf(action);
+    if (!view) {
+        DBG_WARN(L"动作不在运行，不画它的临时图形", L"host", L"2026-12-26");
+        return;
+    }
+    view->SetTempGraphics(action, std::move(node));
+}
+
+} // namespace
+
 void ActionBase::DrawTempGraphicsNodeGroup(OwnerPtr<IGraphicsNodeGroup> group)
 {
-    if (auto* view = dynamic_cast<host::UiView*>(GetView())) {
-        view->SetTempGraphics(this, OwnerPtr<IGraphicsNode>(std::move(group)));
-    }
+    DrawTempGraphics(this, OwnerPtr<IGraphicsNode>(std::move(group)));
 }
 
 void ActionBase::DrawTempGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape)
 {
-    if (auto* view = dynamic_cast<host::UiView*>(GetView())) {
-        view->SetTempGraphics(this, OwnerPtr<IGraphicsNode>(std::move(shape)));
-    }
+    DrawTempGraphics(this, OwnerPtr<IGraphicsNode>(std::move(shape)));
 }
 
 } // namespace rask

@@ -1,6 +1,6 @@
 #include "command/ActionStack.h"
 
-#include "command/ExceptionBarrier.h"
+#include "foundation/HostCallScope.h"
 #include "foundation/HostSingleton.h"
 #include "rask/DebugMessageMgr.h"
 #include "ui/UiDocument.h"
@@ -22,8 +22,13 @@ std::vector<ActionStack*>& AllStacks()
     return stacks.get();
 }
 
-// Calls into actions running now, over every view.
-int s_callDepth = 0;
+// The actions whose calls are running now, outermost first.
+std::vector<const IAction*>& RunningActions()
+{
+    static NeverDestroyed<std::vector<const IAction*>> running;
+    return running.get();
+}
+
 bool s_settlePosted = false;
 bool s_dispatcherHooked = false;
 
@@ -61,12 +66,13 @@ void PostSettle()
 ActionStack::ActionStack(UiView* view) : m_view(view)
 {
     AllStacks().push_back(this);
+    HostCallScope::SetSettle(&ActionStack::SettleAll);
 }
 
 ActionStack::~ActionStack()
 {
     CancelAll();
-    m_doomed.clear();
+    DestroyDoomed();
     auto& stacks = AllStacks();
     stacks.erase(std::remove(stacks.begin(), stacks.end(), this), stacks.end());
 }
@@ -74,6 +80,15 @@ ActionStack::~ActionStack()
 IAction* ActionStack::GetInnermost() const
 {
     return m_frames.empty() ? nullptr : m_frames.back().action.get();
+}
+
+std::vector<IAction*> ActionStack::GetActions() const
+{
+    std::vector<IAction*> actions;
+    for (const Frame& frame : m_frames) {
+        actions.push_back(frame.action.get());
+    }
+    return actions;
 }
 
 bool ActionStack::IsRunning(const Frame& frame) const
@@ -91,50 +106,140 @@ ActionStack::Frame* ActionStack::FindFrame(const IAction* action)
     return nullptr;
 }
 
-void ActionStack::Call(Frame& frame, const std::function<void(IAction&)>& call)
+ActionStack::Frame* ActionStack::FindDoomed(const IAction* action)
 {
-    IAction* action = frame.action.get();
-    const CallOwnerScope owner(frame.owner);
-    ++s_callDepth;
-    const bool ok = RunBehindBarrier(L"动作", [&] { call(*action); });
-    --s_callDepth;
-    if (!ok) {
-        // The frame may have moved; look it up again.
-        if (Frame* current = FindFrame(action)) {
-            current->forcedEnd = true;
+    for (Frame& frame : m_doomed) {
+        if (frame.action.get() == action) {
+            return &frame;
         }
     }
+    return nullptr;
+}
+
+bool ActionStack::IsInCall(const IAction* action)
+{
+    const auto& running = RunningActions();
+    return std::find(running.begin(), running.end(), action) != running.end();
+}
+
+void ActionStack::Call(IAction* action, const std::function<void(IAction&)>& call)
+{
+    const Frame* called = FindFrame(action);
+    called = called ? called : FindDoomed(action);
+    RunningActions().push_back(action);
+    bool ok = false;
+    {
+        const CallOwnerScope owner(called ? called->owner : CurrentCallOwner());
+        ok = RunBehindBarrier(L"动作", [&] { call(*action); });
+    }
+    RunningActions().pop_back();
+    if (!ok) {
+        if (Frame* frame = FindFrame(action)) {
+            frame->threw = true;
+        } else if (Frame* doomed = FindDoomed(action)) {
+            doomed->threw = true;
+        }
+    }
+    // An outer call into the same action finishes what this one left.
+    if (!IsInCall(action)) {
+        AfterCall(action);
+    }
+}
+
+void ActionStack::AfterCall(IAction* action)
+{
+    Frame* frame = FindFrame(action);
+    const bool onStack = frame != nullptr;
+    if (!frame) {
+        frame = FindDoomed(action);
+    }
+    if (!frame || (!frame->threw && !frame->cancelDue)) {
+        return;
+    }
+    const bool threw = frame->threw;
+    const DocumentMarks startMarks = frame->startMarks;
+    frame->threw = false;
+    frame->cancelDue = false;
+    if (onStack && threw) {
+        // Its children end with it.
+        CancelFrom(static_cast<std::size_t>(frame - m_frames.data()) + 1);
+        frame = FindFrame(action);
+        frame->forcedEnd = true;
+    }
+    if (!frame->cancelled) {
+        frame->cancelled = true;
+        Call(action, [](IAction& a) { a.ActionCancelled(); });
+        m_view->ClearTempGraphics(action);
+    }
+    if (threw) {
+        startMarks.Restore();
+    }
+}
+
+void ActionStack::Push(OwnerPtr<IAction> action, bool isChild)
+{
+    IAction* raw = action.get();
+    raw->SetUiDocument(m_view->GetHostUiDocument());
+    Frame frame;
+    frame.action = std::move(action);
+    frame.isChild = isChild;
+    frame.startMarks = DocumentMarks::Take();
+    m_frames.push_back(std::move(frame));
+    Call(raw, [this](IAction& a) { a.InitAction(m_view); });
 }
 
 void ActionStack::Start(OwnerPtr<IAction> action)
 {
+    const HostCallScope scope;
     if (!action) {
         return;
     }
     HookEventDispatcher();
-    action->SetUiDocument(m_view->GetHostUiDocument());
-    m_frames.push_back(Frame{std::move(action), false, false, OwnerPtr<IAction>()});
-    Call(m_frames.back(), [this](IAction& a) { a.InitAction(m_view); });
+    Push(std::move(action), false);
     Settle();
 }
 
 void ActionStack::CancelAll()
 {
-    while (!m_frames.empty()) {
+    const HostCallScope scope;
+    CancelFrom(0);
+}
+
+void ActionStack::CancelFrom(std::size_t index)
+{
+    while (m_frames.size() > index) {
         Frame frame = std::move(m_frames.back());
         m_frames.pop_back();
         IAction* action = frame.action.get();
-        {
-            const CallOwnerScope owner(frame.owner);
-            ++s_callDepth;
-            RunBehindBarrier(L"动作", [action] { action->ActionCancelled(); });
-            --s_callDepth;
-        }
         m_view->ClearTempGraphics(action);
-        if (s_callDepth > 0) {
-            m_doomed.push_back(std::move(frame.action));
+        if (IsInCall(action)) {
+            // Told once the running call into it returns, so that it is never cancelled inside itself.
+            frame.cancelDue = !frame.cancelled;
+            m_doomed.push_back(std::move(frame));
+            continue;
+        }
+        const bool tell = !frame.cancelled;
+        frame.cancelled = true;
+        m_doomed.push_back(std::move(frame));
+        if (tell) {
+            Call(action, [](IAction& a) { a.ActionCancelled(); });
+            m_view->ClearTempGraphics(action);
+        }
+        if (GetModuleCallDepth() == 0) {
+            auto doomed = std::find_if(m_doomed.begin(), m_doomed.end(),
+                                       [action](const Frame& f) { return f.action.get() == action; });
+            if (doomed != m_doomed.end()) {
+                Frame gone = std::move(*doomed);
+                m_doomed.erase(doomed);
+            }
         }
     }
+}
+
+void ActionStack::DestroyDoomed()
+{
+    std::vector<Frame> doomed = std::move(m_doomed);
+    m_doomed.clear();
 }
 
 void ActionStack::EndTop()
@@ -148,7 +253,7 @@ void ActionStack::EndTop()
         if (ended.forcedEnd && output.status == ActionFinishStatus::Running) {
             output.status = ActionFinishStatus::Cancelled;
         }
-        Call(m_frames.back(),
+        Call(m_frames.back().action.get(),
              [this, &output](IAction& parent) { parent.OnChildActionFinished(m_view, output); });
     }
     // The child goes after its parent has read what it left in the exchange record.
@@ -156,18 +261,19 @@ void ActionStack::EndTop()
 
 void ActionStack::Settle()
 {
-    if (s_callDepth > 0 || m_settling) {
+    if (GetModuleCallDepth() > 0 || m_settling) {
         return;
     }
     m_settling = true;
-    m_doomed.clear();
+    DestroyDoomed();
     while (!m_frames.empty()) {
         Frame& top = m_frames.back();
+        if (top.pendingChild && (top.forcedEnd || top.cancelled)) {
+            // An action the host ends starts no child.
+            top.pendingChild.Reset();
+        }
         if (top.pendingChild) {
-            OwnerPtr<IAction> child = std::move(top.pendingChild);
-            child->SetUiDocument(m_view->GetHostUiDocument());
-            m_frames.push_back(Frame{std::move(child), true, false, OwnerPtr<IAction>()});
-            Call(m_frames.back(), [this](IAction& a) { a.InitAction(m_view); });
+            Push(std::move(top.pendingChild), true);
             continue;
         }
         if (IsRunning(top)) {
@@ -175,11 +281,13 @@ void ActionStack::Settle()
         }
         EndTop();
     }
+    DestroyDoomed();
     m_settling = false;
 }
 
 void ActionStack::SettleAll()
 {
+    const HostCallScope scope;
     // A settle may close views; work on a copy.
     const std::vector<ActionStack*> stacks = AllStacks();
     for (ActionStack* stack : stacks) {
@@ -201,7 +309,7 @@ bool ActionStack::RequestChild(const IAction* parent, OwnerPtr<IAction> child)
                 DBG_WARN(L"已有待启动的子动作，被新的子动作替换", L"host", L"2026-12-26");
             }
             frame->pendingChild = std::move(child);
-            if (s_callDepth == 0) {
+            if (GetModuleCallDepth() == 0) {
                 PostSettle();
             }
             return true;
@@ -213,7 +321,7 @@ bool ActionStack::RequestChild(const IAction* parent, OwnerPtr<IAction> child)
 
 void ActionStack::OnStatusMarked(const IAction* action)
 {
-    if (s_callDepth == 0 && FindViewOf(action)) {
+    if (GetModuleCallDepth() == 0 && FindViewOf(action)) {
         PostSettle();
     }
 }
@@ -230,13 +338,14 @@ UiView* ActionStack::FindViewOf(const IAction* action)
 
 void ActionStack::DispatchMouse(double x, double y, bool (IAction::*handler)(IUiView*, const Vector3d&))
 {
+    const HostCallScope scope;
     m_view->SetLastMousePosition(x, y);
     Settle();
     if (m_frames.empty()) {
         return;
     }
     const Vector3d world = m_view->ScreenToWorkPlane(x, y);
-    Call(m_frames.back(), [this, handler, &world](IAction& a) { (a.*handler)(m_view, world); });
+    Call(m_frames.back().action.get(), [this, handler, &world](IAction& a) { (a.*handler)(m_view, world); });
     Settle();
 }
 
@@ -272,18 +381,20 @@ void ActionStack::RButtonUp(double x, double y)
 
 void ActionStack::KeyDown(int key)
 {
+    const HostCallScope scope;
     Settle();
     if (m_frames.empty()) {
         return;
     }
     IAction* target = m_frames.back().action.get();
     bool taken = false;
-    Call(m_frames.back(), [this, key, &taken](IAction& a) { taken = a.OnKeyDown(m_view, key); });
+    Call(target, [this, key, &taken](IAction& a) { taken = a.OnKeyDown(m_view, key); });
     // An Escape that nobody took cancels the action, so that none is left hanging.
     Frame* frame = FindFrame(target);
     if (key == ActionKeys::Escape && !taken && frame && frame == &m_frames.back() && IsRunning(*frame) &&
-        !frame->pendingChild) {
-        Call(*frame, [](IAction& a) { a.ActionCancelled(); });
+        !frame->pendingChild && !frame->cancelled) {
+        frame->cancelled = true;
+        Call(target, [](IAction& a) { a.ActionCancelled(); });
         if (Frame* again = FindFrame(target)) {
             again->forcedEnd = true;
         }
@@ -293,22 +404,36 @@ void ActionStack::KeyDown(int key)
 
 void ActionStack::KeyUp(int key)
 {
+    const HostCallScope scope;
     Settle();
     if (m_frames.empty()) {
         return;
     }
-    Call(m_frames.back(), [this, key](IAction& a) { a.OnKeyUp(m_view, key); });
+    Call(m_frames.back().action.get(), [this, key](IAction& a) { a.OnKeyUp(m_view, key); });
     Settle();
 }
 
 void ActionStack::Command(const std::wstring& commandId)
 {
+    const HostCallScope scope;
     Settle();
     if (m_frames.empty()) {
         return;
     }
-    Call(m_frames.back(), [this, &commandId](IAction& a) { a.OnCommand(m_view, commandId); });
+    Call(m_frames.back().action.get(), [this, &commandId](IAction& a) { a.OnCommand(m_view, commandId); });
     Settle();
+}
+
+bool ActionStack::CallAction(const IAction* action, const std::function<void(IAction&)>& call)
+{
+    const HostCallScope scope;
+    Frame* frame = FindFrame(action);
+    if (!frame) {
+        return false;
+    }
+    Call(frame->action.get(), call);
+    Settle();
+    return true;
 }
 
 } // namespace rask::host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "command/ExceptionBarrier.h"
 #include "model/CallOwner.h"
 #include "rask/IAction.h"
 #include "rask/OwnerPtr.h"
@@ -13,9 +14,14 @@ class UiView;
 
 // The running actions of one view. The innermost one (the top of the stack) gets the events. A child
 // started by an action runs until it ends, then its parent's OnChildActionFinished runs. An action ends
-// when it has a finish status and no running child; this is checked after every call into an action
-// returns, never inside it. A top-level action started while others run goes on top; the one below
-// resumes when it ends.
+// when it has a finish status and no running child; this is checked when no call into module code runs,
+// never inside one. A top-level action started while others run goes on top; the one below resumes when
+// it ends.
+//
+// Every call into an action goes through Call. An action whose call throws gets ActionCancelled and
+// ends, and what was open when it started (transactions, groups, on every live document) is restored. An
+// action cancelled inside its own call leaves the stack at once and gets ActionCancelled when that call
+// returns. No action is destroyed while a call into module code runs.
 class ActionStack
 {
 public:
@@ -24,6 +30,8 @@ public:
     ActionStack(const ActionStack&) = delete;
     ActionStack& operator=(const ActionStack&) = delete;
 
+    // The public operations open a host call scope: when they return the stack may be gone (its document
+    // closed meanwhile), and nothing after the scope uses it.
     void Start(OwnerPtr<IAction> action);
     // Every action gets ActionCancelled, innermost first, and ends.
     void CancelAll();
@@ -37,20 +45,28 @@ public:
     void KeyDown(int key);
     void KeyUp(int key);
     void Command(const std::wstring& commandId);
+    // Calls an action of this stack for an event from outside the view (the property panel), then
+    // settles. False when the action is not on the stack.
+    bool CallAction(const IAction* action, const std::function<void(IAction&)>& call);
 
     bool IsEmpty() const { return m_frames.empty(); }
     int GetDepth() const { return static_cast<int>(m_frames.size()); }
     IAction* GetInnermost() const;
+    // Outermost first.
+    std::vector<IAction*> GetActions() const;
     UiView* GetView() const { return m_view; }
 
-    // Ends finished actions and starts requested children, unless a call into an action is running.
+    // Ends finished actions and starts requested children, unless a call into module code is running.
     void Settle();
     static void SettleAll();
 
     // Called by ActionBase.
     static bool RequestChild(const IAction* parent, OwnerPtr<IAction> child);
     static void OnStatusMarked(const IAction* action);
+    // The view of the stack the action is on; null when it is on none (never started, or ended).
     static UiView* FindViewOf(const IAction* action);
+    // A call into the action is running now.
+    static bool IsInCall(const IAction* action);
 
 private:
     struct Frame
@@ -58,20 +74,34 @@ private:
         OwnerPtr<IAction> action;
         bool isChild = false;
         bool forcedEnd = false;
+        // The host has called its ActionCancelled.
+        bool cancelled = false;
+        // Its ActionCancelled runs when the running call into it returns.
+        bool cancelDue = false;
+        // A call into it threw; dealt with when the outermost call into it returns.
+        bool threw = false;
         OwnerPtr<IAction> pendingChild;
+        // What was open when it started.
+        DocumentMarks startMarks;
         // Owns the transaction groups and steps the action's calls make.
         CallOwner owner = NewCallOwner();
     };
-    void Call(Frame& frame, const std::function<void(IAction&)>& call);
+    void Call(IAction* action, const std::function<void(IAction&)>& call);
+    void AfterCall(IAction* action);
+    void Push(OwnerPtr<IAction> action, bool isChild);
+    // Cancels the frames from index up, innermost first.
+    void CancelFrom(std::size_t index);
     void DispatchMouse(double x, double y, bool (IAction::*handler)(IUiView*, const Vector3d&));
     Frame* FindFrame(const IAction* action);
+    Frame* FindDoomed(const IAction* action);
     bool IsRunning(const Frame& frame) const;
     void EndTop();
+    void DestroyDoomed();
 
     UiView* m_view;
     std::vector<Frame> m_frames;
-    // Cancelled while a call was running; destroyed once it returns.
-    std::vector<OwnerPtr<IAction>> m_doomed;
+    // Off the stack, kept alive until no call into module code runs.
+    std::vector<Frame> m_doomed;
     bool m_settling = false;
 };
 

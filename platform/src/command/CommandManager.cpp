@@ -2,6 +2,7 @@
 
 #include "command/ActionStack.h"
 #include "command/ExceptionBarrier.h"
+#include "foundation/HostCallScope.h"
 #include "foundation/HostSingleton.h"
 #include "journal/JournalService.h"
 #include "rask/DebugMessageMgr.h"
@@ -100,17 +101,35 @@ bool CommandManager::RunCommandWithParameters(const std::wstring& commandId,
         DBG_WARN(L"未注册的命令：" + commandId, L"host", L"2026-12-26");
         return false;
     }
+    // The views and actions below stay alive until the run is over, whatever the command closes.
+    const HostCallScope scope;
+    // What the command asks of its run is module code too.
+    bool enabled = false;
+    bool popActions = false;
+    bool clearSelection = false;
+    const bool asked = RunBehindBarrier(L"命令" + commandId, [&] {
+        enabled = command->IsEnabled();
+        popActions = enabled && command->ShouldPopExistingActionsBeforeExecution();
+        clearSelection = enabled && command->ShouldClearSelectionBeforeExecution();
+    });
+    if (!asked) {
+        return false;
+    }
+    if (!enabled) {
+        DBG_WARN(L"命令未启用，没有运行：" + commandId, L"host", L"2026-12-26");
+        return false;
+    }
     // Only commands run from outside a command are journal steps: replaying one runs the nested ones.
     if (m_runDepth == 0) {
         JournalService::Instance().OnCommandRun(commandId, parameters);
     }
     UiDocumentViewManager& views = UiDocumentViewManager::Instance();
-    if (command->ShouldPopExistingActionsBeforeExecution()) {
+    if (popActions) {
         for (UiView* view : views.GetAllHostViews()) {
             view->GetActionStack().CancelAll();
         }
     }
-    if (command->ShouldClearSelectionBeforeExecution()) {
+    if (clearSelection) {
         if (IUiDocument* uiDocument = views.GetCurrentUiDocument()) {
             ISelection::Get()->Clear(uiDocument->GetDbDocument());
         }

@@ -1,10 +1,9 @@
-#include "rask/ActionBase.h"
 #include "rask/IPickPointAction.h"
-#include "rask/IPickFilter.h"
+
+#include "command/PickChild.h"
+#include "rask/ActionBase.h"
 
 namespace rask {
-
-IPickFilter::~IPickFilter() = default;
 
 namespace {
 
@@ -29,12 +28,13 @@ private:
     ISnapCandidatesPreprocessor* m_preprocessor = nullptr;
 };
 
-class PickPointAction final : public IPickPointAction
+class PickPointAction final : public host::PickChild<IPickPointAction>
 {
 public:
     PickPointAction(const PickPointExchangeData& data, PickPointPreviewCallback preview, int finishedMode,
                     const PickPointActionConfig* config)
-        : m_data(data), m_preview(std::move(preview)), m_finishedMode(finishedMode)
+        : PickChild(data.isUserCancelled), m_data(data), m_preview(std::move(preview)),
+          m_finishedMode(finishedMode)
     {
         if (config) {
             m_prompt = config->prompt;
@@ -48,7 +48,6 @@ public:
         }
         *m_data.isUserCancelled = false;
     }
-    void ActionCancelled() override { EndPicking(); }
     OwnerPtr<IPickPointContext> GetContext() const override { return m_context->Clone(); }
     void SetContext(OwnerPtr<IPickPointContext> context) override
     {
@@ -75,27 +74,8 @@ public:
         }
         return true;
     }
-    bool OnRButtonDown(IUiView*, const Vector3d&) override
-    {
-        EndPicking();
-        return true;
-    }
-    bool OnKeyDown(IUiView*, int key) override
-    {
-        if (key == ActionKeys::Escape) {
-            EndPicking();
-            return true;
-        }
-        return false;
-    }
 
 private:
-    void EndPicking()
-    {
-        *m_data.isUserCancelled = true;
-        MarkFinishStatus(ActionFinishStatus::Cancelled);
-    }
-
     PickPointExchangeData m_data;
     PickPointPreviewCallback m_preview;
     int m_finishedMode;

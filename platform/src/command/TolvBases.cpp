@@ -24,7 +24,7 @@ TolvCommandBase::~TolvCommandBase() = default;
 
 bool TolvCommandBase::IsEnabled() const
 {
-    return IsEnabledImpl() && (IsDocumentIndependent() || rask::CmdStatusUtils::IsInDocumentEnvironment());
+    return IsEnabledImpl();
 }
 
 bool TolvCommandBase::IsVisible() const
@@ -90,7 +90,8 @@ rask::ElementId TolvActionBase::GetDefaultLevelElementId() const
         return rask::ElementId::InvalidID;
     }
     if (modelView) {
-        if (const vem::ILevel* workPlane = vem::ILevel::Cast(document->GetElement(modelView->GetWorkPlaneId()))) {
+        if (const vem::ILevel* workPlane =
+                vem::ILevel::Cast(document->GetElement(modelView->GetWorkPlaneId()))) {
             return workPlane->GetElementId();
         }
     }

@@ -201,14 +201,42 @@ std::vector<IInstanceType*> Family::GetInstanceTypes() const
     return types;
 }
 
+// A family small enough is searched itself; a large one through the document's names, which hold few
+// types of one name, so that adding or finding each type of a large file costs the same.
 IInstanceType* Family::GetInstanceTypeByName(const std::wstring& name) const
 {
-    for (IInstanceType* type : GetInstanceTypes()) {
-        if (type->GetBasicInformation()->GetName() == name) {
+    constexpr std::size_t kSearchedDirectly = 16;
+    const std::vector<ElementId>& typeIds = StateAs<FamilyState>().typeIds;
+    if (typeIds.size() <= kSearchedDirectly) {
+        for (const ElementId& id : typeIds) {
+            auto* type = dynamic_cast<InstanceType*>(GetHostDocument()->FindCore(id));
+            if (type && type->State().name == name) {
+                return type;
+            }
+        }
+        return nullptr;
+    }
+    for (const ElementId& id : GetHostDocument()->GetElementIdsByCategoryAndName(
+             BuiltInCategoryUniIdentities::BICU_INSTANCE_TYPE, name)) {
+        auto* type = dynamic_cast<InstanceType*>(GetHostDocument()->FindCore(id));
+        if (type && type->GetFamilyId() == GetId()) {
             return type;
         }
     }
     return nullptr;
+}
+
+bool Family::ListsType(const ElementId& typeId) const
+{
+    const FamilyState& state = StateAs<FamilyState>();
+    if (m_typeIdSet.state != &state || m_typeIdSet.data != state.typeIds.data() ||
+        m_typeIdSet.size != state.typeIds.size()) {
+        m_typeIdSet.ids = std::unordered_set<ElementId>(state.typeIds.begin(), state.typeIds.end());
+        m_typeIdSet.state = &state;
+        m_typeIdSet.data = state.typeIds.data();
+        m_typeIdSet.size = state.typeIds.size();
+    }
+    return m_typeIdSet.ids.count(typeId) != 0;
 }
 
 IInstanceType* Family::AddInstanceType(const std::wstring& name)

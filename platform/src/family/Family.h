@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_set>
+
 #include "model/ElementCore.h"
 #include "rask/IFamily.h"
 
@@ -59,12 +61,24 @@ public:
         return StateAs<FamilyState>().familyTypes;
     }
     bool SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes) override;
+    // Whether the family lists the type, in constant time.
+    bool ListsType(const ElementId& typeId) const;
 
     // The family's category is that of its instances; the element stays filed under BICU_FAMILY.
     IElementBasicInformation* GetBasicInformation() override { return &m_information; }
     const IElementBasicInformation* GetBasicInformation() const override { return &m_information; }
 
 private:
+    // The listed type ids as a set, made again when the state or its list changed since.
+    struct TypeIdSet
+    {
+        const FamilyState* state = nullptr;
+        const ElementId* data = nullptr;
+        std::size_t size = 0;
+        std::unordered_set<ElementId> ids;
+    };
+    mutable TypeIdSet m_typeIdSet;
+
     class Information final : public IElementBasicInformation
     {
     public:

@@ -13,11 +13,9 @@
 #include <json/json.h>
 
 #include <algorithm>
-#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <locale>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -28,36 +26,6 @@ namespace fs = std::filesystem;
 namespace rask::host::file {
 
 namespace {
-
-// jsoncpp parses numbers with the global C++ locale; a decimal-comma locale would misread "1.5". The C
-// locale is saved too, since switching the C++ locale also sets it.
-class ClassicLocaleScope
-{
-public:
-    ClassicLocaleScope()
-    {
-        if (m_previous != std::locale::classic()) {
-            const char* cLocale = std::setlocale(LC_ALL, nullptr);
-            m_previousC = cLocale ? cLocale : "C";
-            m_changed = true;
-            std::locale::global(std::locale::classic());
-        }
-    }
-    ~ClassicLocaleScope()
-    {
-        if (m_changed) {
-            std::locale::global(m_previous);
-            std::setlocale(LC_ALL, m_previousC.c_str());
-        }
-    }
-    ClassicLocaleScope(const ClassicLocaleScope&) = delete;
-    ClassicLocaleScope& operator=(const ClassicLocaleScope&) = delete;
-
-private:
-    std::locale m_previous;
-    std::string m_previousC;
-    bool m_changed = false;
-};
 
 std::wstring Wide(const std::string& text)
 {
@@ -71,10 +39,7 @@ Json::Value Parse(const std::string& bytes)
 
 std::string Compact(const Json::Value& value)
 {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    return Json::writeString(builder, value);
+    return WriteCompactJson(value);
 }
 
 // Our own compact text, kept from a file that passed the reader.
@@ -303,7 +268,6 @@ std::unique_ptr<Document> DocumentFile::Read(const std::wstring& path, std::wstr
 {
     try {
         const std::string bytes = ReadBytes(path);
-        const ClassicLocaleScope locale;
         std::unique_ptr<Document> document = ReadDocument(Parse(bytes), path);
         error.clear();
         return document;
@@ -317,7 +281,6 @@ bool DocumentFile::ReadKind(const std::wstring& path, DocumentKind& kind, std::w
 {
     try {
         const std::string bytes = ReadBytes(path);
-        const ClassicLocaleScope locale;
         const Json::Value root = Parse(bytes);
         FieldReader top(root, L"the document");
         kind = ReadHeader(top);
@@ -333,7 +296,6 @@ bool DocumentFile::Write(const Document& document, const std::wstring& path, std
 {
     std::string bytes;
     try {
-        const ClassicLocaleScope locale;
         bytes = WriteDocument(document);
     } catch (const FormatError& failure) {
         error = path + L": cannot be saved: " + failure.text;
@@ -346,12 +308,9 @@ bool DocumentFile::Write(const Document& document, const std::wstring& path, std
         error = path + L": cannot be saved: the folder " + FromFsPath(folder) + L" does not exist";
         return false;
     }
-    if (fs::is_directory(file, ec)) {
-        error = path + L": cannot be saved: it is a folder";
-        return false;
-    }
-    if (!FileUtility::WriteAllAtomically(path, bytes)) {
-        error = path + L": cannot be saved: the file cannot be written";
+    std::wstring reason;
+    if (!FileUtility::WriteAllAtomically(path, bytes, reason)) {
+        error = path + L": cannot be saved: " + reason;
         return false;
     }
     error.clear();

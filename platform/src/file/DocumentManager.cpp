@@ -96,6 +96,12 @@ bool DocumentManager::SaveDocument(IDocument* document, const std::wstring& path
         return false;
     }
     const std::wstring absolute = path.empty() ? path : AbsolutePath(path);
+    // Two open documents claiming one file would overwrite each other's saves.
+    if (IDocument* owner = MainDocumentWithFile(absolute, document)) {
+        error =
+            absolute + L": cannot be saved: the open document \"" + owner->GetName() + L"\" has this file";
+        return false;
+    }
     if (!file::DocumentFile::Write(*hostDocument, absolute, error)) {
         return false;
     }
@@ -143,16 +149,22 @@ std::vector<IDocument*> DocumentManager::GetOpenMainDocuments() const
 
 bool DocumentManager::IsOpenAsMainDocument(const std::wstring& path) const
 {
+    return MainDocumentWithFile(path, nullptr) != nullptr;
+}
+
+IDocument* DocumentManager::MainDocumentWithFile(const std::wstring& path, const IDocument* except) const
+{
     if (path.empty()) {
-        return false;
+        return nullptr;
     }
     const fs::path wanted = CanonicalPath(path);
     for (IDocument* document : GetOpenMainDocuments()) {
-        if (!document->GetFilePath().empty() && CanonicalPath(document->GetFilePath()) == wanted) {
-            return true;
+        if (document != except && !document->GetFilePath().empty() &&
+            CanonicalPath(document->GetFilePath()) == wanted) {
+            return document;
         }
     }
-    return false;
+    return nullptr;
 }
 
 const IElementFilter* DocumentManager::GetElementFilter() const

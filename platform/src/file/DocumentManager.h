@@ -29,6 +29,8 @@ public:
     static std::wstring AbsolutePath(const std::wstring& path);
 
 private:
+    // The open main document other than except whose file is path (compared canonically); null when none.
+    IDocument* MainDocumentWithFile(const std::wstring& path, const IDocument* except) const;
     template <typename>
     friend class NeverDestroyed;
     DocumentManager() = default;

@@ -163,8 +163,7 @@ void CheckInstanceType(const ElementCore& core, const Document& document, const 
 {
     const ElementId familyId = core.StateAs<InstanceTypeState>().familyId;
     const auto* family = dynamic_cast<const Family*>(document.FindCore(familyId));
-    const auto* listed = family ? &family->StateAs<FamilyState>().typeIds : nullptr;
-    if (!listed || std::find(listed->begin(), listed->end(), core.GetId()) == listed->end()) {
+    if (!family || !family->ListsType(core.GetId())) {
         throw FormatError{where + L": \"familyId\" (" + familyId.AsWString() +
                           L") is not a family that lists this type"};
     }

@@ -13,8 +13,14 @@ namespace rask::host::file {
 // read", "is N bytes, more than the M MiB a <what> may have", "grew past ...").
 std::string ReadBoundedFile(const std::wstring& path, std::uintmax_t maxBytes, const std::wstring& what);
 
-// Strict JSON (no comments, one value, no trailing text; a UTF-8 byte-order mark is skipped) of at most
-// maxDepth levels; throws FormatError ("is not valid JSON: ...", "nests deeper than N levels").
+// Strict JSON (the grammar alone: no comments, no raw control characters in strings, numbers as the
+// grammar writes them and within the range of a double, one value and nothing after it; a leading UTF-8
+// byte-order mark is skipped) of at most maxDepth levels; throws FormatError ("is not valid JSON: Line L,
+// Column C: what", "nests deeper than N levels"). No locale takes part.
 Json::Value ParseStrictJson(const std::string& bytes, int maxDepth);
+
+// Compact UTF-8 JSON text, numbers in their shortest exact form whatever the locale. A NaN or infinity
+// throws FormatError naming its place below place ("\"start[1]\" is NaN, ...").
+std::string WriteCompactJson(const Json::Value& value, const std::string& place = std::string());
 
 } // namespace rask::host::file

@@ -27,6 +27,8 @@ private:
 };
 
 const wchar_t* const ConfigFileName = L"behavior.cfg";
+// The file holds one "key=number" line a switch.
+constexpr std::uintmax_t MaxConfigFileBytes = 1024 * 1024;
 
 // The records of the configuration folder in use; read again whenever that folder changes (a test or
 // the environment pointing somewhere else).
@@ -96,7 +98,7 @@ private:
             return;
         }
         std::string bytes;
-        if (!FileUtility::ReadAll(folder + ConfigFileName, bytes)) {
+        if (!FileUtility::ReadAll(folder + ConfigFileName, bytes, MaxConfigFileBytes)) {
             return;
         }
         for (const std::wstring& rawLine : StringUtil::SplitString(StringUtil::ToWString(bytes), L'\n')) {

@@ -1,5 +1,7 @@
 #include "rask/FilePath.h"
 
+#include "rask/StringUtil.h"
+
 #include <vector>
 
 namespace rask {
@@ -160,6 +162,16 @@ std::wstring FilePath::Normalize(const std::wstring& path)
         out += L'/';
     }
     return out;
+}
+
+std::filesystem::path FilePath::ToFsPath(const std::wstring& path)
+{
+    return std::filesystem::u8path(StringUtil::ToString(path));
+}
+
+std::wstring FilePath::FromFsPath(const std::filesystem::path& path)
+{
+    return StringUtil::ToWString(path.u8string());
 }
 
 } // namespace rask

@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,10 +139,10 @@ long long FileInfo::Size() const
     return ec ? -1 : static_cast<long long>(size);
 }
 
-bool FileUtility::CopyFileW(const std::wstring& from, const std::wstring& to, bool overwrite)
+bool FileUtility::CopyFileW(const std::wstring& from, const std::wstring& to, bool failIfExists)
 {
     std::error_code ec;
-    const auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+    const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
     return fs::copy_file(host::ToFsPath(from), host::ToFsPath(to), options, ec) && !ec;
 }
 
@@ -155,19 +157,25 @@ bool FileUtility::CreateDirectories(const std::wstring& path)
     return fs::is_directory(p, ec);
 }
 
-bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes)
+bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes, std::uintmax_t maxBytes)
 {
     std::error_code ec;
     const fs::path p = host::ToFsPath(path);
-    if (!fs::is_regular_file(p, ec)) {
+    if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) > maxBytes || ec) {
         return false;
     }
     std::ifstream in(p, std::ios::binary);
     if (!in) {
         return false;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    // At most one byte past the limit, in case the file grew since it was measured.
+    std::string content;
+    char buffer[65536];
+    while (in && content.size() <= maxBytes) {
+        in.read(buffer, sizeof(buffer));
+        content.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad() || content.size() > maxBytes) {
         return false;
     }
     bytes = std::move(content);
@@ -208,42 +216,151 @@ private:
     int m_fd;
 };
 
+std::wstring SystemReason(int code)
+{
+    char buffer[256];
+    return StringUtil::ToWString(strerror_r(code, buffer, sizeof(buffer)));
+}
+
+const char* const TempSaveMarker = ".tolvsave-";
+constexpr std::size_t TempSaveUniquePart = 6;
+
+// A save holds a lock on its temporary file while it writes, so a temporary file nobody holds was left by
+// a save that was killed: it is removed. Only our own regular files of the target's name are touched.
+void RemoveStaleTempFiles(const std::string& folder, const std::string& fileName)
+{
+    const std::string prefix = fileName + TempSaveMarker;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        return;
+    }
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + TempSaveUniquePart ||
+            name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        FileDescriptor fd(openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        struct stat st
+        {};
+        if (fd.Get() >= 0 && fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
+            flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(dirFd, name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+}
+
+// The file a save of path replaces: the target of a symbolic link (followed to its end), else path.
+bool SaveTarget(const std::string& path, std::string& target, std::wstring& error)
+{
+    struct stat st
+    {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        target = path;
+        return true;
+    }
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) {
+        error =
+            L"the link " + StringUtil::ToWString(path) + L" cannot be followed: " + SystemReason(ec.value());
+        return false;
+    }
+    target = resolved.string();
+    return true;
+}
+
 } // namespace
+
+std::wstring FileUtility::TempSaveName(const std::wstring& fileName)
+{
+    return fileName + StringUtil::ToWString(TempSaveMarker);
+}
 
 bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string& bytes)
 {
-    const std::string target = StringUtil::ToString(path);
-    if (target.empty() || target.back() == '/') {
+    std::wstring error;
+    return WriteAllAtomically(path, bytes, error);
+}
+
+bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string& bytes, std::wstring& error)
+{
+    const std::string requested = StringUtil::ToString(path);
+    if (requested.empty() || requested.back() == '/') {
+        error = L"no file name given";
         return false;
     }
+    std::string target;
+    if (!SaveTarget(requested, target, error)) {
+        return false;
+    }
+    struct stat existing
+    {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = L"it is a folder";
+        return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        error = L"it is not a regular file";
+        return false;
+    }
+    // Marked read-only for everyone, or not writable by us: the rename would replace it all the same.
+    if (exists && ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+        error = L"the file is read-only";
+        return false;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTempFiles(folder, fileName);
+
     // Same folder as the target, so that the rename cannot cross file systems.
-    std::string temp = target + ".tmpXXXXXX";
+    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + fileName +
+                       TempSaveMarker + std::string(TempSaveUniquePart, 'X');
     FileDescriptor fd(mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0) {
+        error = L"no temporary file can be made in the folder " + StringUtil::ToWString(folder) + L": " +
+                SystemReason(errno);
         return false;
     }
-    bool ok = true;
+    // Held until the file is closed: a cleaner sees that this save is still going on.
+    flock(fd.Get(), LOCK_EX);
+    const auto fail = [&](const std::wstring& what, int code) {
+        error = what + L": " + SystemReason(code);
+        unlink(temp.c_str());
+        return false;
+    };
     std::size_t written = 0;
-    while (ok && written < bytes.size()) {
+    while (written < bytes.size()) {
         const ssize_t n = write(fd.Get(), bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        ok = n > 0;
-        written += ok ? static_cast<std::size_t>(n) : 0;
+        if (n <= 0) {
+            return fail(L"the file cannot be written", n < 0 ? errno : ENOSPC);
+        }
+        written += static_cast<std::size_t>(n);
     }
     // An existing file keeps its permissions; mkstemp alone would leave 0600.
-    struct stat existing
-    {};
-    const mode_t mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-    ok = ok && fchmod(fd.Get(), mode) == 0;
-    ok = ok && fsync(fd.Get()) == 0;
-    ok = fd.Close() && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
+    const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
+    if (fchmod(fd.Get(), mode) != 0) {
+        return fail(L"the file's permissions cannot be set", errno);
     }
-    return ok;
+    if (fsync(fd.Get()) != 0) {
+        return fail(L"the file cannot be written", errno);
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        return fail(L"the file cannot be replaced", errno);
+    }
+    if (!fd.Close()) {
+        error = L"the file cannot be written: " + SystemReason(errno);
+        return false;
+    }
+    error.clear();
+    return true;
 }
 
 } // namespace rask

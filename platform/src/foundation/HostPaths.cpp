@@ -109,16 +109,6 @@ std::wstring GetConfigDirPath()
     return WithTrailingSeparator(dir);
 }
 
-std::filesystem::path ToFsPath(const std::wstring& path)
-{
-    return std::filesystem::path(StringUtil::ToString(path));
-}
-
-std::wstring FromFsPath(const std::filesystem::path& path)
-{
-    return StringUtil::ToWString(path.string());
-}
-
 std::wstring WithTrailingSeparator(const std::wstring& path)
 {
     if (path.empty()) {

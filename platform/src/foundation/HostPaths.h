@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rask/FilePath.h"
 #include "rask/NotificationUtils.h"
 
 #include <filesystem>
@@ -19,9 +20,15 @@ void SetConfigDirOverride(const std::wstring& path);
 // $XDG_CONFIG_HOME/tolvhost, else ~/.config/tolvhost.
 std::wstring GetConfigDirPath();
 
-// Paths are UTF-8 on disk whatever the process locale says.
-std::filesystem::path ToFsPath(const std::wstring& path);
-std::wstring FromFsPath(const std::filesystem::path& path);
+// Paths are UTF-8 on disk whatever the process locale says (FilePath holds the conversion).
+inline std::filesystem::path ToFsPath(const std::wstring& path)
+{
+    return FilePath::ToFsPath(path);
+}
+inline std::wstring FromFsPath(const std::filesystem::path& path)
+{
+    return FilePath::FromFsPath(path);
+}
 // The path with exactly one trailing '/' (empty stays empty).
 std::wstring WithTrailingSeparator(const std::wstring& path);
 

@@ -18,6 +18,16 @@ bool MathUtils::IsZero(double a, double tolerance)
     return std::fabs(a) <= tolerance;
 }
 
+bool MathUtils::IsLessThan(double a, double b, double tolerance)
+{
+    return a < b - tolerance;
+}
+
+bool MathUtils::IsGreaterThan(double a, double b, double tolerance)
+{
+    return a > b + tolerance;
+}
+
 const Vector3d Vector3d::Zero{0.0, 0.0, 0.0};
 const Vector3d Vector3d::UnitX{1.0, 0.0, 0.0};
 const Vector3d Vector3d::UnitY{0.0, 1.0, 0.0};

@@ -1,6 +1,8 @@
 target_sources(tolvplatform PRIVATE
   src/foundation/HostSingleton.h
   src/foundation/ConsoleText.h
+  src/foundation/HostCallScope.h
+  src/foundation/HostCallScope.cpp
   src/foundation/HostPaths.h
   src/foundation/HostPaths.cpp
   src/foundation/ListenerRegistry.h

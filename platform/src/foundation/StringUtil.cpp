@@ -392,6 +392,11 @@ std::wstring StringUtil::ToWString(const std::string& utf8)
     return out;
 }
 
+std::string StringUtil::WithoutByteOrderMark(const std::string& utf8)
+{
+    return utf8.compare(0, 3, "\xEF\xBB\xBF") == 0 ? utf8.substr(3) : utf8;
+}
+
 std::wstring StringUtil::TrimSpace(const std::wstring& text)
 {
     std::size_t begin = 0;

@@ -1,6 +1,7 @@
 #include "rask/testing/JournalControl.h"
 
 #include "journal/JournalService.h"
+#include "rask/FilePath.h"
 #include "rask/StringUtil.h"
 
 #include <filesystem>
@@ -11,18 +12,9 @@ namespace rask::testing {
 
 using host::JournalService;
 
-namespace {
-
-std::filesystem::path ToPath(const std::wstring& path)
-{
-    return std::filesystem::path(StringUtil::ToString(path));
-}
-
-} // namespace
-
 bool JournalControl::StartRecording(const std::wstring& journalPath)
 {
-    return JournalService::Instance().StartRecording(ToPath(journalPath));
+    return JournalService::Instance().StartRecording(FilePath::ToFsPath(journalPath));
 }
 
 void JournalControl::StopRecording()
@@ -34,7 +26,8 @@ void JournalControl::StopRecording()
 
 bool JournalControl::StartReplaying(const std::wstring& journalPath, const std::wstring& resultFolder)
 {
-    return JournalService::Instance().StartReplaying(ToPath(journalPath), ToPath(resultFolder));
+    return JournalService::Instance().StartReplaying(FilePath::ToFsPath(journalPath),
+                                                     FilePath::ToFsPath(resultFolder));
 }
 
 void JournalControl::StopReplaying()
@@ -59,6 +52,11 @@ std::vector<ReplayPoint> JournalControl::GetReplayReport()
     return JournalService::Instance().GetReport();
 }
 
+std::vector<std::wstring> JournalControl::GetRecordingFailures()
+{
+    return JournalService::Instance().GetRecordingFailures();
+}
+
 std::wstring JournalControl::FormatReplayReport()
 {
     return JournalService::Instance().FormatReport();
@@ -66,7 +64,7 @@ std::wstring JournalControl::FormatReplayReport()
 
 bool JournalControl::WriteReplayReport(const std::wstring& file)
 {
-    const std::filesystem::path path = ToPath(file);
+    const std::filesystem::path path = FilePath::ToFsPath(file);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,12 +1,41 @@
 #include "rask/testing/JournalRecorder.h"
 
+#include "file/StrictJson.h"
+#include "foundation/HostPaths.h"
 #include "journal/JournalService.h"
+#include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
+#include "rask/UiCommonDialog.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cwctype>
-#include <fstream>
+#include <utility>
 
 namespace rask::host {
+
+namespace {
+
+// A journal is text written by hand or recorded; anything larger is not one.
+constexpr std::uintmax_t kMaxJournalBytes = 64ull * 1024 * 1024;
+
+// Value tags of a command word; a text that starts with one is written with "text:" before it.
+const wchar_t* const kInt64Tag = L"int64:";
+const wchar_t* const kIntTag = L"int:";
+const wchar_t* const kTextTag = L"text:";
+const wchar_t* const kRefTag = L"ref:";
+
+bool HasValueTag(const std::wstring& text)
+{
+    for (const wchar_t* tag : {kInt64Tag, kIntTag, kTextTag, kRefTag}) {
+        if (StringUtil::StartWith(text, tag)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 bool JournalRecorder::IsRecording()
 {
@@ -22,17 +51,13 @@ bool JournalRecorder::AppendCommand(const std::wstring& commandId, const Command
 {
     std::vector<std::wstring> words{L"command", commandId};
     for (const auto& [key, value] : parameters) {
-        switch (value.GetKind()) {
-        case CommandParameterValue::Kind::Int:
-            words.push_back(key + L"=int:" + std::to_wstring(value.AsInt()));
-            break;
-        case CommandParameterValue::Kind::Int64:
-            words.push_back(key + L"=int64:" + std::to_wstring(value.AsInt64()));
-            break;
-        case CommandParameterValue::Kind::WString:
-            words.push_back(key + L"=" + value.AsWString());
-            break;
+        std::wstring word;
+        if (!FormatParameterWord(key, value, word)) {
+            DBG_WARN(L"命令" + commandId + L"的参数名“" + key + L"”为空或含有“=”，该命令未记录到日志",
+                     L"host", L"2027-01-12");
+            return false;
         }
+        words.push_back(word);
     }
     return AppendWords(words);
 }
@@ -45,6 +70,58 @@ bool JournalRecorder::AppendViewEvent(const std::wstring& verb, int x, int y)
 bool JournalRecorder::AppendKey(const std::wstring& key)
 {
     return AppendWords({L"key", key});
+}
+
+namespace {
+
+const std::pair<const wchar_t*, int> kButtonWords[] = {{L"ok", UiCommonDialog::Ok},
+                                                       {L"yes", UiCommonDialog::Yes},
+                                                       {L"cancel", UiCommonDialog::Cancel},
+                                                       {L"no", UiCommonDialog::No}};
+
+} // namespace
+
+std::wstring JournalRecorder::ButtonWord(int button)
+{
+    for (const auto& [word, value] : kButtonWords) {
+        if (value == button) {
+            return word;
+        }
+    }
+    return std::to_wstring(button);
+}
+
+bool JournalRecorder::ParseButtonWord(const std::wstring& word, int& button)
+{
+    for (const auto& [name, value] : kButtonWords) {
+        if (word == name) {
+            button = value;
+            return true;
+        }
+    }
+    return StringUtil::ToInt(word, button);
+}
+
+bool JournalRecorder::AppendMessageBoxAnswer(int button, const std::wstring& title)
+{
+    std::vector<std::wstring> words{L"answer", L"box", ButtonWord(button)};
+    if (!title.empty()) {
+        words.push_back(title);
+    }
+    return JournalService::Instance().InsertBeforeStep(JoinWords(words));
+}
+
+bool JournalRecorder::AppendFileDialogAnswer(bool save, const std::wstring& path)
+{
+    std::wstring answer = L"cancel";
+    if (!path.empty()) {
+        const std::filesystem::path file = ToFsPath(path).lexically_normal();
+        const std::filesystem::path relative =
+            file.lexically_relative(JournalService::Instance().GetJournalFolder().lexically_normal());
+        answer = FromFsPath(relative.empty() ? file : relative);
+    }
+    return JournalService::Instance().InsertBeforeStep(
+        JoinWords({L"answer", save ? L"save" : L"open", answer}));
 }
 
 JournalRecorder::StepScope::StepScope()
@@ -61,10 +138,16 @@ std::wstring JournalRecorder::QuoteWord(const std::wstring& word)
 {
     std::wstring quoted = L"\"";
     for (const wchar_t c : word) {
-        if (c == L'"' || c == L'\\') {
-            quoted += L'\\';
+        if (c == L'\n') {
+            quoted += L"\\n";
+        } else if (c == L'\r') {
+            quoted += L"\\r";
+        } else {
+            if (c == L'"' || c == L'\\') {
+                quoted += L'\\';
+            }
+            quoted += c;
         }
-        quoted += c;
     }
     return quoted + L"\"";
 }
@@ -97,8 +180,13 @@ bool JournalRecorder::SplitLine(const std::wstring& line, std::vector<std::wstri
     for (std::size_t i = 0; i < line.size(); ++i) {
         const wchar_t c = line[i];
         if (quoted) {
-            if (c == L'\\' && i + 1 < line.size() && (line[i + 1] == L'"' || line[i + 1] == L'\\')) {
-                word += line[++i];
+            const wchar_t next = i + 1 < line.size() ? line[i + 1] : L'\0';
+            if (c == L'\\' && (next == L'"' || next == L'\\')) {
+                word += next;
+                ++i;
+            } else if (c == L'\\' && (next == L'n' || next == L'r')) {
+                word += next == L'n' ? L'\n' : L'\r';
+                ++i;
             } else if (c == L'"') {
                 quoted = false;
             } else {
@@ -134,19 +222,98 @@ bool JournalRecorder::SplitLine(const std::wstring& line, std::vector<std::wstri
     return true;
 }
 
-bool JournalRecorder::ReadLines(const std::filesystem::path& journal, std::vector<std::wstring>& lines)
+bool JournalRecorder::ReadLines(const std::filesystem::path& journal, std::vector<std::wstring>& lines,
+                                std::wstring& error)
 {
-    std::ifstream in(journal, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    try {
+        bytes = file::ReadBoundedFile(FromFsPath(journal), kMaxJournalBytes, L"journal");
+    } catch (const file::FormatError& failure) {
+        error = failure.text;
         return false;
     }
+    // Editors on Windows often start UTF-8 text with a byte-order mark.
+    bytes = StringUtil::WithoutByteOrderMark(bytes);
+    std::size_t start = 0;
     lines.clear();
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    // LF, CR LF and CR each end a line; a last line without an end counts too.
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        lines.push_back(StringUtil::ToWString(bytes.substr(start, end - start)));
+        if (end == std::string::npos) {
+            break;
         }
-        lines.push_back(StringUtil::ToWString(line));
+        start = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+    }
+    return true;
+}
+
+// Whole decimal text only: ids above 2^53 must arrive exactly, so no detour through double.
+bool JournalRecorder::ParseInt64(const std::wstring& text, std::int64_t& value)
+{
+    const std::string digits = StringUtil::ToString(text);
+    if (digits.empty()) {
+        return false;
+    }
+    const char* end = digits.data() + digits.size();
+    const auto [last, error] = std::from_chars(digits.data(), end, value);
+    return error == std::errc() && last == end;
+}
+
+bool JournalRecorder::ParseParameterWord(const std::wstring& word, ParameterWord& parameter)
+{
+    const std::size_t equals = word.find(L'=');
+    if (equals == std::wstring::npos || equals == 0) {
+        return false;
+    }
+    parameter.key = word.substr(0, equals);
+    parameter.isReference = false;
+    parameter.reference.clear();
+    const std::wstring value = word.substr(equals + 1);
+    if (StringUtil::StartWith(value, kInt64Tag)) {
+        std::int64_t number = 0;
+        if (!ParseInt64(value.substr(6), number)) {
+            return false;
+        }
+        parameter.value = CommandParameterValue(number);
+    } else if (StringUtil::StartWith(value, kIntTag)) {
+        int number = 0;
+        if (!StringUtil::ToInt(value.substr(4), number)) {
+            return false;
+        }
+        parameter.value = CommandParameterValue(number);
+    } else if (StringUtil::StartWith(value, kRefTag)) {
+        if (value.size() == 4) {
+            return false;
+        }
+        parameter.isReference = true;
+        parameter.reference = value.substr(4);
+    } else if (StringUtil::StartWith(value, kTextTag)) {
+        parameter.value = CommandParameterValue(value.substr(5));
+    } else {
+        parameter.value = CommandParameterValue(value);
+    }
+    return true;
+}
+
+bool JournalRecorder::FormatParameterWord(const std::wstring& key, const CommandParameterValue& value,
+                                          std::wstring& word)
+{
+    if (key.empty() || key.find(L'=') != std::wstring::npos) {
+        return false;
+    }
+    switch (value.GetKind()) {
+    case CommandParameterValue::Kind::Int:
+        word = key + L"=" + kIntTag + std::to_wstring(value.AsInt());
+        break;
+    case CommandParameterValue::Kind::Int64:
+        word = key + L"=" + kInt64Tag + std::to_wstring(value.AsInt64());
+        break;
+    case CommandParameterValue::Kind::WString: {
+        const std::wstring text = value.AsWString();
+        word = key + L"=" + (HasValueTag(text) ? kTextTag : L"") + text;
+        break;
+    }
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "foundation/HostSingleton.h"
 #include "journal/ValidatorRegistry.h"
 #include "rask/DebugMessageMgr.h"
+#include "rask/FilePath.h"
 #include "rask/IJournalValidator.h"
 #include "rask/JournalUtils.h"
 #include "rask/StringUtil.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -27,22 +29,11 @@ namespace rask::host {
 
 namespace {
 
-// Through UTF-8: std::filesystem's own wide conversion follows the C++ locale, which is "C" here.
-std::filesystem::path ToPath(const std::wstring& path)
-{
-    return std::filesystem::path(StringUtil::ToString(path));
-}
-
-std::wstring ToWide(const std::filesystem::path& path)
-{
-    return StringUtil::ToWString(path.string());
-}
-
 // A module that derives file names by cutting at the first ".xml" must find the extension, so the
 // stem keeps none of its own.
 std::wstring PointStem(const std::filesystem::path& journal)
 {
-    std::wstring stem = ToWide(journal.stem());
+    std::wstring stem = FilePath::FromFsPath(journal.stem());
     const std::wstring lower = StringUtil::ToLower(stem);
     for (std::size_t at = lower.find(L".xml"); at != std::wstring::npos; at = lower.find(L".xml", at + 1)) {
         stem[at] = L'_';
@@ -50,10 +41,21 @@ std::wstring PointStem(const std::filesystem::path& journal)
     return stem;
 }
 
+// The characters XML 1.0 allows in a document.
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Element content that a strict reader accepts and that gives the text back unchanged: tab and line
+// breaks as character references (a reader would normalise them raw), characters XML cannot hold at
+// all as <char code="N"/> elements.
 std::string XmlText(const std::wstring& text)
 {
     std::wstring escaped;
     for (const wchar_t c : text) {
+        const auto code = static_cast<char32_t>(c);
         switch (c) {
         case L'&':
             escaped += L"&amp;";
@@ -70,11 +72,16 @@ std::string XmlText(const std::wstring& text)
         case L'\'':
             escaped += L"&apos;";
             break;
+        case L'\t':
+        case L'\n':
+        case L'\r':
+            escaped += L"&#" + std::to_wstring(static_cast<unsigned>(code)) + L";";
+            break;
         default:
-            if (c < 0x20) {
-                escaped += L"&#" + std::to_wstring(static_cast<int>(c)) + L";";
-            } else {
+            if (IsXmlChar(code)) {
                 escaped += c;
+            } else {
+                escaped += L"<char code=\"" + std::to_wstring(static_cast<unsigned>(code)) + L"\"/>";
             }
         }
     }
@@ -96,36 +103,70 @@ bool WritePointRecord(const std::filesystem::path& file, int number, const std::
     return static_cast<bool>(out);
 }
 
-bool HasLineBreak(const std::wstring& text)
+// A file name of a point leaves the validator room for the names it derives from it (the name's ".xml"
+// replaced by a longer ending) within the 255 bytes a file name may have.
+constexpr std::size_t kMaxPointFileNameBytes = 255 - 32;
+
+// Why the point's file cannot have its name; empty when it can.
+std::wstring PointNameProblem(const std::filesystem::path& file, const std::filesystem::path& shownFolder)
 {
-    return text.find_first_of(L"\r\n") != std::wstring::npos;
+    const std::size_t bytes = file.filename().string().size();
+    if (bytes <= kMaxPointFileNameBytes) {
+        return std::wstring();
+    }
+    return L"the file name of " + FilePath::FromFsPath(file.lexically_relative(shownFolder)) + L" has " +
+           std::to_wstring(bytes) + L" bytes; a validation point's file may have at most " +
+           std::to_wstring(kMaxPointFileNameBytes) + L", so that the files derived from it fit";
 }
 
-// The files named after the result (its name up to ".xml", then "." or "_"), the result itself left
-// out; a short text file is shown with its first line.
-std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
+// The files named after a point's file (its name up to ".xml", then "." or "_"), in name order; the
+// point's file itself too when withItself.
+std::vector<std::filesystem::path> FilesNamedAfter(const std::filesystem::path& point, bool withItself)
 {
-    constexpr std::uintmax_t kMaxShownText = 4096;
-    std::vector<std::wstring> evidence;
-    const std::string name = result.filename().string();
+    std::vector<std::filesystem::path> files;
+    const std::string name = point.filename().string();
     const std::size_t xml = name.find(".xml");
     if (xml == std::string::npos) {
-        return evidence;
+        return files;
     }
     const std::string stem = name.substr(0, xml);
     std::error_code error;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(result.parent_path(), error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(point.parent_path(), error)) {
         const std::string other = entry.path().filename().string();
         const bool named = other.size() > stem.size() && other.compare(0, stem.size(), stem) == 0 &&
                            (other[stem.size()] == '.' || other[stem.size()] == '_');
-        if (named && other != name && entry.is_regular_file(error)) {
+        if (named && (withItself || other != name) && entry.is_regular_file(error)) {
             files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end());
-    for (const std::filesystem::path& file : files) {
-        std::wstring shown = ToWide(file.filename());
+    return files;
+}
+
+// What the files named after a point are, to see whether a validator wrote any.
+using FileStates =
+    std::map<std::filesystem::path, std::pair<std::filesystem::file_time_type, std::uintmax_t>>;
+
+FileStates StatesOfFilesNamedAfter(const std::filesystem::path& point)
+{
+    FileStates states;
+    std::error_code error;
+    for (const std::filesystem::path& file : FilesNamedAfter(point, true)) {
+        states[file] = {std::filesystem::last_write_time(file, error),
+                        std::filesystem::file_size(file, error)};
+    }
+    return states;
+}
+
+// The files the validator left beside the result, the result itself left out; a short text file is
+// shown with its first line.
+std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
+{
+    constexpr std::uintmax_t kMaxShownText = 4096;
+    std::vector<std::wstring> evidence;
+    std::error_code error;
+    for (const std::filesystem::path& file : FilesNamedAfter(result, false)) {
+        std::wstring shown = FilePath::FromFsPath(file.filename());
         if (file.extension() == ".txt" && std::filesystem::file_size(file, error) <= kMaxShownText) {
             std::ifstream in(file, std::ios::binary);
             std::string line;
@@ -139,6 +180,54 @@ std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
     }
     return evidence;
 }
+
+// The name a validator gets for a point's file: relative to the journal's folder, which is the working
+// folder while it runs, so that folders named "x.xml" above the journal do not count. Empty, with why,
+// when the name would still hold ".xml" before its extension (a results folder below such a folder
+// outside the journal's).
+std::wstring ValidatorName(const std::filesystem::path& file, const std::filesystem::path& journalFolder,
+                           std::wstring& problem)
+{
+    const std::filesystem::path relative =
+        file.lexically_normal().lexically_relative(journalFolder.lexically_normal());
+    const std::wstring name = FilePath::FromFsPath(relative.empty() ? file : relative);
+    const std::wstring lower = StringUtil::ToLower(name);
+    if (lower.size() < 4 || lower.find(L".xml") != lower.size() - 4) {
+        problem = L"the name " + name +
+                  L" a validator would get for the point holds \".xml\" before its "
+                  L"extension; the folders between the journal's folder and the point's may not have "
+                  L"\".xml\" in their names";
+        return std::wstring();
+    }
+    return name;
+}
+
+// The working folder for the life of the scope, the old one back after.
+class WorkingFolderScope
+{
+public:
+    explicit WorkingFolderScope(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        m_old = std::filesystem::current_path(error);
+        std::filesystem::current_path(folder, error);
+        m_entered = !error;
+    }
+    ~WorkingFolderScope()
+    {
+        std::error_code error;
+        if (m_entered && !m_old.empty()) {
+            std::filesystem::current_path(m_old, error);
+        }
+    }
+    WorkingFolderScope(const WorkingFolderScope&) = delete;
+    WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    std::filesystem::path m_old;
+    bool m_entered = false;
+};
 
 } // namespace
 
@@ -156,13 +245,16 @@ bool JournalService::StartRecording(const std::filesystem::path& journal)
     std::filesystem::create_directories(absolute.parent_path(), error);
     m_out.open(absolute, std::ios::binary | std::ios::trunc);
     if (!m_out) {
-        DBG_WARN(L"无法创建日志文件：" + ToWide(absolute), L"host", L"2027-01-12");
+        DBG_WARN(L"无法创建日志文件：" + FilePath::FromFsPath(absolute), L"host", L"2027-01-12");
         m_out = std::ofstream();
         return false;
     }
     m_journal = absolute;
     m_journalFolder = absolute.parent_path();
     m_report.clear();
+    m_recordingFailures.clear();
+    m_stepStart = 0;
+    m_stepText.clear();
     m_mode = Mode::Recording;
     return true;
 }
@@ -173,8 +265,10 @@ bool JournalService::StartReplaying(const std::filesystem::path& journal,
     Stop();
     const std::filesystem::path absolute = std::filesystem::absolute(journal);
     std::vector<std::wstring> lines;
-    if (!JournalRecorder::ReadLines(absolute, lines)) {
-        DBG_WARN(L"无法打开日志文件：" + ToWide(absolute), L"host", L"2027-01-12");
+    std::wstring readError;
+    if (!JournalRecorder::ReadLines(absolute, lines, readError)) {
+        DBG_WARN(L"无法打开日志文件：" + FilePath::FromFsPath(absolute) + L"：" + readError, L"host",
+                 L"2027-01-12");
         return false;
     }
     std::vector<RecordedPoint> recorded;
@@ -215,9 +309,38 @@ bool JournalService::AppendLine(const std::wstring& line)
     if (m_mode != Mode::Recording) {
         return false;
     }
-    m_out << StringUtil::ToString(line) << "\r\n";
+    m_stepStart = m_out.tellp();
+    m_stepText.clear();
+    return AppendToStep(line);
+}
+
+bool JournalService::AppendToStep(const std::wstring& line)
+{
+    if (m_mode != Mode::Recording) {
+        return false;
+    }
+    const std::string bytes = StringUtil::ToString(line) + "\r\n";
+    m_stepText += bytes;
+    m_out << bytes;
     // Flushed per line: a crash keeps the steps recorded so far.
     m_out.flush();
+    return static_cast<bool>(m_out);
+}
+
+bool JournalService::InsertBeforeStep(const std::wstring& line)
+{
+    if (m_mode != Mode::Recording) {
+        return false;
+    }
+    if (m_stepText.empty()) {
+        return AppendLine(line);
+    }
+    const std::string bytes = StringUtil::ToString(line) + "\r\n";
+    // The step and what followed it are written again after the inserted line.
+    m_out.seekp(m_stepStart);
+    m_out << bytes << m_stepText;
+    m_out.flush();
+    m_stepStart += static_cast<std::streamoff>(bytes.size());
     return static_cast<bool>(m_out);
 }
 
@@ -230,7 +353,8 @@ void JournalService::OnCommandRun(const std::wstring& commandId, const CommandPa
 
 std::filesystem::path JournalService::PointFile(const std::filesystem::path& folder, int number) const
 {
-    return folder / "validator" / ToPath(PointStem(m_journal) + L"_" + std::to_wstring(number) + L".xml");
+    return folder / "validator" /
+           FilePath::ToFsPath(PointStem(m_journal) + L"_" + std::to_wstring(number) + L".xml");
 }
 
 bool JournalService::LogOrCompare(const std::wstring& validatorName, const std::wstring& input)
@@ -267,10 +391,6 @@ bool JournalService::LogOrCompare(const std::wstring& validatorName, const std::
 
 bool JournalService::RecordPoint(const std::wstring& validatorName, const std::wstring& input)
 {
-    if (HasLineBreak(validatorName) || HasLineBreak(input)) {
-        DBG_WARN(L"日志验证点的名称或输入含有换行，无法记录", L"host", L"2027-01-12");
-        return false;
-    }
     IJournalValidator* validator = ValidatorRegistry::Instance().Find(validatorName);
     if (!validator) {
         DBG_WARN(L"没有名为" + validatorName + L"的日志验证器", L"host", L"2027-01-12");
@@ -278,16 +398,52 @@ bool JournalService::RecordPoint(const std::wstring& validatorName, const std::w
     }
     const int number = ++m_pointCount;
     const std::filesystem::path output = PointFile(m_journalFolder, number);
-    if (!WritePointRecord(output, number, validatorName, input)) {
-        DBG_WARN(L"无法写入日志验证点：" + ToWide(output), L"host", L"2027-01-12");
+    std::wstring problem = PointNameProblem(output, m_journalFolder);
+    const std::wstring name =
+        problem.empty() ? ValidatorName(output, m_journalFolder, problem) : std::wstring();
+    if (!problem.empty()) {
+        return RecordingFailed(number, validatorName, input, problem);
     }
-    validator->SetValidatorInput(input);
-    const bool generated = validator->GenerateOutputResult(ToWide(output));
-    // The line is written even when the output failed: replay then reaches the point at the same number.
-    const std::wstring relative = ToWide(output.lexically_relative(m_journalFolder));
-    AppendLine(L"validate " + JournalRecorder::QuoteWord(validatorName) + L" " +
-               JournalRecorder::QuoteWord(input) + L" " + JournalRecorder::QuoteWord(relative));
-    return generated;
+    if (!WritePointRecord(output, number, validatorName, input)) {
+        return RecordingFailed(number, validatorName, input, L"cannot write " + name);
+    }
+    const FileStates before = StatesOfFilesNamedAfter(output);
+    std::wstring failure;
+    {
+        const WorkingFolderScope inJournalFolder(m_journalFolder);
+        if (!inJournalFolder.Entered()) {
+            failure = L"cannot enter the journal's folder";
+        } else {
+            validator->SetValidatorInput(input);
+            if (!validator->GenerateOutputResult(name)) {
+                failure = L"the validator made no output for " + name;
+            }
+        }
+    }
+    if (failure.empty() && StatesOfFilesNamedAfter(output) == before) {
+        failure = L"the validator wrote no file for " + name;
+    }
+    if (!failure.empty()) {
+        // The record of a point that is not in the journal would only mislead.
+        std::error_code error;
+        std::filesystem::remove(output, error);
+        return RecordingFailed(number, validatorName, input, failure);
+    }
+    // A point is written only when replay can compare it.
+    AppendToStep(L"validate " + JournalRecorder::QuoteWord(validatorName) + L" " +
+                 JournalRecorder::QuoteWord(input) + L" " + JournalRecorder::QuoteWord(name));
+    return true;
+}
+
+bool JournalService::RecordingFailed(int number, const std::wstring& validatorName, const std::wstring& input,
+                                     const std::wstring& reason)
+{
+    const std::wstring message = L"validation point " + std::to_wstring(number) + L" " +
+                                 JournalRecorder::QuoteWord(validatorName) + L" " +
+                                 JournalRecorder::QuoteWord(input) + L" was not recorded: " + reason;
+    DBG_WARN(L"日志验证点未记录：" + message, L"host", L"2027-01-12");
+    m_recordingFailures.push_back(message);
+    return false;
 }
 
 bool JournalService::ComparePoint(int number, const std::wstring& validatorName, const std::wstring& input,
@@ -304,19 +460,34 @@ bool JournalService::ComparePoint(int number, const std::wstring& validatorName,
                               std::wstring());
     }
     const std::filesystem::path result = PointFile(m_resultFolder, number);
-    if (!WritePointRecord(result, number, validatorName, input)) {
-        DBG_WARN(L"无法写入日志验证点：" + ToWide(result), L"host", L"2027-01-12");
+    const std::filesystem::path recorded = FilePath::ToFsPath(output);
+    std::wstring problem = PointNameProblem(result, m_resultFolder);
+    const std::wstring resultName =
+        problem.empty() ? ValidatorName(result, m_journalFolder, problem) : std::wstring();
+    const std::wstring baselineName =
+        problem.empty() ? ValidatorName(recorded.is_absolute() ? recorded : m_journalFolder / recorded,
+                                        m_journalFolder, problem)
+                        : std::wstring();
+    if (!problem.empty()) {
+        return AddReportEntry(number, validatorName, input, false, problem, std::wstring());
     }
-    const std::filesystem::path recorded = ToPath(output);
-    const std::filesystem::path baseline = recorded.is_absolute() ? recorded : m_journalFolder / recorded;
+    if (!WritePointRecord(result, number, validatorName, input)) {
+        DBG_WARN(L"无法写入日志验证点：" + FilePath::FromFsPath(result), L"host", L"2027-01-12");
+    }
+    const WorkingFolderScope inJournalFolder(m_journalFolder);
+    if (!inJournalFolder.Entered()) {
+        return AddReportEntry(number, validatorName, input, false, L"cannot enter the journal's folder",
+                              std::wstring());
+    }
     validator->SetValidatorInput(input);
-    const bool generated = validator->GenerateOutputResult(ToWide(result));
+    const bool generated = validator->GenerateOutputResult(resultName);
     std::wstring message;
-    const bool matches = validator->Compare(ToWide(baseline.lexically_normal()), ToWide(result), message);
+    const bool matches = validator->Compare(baselineName, resultName, message);
     if (!generated) {
         message = L"the validator made no result" + (message.empty() ? std::wstring() : L": " + message);
     }
-    return AddReportEntry(number, validatorName, input, generated && matches, message, ToWide(result));
+    return AddReportEntry(number, validatorName, input, generated && matches, message,
+                          FilePath::FromFsPath(result));
 }
 
 bool JournalService::AddReportEntry(int number, const std::wstring& validatorName, const std::wstring& input,
@@ -330,7 +501,7 @@ bool JournalService::AddReportEntry(int number, const std::wstring& validatorNam
     point.message = message;
     point.resultFile = resultFile;
     if (!passed && !resultFile.empty()) {
-        point.evidence = ResultEvidence(ToPath(resultFile));
+        point.evidence = ResultEvidence(FilePath::ToFsPath(resultFile));
     }
     m_report.push_back(point);
     return passed;
@@ -351,10 +522,13 @@ testing::ValidateStepResult JournalService::RunValidateStep(int number, const st
         return step;
     }
     if (m_mode == Mode::Recording) {
+        const std::size_t failures = m_recordingFailures.size();
         step.ok = RecordPoint(validatorName, input);
         if (!step.ok) {
-            step.message = L"validation point " + JournalRecorder::QuoteWord(validatorName) + L" " +
-                           JournalRecorder::QuoteWord(input) + L" was not recorded";
+            step.message = m_recordingFailures.size() > failures
+                               ? m_recordingFailures.back()
+                               : L"validation point " + JournalRecorder::QuoteWord(validatorName) + L" " +
+                                     JournalRecorder::QuoteWord(input) + L" was not recorded";
         }
         return step;
     }
@@ -367,7 +541,7 @@ testing::ValidateStepResult JournalService::RunValidateStep(int number, const st
 std::wstring JournalService::FormatReport() const
 {
     std::wostringstream text;
-    text << L"journal " << ToWide(m_journal) << L"\r\n";
+    text << L"journal " << FilePath::FromFsPath(m_journal) << L"\r\n";
     int failed = 0;
     for (const testing::ReplayPoint& point : m_report) {
         failed += point.passed ? 0 : 1;

@@ -26,10 +26,18 @@ public:
     Mode GetMode() const { return m_mode; }
     int GetPointCount() const { return m_pointCount; }
     const std::vector<testing::ReplayPoint>& GetReport() const { return m_report; }
+    // Recording: the points that could not be recorded, why, in order.
+    const std::vector<std::wstring>& GetRecordingFailures() const { return m_recordingFailures; }
     std::wstring FormatReport() const;
 
-    // Appends a line while recording.
+    // Recording: appends the line of a step.
     bool AppendLine(const std::wstring& line);
+    // Appends a line that belongs to the last step (a validation point it made).
+    bool AppendToStep(const std::wstring& line);
+    // Writes the line before the last step and what belongs to it: an answer to a dialog the step showed,
+    // which a replay must have before the step runs.
+    bool InsertBeforeStep(const std::wstring& line);
+    const std::filesystem::path& GetJournalFolder() const { return m_journalFolder; }
     // Called by the command manager for each command it runs from outside a command.
     void OnCommandRun(const std::wstring& commandId, const CommandParameters& parameters);
     void PauseCommandRecording() { ++m_commandPause; }
@@ -48,6 +56,9 @@ private:
     };
 
     bool RecordPoint(const std::wstring& validatorName, const std::wstring& input);
+    // Keeps the failure and warns; false.
+    bool RecordingFailed(int number, const std::wstring& validatorName, const std::wstring& input,
+                         const std::wstring& reason);
     bool ComparePoint(int number, const std::wstring& validatorName, const std::wstring& input,
                       const std::wstring& output);
     bool AddReportEntry(int number, const std::wstring& validatorName, const std::wstring& input, bool passed,
@@ -59,11 +70,15 @@ private:
     std::filesystem::path m_journalFolder;
     std::filesystem::path m_resultFolder;
     std::ofstream m_out;
+    // Where the last step's line starts in the journal, and the text from there on.
+    std::streampos m_stepStart = 0;
+    std::string m_stepText;
     int m_pointCount = 0;
     int m_commandPause = 0;
     // Replaying: the journal's `validate` lines in order; point n is element n - 1.
     std::vector<RecordedPoint> m_recorded;
     std::vector<testing::ReplayPoint> m_report;
+    std::vector<std::wstring> m_recordingFailures;
 };
 
 } // namespace rask::host

@@ -21,17 +21,13 @@ namespace {
 
 using Categories = BuiltInCategoryUniIdentities;
 
-std::filesystem::path ToPath(const std::wstring& path)
-{
-    return std::filesystem::u8path(StringUtil::ToString(path));
-}
-
 // Canonical where the file exists, so that two spellings of one file compare equal.
 std::wstring CanonicalText(const std::wstring& path)
 {
     std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::weakly_canonical(ToPath(path), error);
-    return error ? path : StringUtil::ToWString(canonical.u8string());
+    const std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(FilePath::ToFsPath(path), error);
+    return error ? path : FilePath::FromFsPath(canonical);
 }
 
 bool SameFile(const std::wstring& a, const std::wstring& b)
@@ -98,7 +94,7 @@ int LinkDocumentType::FindLoadProblem() const
 {
     const std::wstring& path = Data().path;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(ToPath(path), error)) {
+    if (!std::filesystem::is_regular_file(FilePath::ToFsPath(path), error)) {
         return FileMissing;
     }
     if (SameFile(path, GetHostDocument()->GetFilePath()) ||

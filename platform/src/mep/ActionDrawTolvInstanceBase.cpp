@@ -1,8 +1,12 @@
 #include "tolv/ActionDrawTolvInstanceBase.h"
 
-#include "rask/ICamera.h"
-#include "rask/ICanvas.h"
 #include "rask/IDocument.h"
+#include "rask/IGraphicsNodeReference.h"
+#include "rask/ILine3d.h"
+#include "rask/IPickResult.h"
+#include "rask/IPickTarget.h"
+#include "rask/IPicker.h"
+#include "rask/IPointPickContext.h"
 #include "rask/IUiView.h"
 #include "tolv/IPipe.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -12,6 +16,74 @@ namespace rask {
 WeakReferenceable::~WeakReferenceable() = default;
 IPropertyPanelEventHandler::~IPropertyPanelEventHandler() = default;
 } // namespace rask
+
+namespace {
+
+// Pipes only, and only those the action's own filter (when it has one) allows.
+class PipeFilter final : public rask::IPickFilter
+{
+public:
+    PipeFilter(rask::IDocument* document, rask::IPickFilter* installed)
+        : m_document(document), m_installed(installed)
+    {}
+    bool AllowElement(const rask::ElementId& id) const override
+    {
+        return tolv::IPipe::Cast(m_document->GetElement(id)) &&
+               (!m_installed || m_installed->AllowElement(id));
+    }
+    bool AllowGraphicsNode(const rask::IGraphicsNodeReference& reference) const override
+    {
+        return !m_installed || m_installed->AllowGraphicsNode(reference);
+    }
+    bool SetPickTargetOption(rask::IPickTarget* target) override
+    {
+        return !m_installed || m_installed->SetPickTargetOption(target);
+    }
+
+private:
+    rask::IDocument* m_document;
+    rask::IPickFilter* m_installed;
+};
+
+struct PickedPipe
+{
+    tolv::IPipe* pipe = nullptr;
+    // The point of its axis nearest the view ray through the place point.
+    rask::Vector3d point;
+};
+
+// The element pick at the place point through the view's camera (a plan ray and a pixel of one model unit
+// without a view), nearest first.
+PickedPipe PickPipe(rask::IDocument* document, rask::IUiView* view, const rask::Vector3d& placePoint,
+                    rask::IPickFilter* installed)
+{
+    if (!document) {
+        return {};
+    }
+    PipeFilter filter(document, installed);
+    rask::OwnerPtr<rask::IPickTarget> target = rask::IPickTarget::Create();
+    filter.SetPickTargetOption(target.get());
+    rask::OwnerPtr<rask::IPointPickContext> context = rask::IPointPickContext::Create();
+    context->SetDocument(document);
+    if (view) {
+        context->SetViewValue(view->GetPickContextValue());
+        context->SetViewItems(view->GetPickContextItems());
+        context->SetRay(rask::UiViewUtility::WorldPositionToWorldRay(view, placePoint));
+    } else {
+        context->SetRay(rask::ILine3d::Create(placePoint, -rask::Vector3d::UnitZ));
+    }
+    context->SetPickTolerance(rask::UiViewUtility::GetPickTolerance(view));
+    context->SetPickTarget(std::move(target));
+    context->SetPickFilter(&filter);
+    rask::OwnerPtr<rask::IPickResult> result = rask::IPicker::PickByPoint(*context);
+    const rask::IGraphicsNodeReference* front = result->GetFront();
+    if (!front) {
+        return {};
+    }
+    return {tolv::IPipe::Cast(document->GetElement(front->GetElementId())), front->GetPickedPoint()};
+}
+
+} // namespace
 
 ActionDrawTolvInstanceBase::ActionDrawTolvInstanceBase() = default;
 
@@ -43,30 +115,7 @@ void ActionDrawTolvInstanceBase::FinishedAction()
 
 tolv::IPipe* ActionDrawTolvInstanceBase::GetPickedPipe() const
 {
-    rask::IDocument* document = GetCurrentDocument();
-    if (!document) {
-        return nullptr;
-    }
-    double unitsPerPixel = 1.0;
-    if (rask::IUiView* view = GetCurrentUIView()) {
-        unitsPerPixel = view->GetCanvas()->GetCamera()->GetScale();
-    }
-    tolv::IPipe* nearest = nullptr;
-    double nearestDistance = 0.0;
-    for (const rask::ElementId& id :
-         document->GetElementIdsByCategory(tolv::TolvCategoryUniIdentities::BICU_PIPE_CURVE)) {
-        tolv::IPipe* pipe = tolv::IPipe::Cast(document->GetElement(id));
-        if (!pipe) {
-            continue;
-        }
-        const double distance = pipe->DistanceToAxis(m_placePoint);
-        const double reach = pipe->GetDiameter() / 2.0 + PickDistancePixels * unitsPerPixel;
-        if (distance <= reach && (!nearest || distance < nearestDistance)) {
-            nearest = pipe;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
+    return PickPipe(GetCurrentDocument(), GetCurrentUIView(), m_placePoint, m_opPickFilter.get()).pipe;
 }
 
 rask::IElement* ActionDrawTolvInstanceBase::GetPickedDuct() const
@@ -86,8 +135,9 @@ rask::ElementId ActionDrawTolvInstanceBase::GetAssociatedPlaneId() const
 
 rask::Vector3d ActionDrawTolvInstanceBase::GetPositionOnPickedPipe() const
 {
-    const tolv::IPipe* pipe = GetPickedPipe();
-    return pipe ? pipe->ProjectOnAxis(m_placePoint) : m_placePoint;
+    const PickedPipe picked =
+        PickPipe(GetCurrentDocument(), GetCurrentUIView(), m_placePoint, m_opPickFilter.get());
+    return picked.pipe ? picked.point : m_placePoint;
 }
 
 bool ActionDrawTolvInstanceBase::IsElevationView() const

@@ -22,6 +22,7 @@ public:
 
     void Regenerate() override;
     void OnStateRestored() override { Regenerate(); }
+    double GetPickRadius() const override { return GetDiameter() / 2.0; }
     Vector3d GetStartPoint() const override { return StateAs<PipeState>().start; }
     Vector3d GetEndPoint() const override { return StateAs<PipeState>().end; }
     bool SetEndPoints(const Vector3d& start, const Vector3d& end) override;

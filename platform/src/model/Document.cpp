@@ -1,6 +1,7 @@
 #include "model/Document.h"
 
 #include "model/GraphicsStyle.h"
+#include "model/LiveDocuments.h"
 #include "rask/DebugMessageMgr.h"
 
 #include <algorithm>
@@ -85,9 +86,16 @@ Document::Document(const std::wstring& name, const std::wstring& filePath)
     : m_name(name), m_filePath(filePath), m_runtimeId(s_nextRuntimeId++),
       m_regenerator(std::make_unique<Regenerator>(*this)),
       m_styleManager(std::make_unique<StyleManager>(*this))
-{}
+{
+    m_store.AddIndexListener(&m_boxIndex);
+    LiveDocuments::Add(this);
+}
 
-Document::~Document() = default;
+Document::~Document()
+{
+    LiveDocuments::Remove(this);
+    m_store.RemoveIndexListener(&m_boxIndex);
+}
 
 IElement* Document::GetElement(const ElementId& id) const
 {

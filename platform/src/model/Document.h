@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CategoryIndex.h"
+#include "model/ElementBoxIndex.h"
 #include "model/ElementCore.h"
 #include "model/ElementStore.h"
 #include "model/TransactionLog.h"
@@ -85,6 +86,8 @@ public:
     // An index kept over the elements (a spatial index, for example) hears of every change it must follow.
     void AddIndexListener(ElementIndexListener* listener) { m_store.AddIndexListener(listener); }
     void RemoveIndexListener(ElementIndexListener* listener) { m_store.RemoveIndexListener(listener); }
+    // The boxes of the model elements, for picks.
+    const ElementBoxIndex& GetBoxIndex() const { return m_boxIndex; }
 
     // Transactions (UserTransaction calls these).
     bool BeginTransaction(UserTransaction* owner);
@@ -149,6 +152,7 @@ private:
     // The store outlives the log, whose images and parked elements it does not hold.
     ElementStore m_store;
     CategoryIndex m_categories{m_store};
+    ElementBoxIndex m_boxIndex;
     TransactionLog m_log{m_store, *this};
     bool m_readOnly = false;
     std::unique_ptr<Regenerator> m_regenerator;

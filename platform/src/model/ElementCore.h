@@ -60,6 +60,8 @@ public:
     virtual void Regenerate() {}
     // After a rollback, undo or redo put another state in place.
     virtual void OnStateRestored() {}
+    // Half the thickness of the element's curves (a pipe's radius): picks reach this much further.
+    virtual double GetPickRadius() const { return 0.0; }
 
     ElementId GetId() const noexcept { return m_id; }
     Document* GetHostDocument() const noexcept { return m_document; }

@@ -104,4 +104,69 @@ OwnerPtr<IGraphicsNode> GraphicsBox::Clone() const
     return OwnerPtr<IGraphicsNode>(std::move(copy));
 }
 
+GraphicsBRepFace::GraphicsBRepFace(const IGraphicsBox& box, int face) : m_normal(NormalOf(face))
+{
+    CornersOf(box.GetBox(), face, m_corners);
+    SetGraphicsStyleId(box.GetGraphicsStyleId());
+    SetVisible(box.IsVisible());
+    SetRenderPriority(box.GetRenderPriority());
+    SetIsSnappable(box.IsSnappable());
+}
+
+OwnerPtr<IGraphicsNode> GraphicsBRepFace::Clone() const
+{
+    return OwnerPtr<IGraphicsNode>(MakeOwner<GraphicsBRepFace>(*this));
+}
+
+Box3d GraphicsBRepFace::GetBox() const
+{
+    Box3d box;
+    for (const Vector3d& corner : m_corners) {
+        box.MergePoint(corner);
+    }
+    return box;
+}
+
+Vector3d GraphicsBRepFace::GetCorner(int index) const
+{
+    return index >= 0 && index < CornerCount ? m_corners[index] : Vector3d();
+}
+
+Vector3d GraphicsBRepFace::NormalOf(int face)
+{
+    const double sign = face % 2 == 0 ? -1.0 : 1.0;
+    switch (face / 2) {
+    case 0:
+        return Vector3d(sign, 0.0, 0.0);
+    case 1:
+        return Vector3d(0.0, sign, 0.0);
+    default:
+        return Vector3d(0.0, 0.0, sign);
+    }
+}
+
+void GraphicsBRepFace::CornersOf(const Box3d& box, int face, Vector3d (&corners)[CornerCount])
+{
+    const Vector3d& a = box.GetMinPoint();
+    const Vector3d& b = box.GetMaxPoint();
+    const bool high = face % 2 == 1;
+    // Around the face: (u, v) through (0, 0), (1, 0), (1, 1), (0, 1) in the two other axes.
+    static constexpr int kAround[CornerCount][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < CornerCount; ++i) {
+        const bool u = kAround[i][0] == 1;
+        const bool v = kAround[i][1] == 1;
+        switch (face / 2) {
+        case 0:
+            corners[i] = Vector3d(high ? b.X() : a.X(), u ? b.Y() : a.Y(), v ? b.Z() : a.Z());
+            break;
+        case 1:
+            corners[i] = Vector3d(u ? b.X() : a.X(), high ? b.Y() : a.Y(), v ? b.Z() : a.Z());
+            break;
+        default:
+            corners[i] = Vector3d(u ? b.X() : a.X(), v ? b.Y() : a.Y(), high ? b.Z() : a.Z());
+            break;
+        }
+    }
+}
+
 } // namespace rask::host

@@ -127,4 +127,26 @@ private:
     Box3d m_box;
 };
 
+// One face of a box, as a pick hands it out.
+class GraphicsBRepFace final : public GraphicsNodeBase<IGraphicsBRepFace>
+{
+public:
+    // The face of the box with that number: 0 to 5 for -X, +X, -Y, +Y, -Z, +Z.
+    GraphicsBRepFace(const IGraphicsBox& box, int face);
+    GraphicsNodeType GetNodeType() const override { return GraphicsNodeType::BRepFace; }
+    OwnerPtr<IGraphicsNode> Clone() const override;
+    Box3d GetBox() const override;
+    Vector3d GetNormal() const override { return m_normal; }
+    Vector3d GetCorner(int index) const override;
+
+    static constexpr int FaceCount = 6;
+    static Vector3d NormalOf(int face);
+    // The corners of the box's face, in order around it.
+    static void CornersOf(const Box3d& box, int face, Vector3d (&corners)[CornerCount]);
+
+private:
+    Vector3d m_normal;
+    Vector3d m_corners[CornerCount];
+};
+
 } // namespace rask::host

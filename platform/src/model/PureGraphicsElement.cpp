@@ -56,4 +56,17 @@ bool PureGraphicsElement::SetModelViewId(const ElementId& modelViewId)
     return true;
 }
 
+bool IsShownInView(const ElementCore& core, const ElementId& modelViewId)
+{
+    if (core.GetClass() == ElementClass::System || core.GetClass() == ElementClass::View ||
+        !core.State().visible || !core.State().shape) {
+        return false;
+    }
+    if (const auto* pure = dynamic_cast<const PureGraphicsElement*>(&core)) {
+        const ElementId viewId = pure->GetModelViewId();
+        return !viewId.IsValid() || viewId == modelViewId;
+    }
+    return true;
+}
+
 } // namespace rask::host

@@ -23,4 +23,8 @@ public:
     ElementId GetModelViewId() const override { return StateAs<PureGraphicsState>().modelViewId; }
 };
 
+// Whether the views of the model view show the element: not a host element nor a view, visible, with a shape,
+// and no pure graphics bound to another view. Drawing and picking follow the same rule.
+bool IsShownInView(const ElementCore& core, const ElementId& modelViewId);
+
 } // namespace rask::host

@@ -13,6 +13,8 @@ target_sources(tolvplatform PRIVATE
   src/model/ElementStore.cpp
   src/model/CategoryIndex.h
   src/model/CategoryIndex.cpp
+  src/model/LiveDocuments.h
+  src/model/LiveDocuments.cpp
   src/model/UserTransaction.h
   src/model/UserTransaction.cpp
   src/model/GenericElement.h
@@ -30,4 +32,8 @@ target_sources(tolvplatform PRIVATE
   src/model/FiniteNumbers.cpp
   src/model/CallOwner.h
   src/model/CallOwner.cpp
+  src/model/ElementHitTest.h
+  src/model/ElementHitTest.cpp
+  src/model/ElementBoxIndex.h
+  src/model/ElementBoxIndex.cpp
 )

@@ -90,10 +90,20 @@ std::wstring NonEmpty(FieldReader& record, const char* key)
     return text;
 }
 
+// A part of a path: a NUL would end the name early wherever the operating system reads it.
+std::wstring PathPart(FieldReader& record, const char* key)
+{
+    const std::wstring text = NonEmpty(record, key);
+    if (text.find(L'\0') != std::wstring::npos) {
+        record.FailField(key, L"must not hold a NUL character");
+    }
+    return text;
+}
+
 // Component paths are joined to the product folder by their users, so they must stay inside it.
 std::wstring Folder(FieldReader& record)
 {
-    const std::wstring folder = NonEmpty(record, "folder");
+    const std::wstring folder = PathPart(record, "folder");
     if (folder.front() == L'/' || folder.front() == L'\\' || (folder.size() > 1 && folder[1] == L':')) {
         record.FailField("folder", L"must be relative to the product folder: \"" + folder + L"\"");
     }
@@ -110,7 +120,7 @@ std::wstring Folder(FieldReader& record)
 
 std::wstring FileName(FieldReader& record)
 {
-    const std::wstring name = NonEmpty(record, "fileName");
+    const std::wstring name = PathPart(record, "fileName");
     if (name.find_first_of(L"/\\") != std::wstring::npos || name == L"." || name == L"..") {
         record.FailField("fileName", L"must be a file name without a folder: \"" + name + L"\"");
     }

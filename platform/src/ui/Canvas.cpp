@@ -1,7 +1,9 @@
 #include "ui/Canvas.h"
 
 #include "model/Document.h"
+#include "rask/DebugMessageMgr.h"
 #include "ui/CanvasOverlay.h"
+#include "ui/Highlights.h"
 #include "ui/SceneRenderer.h"
 #include "ui/UiDocument.h"
 #include "ui/UiView.h"
@@ -19,6 +21,7 @@ SceneContent ContentOf(const UiView& view)
     SceneContent content;
     content.document = view.GetHostUiDocument() ? view.GetHostUiDocument()->GetHostDocument() : nullptr;
     content.modelViewId = view.GetModelViewId();
+    content.highlights = Highlights::Instance().ItemsOf(content.document);
     content.actionGraphics = view.GetTempGraphics();
     return content;
 }
@@ -28,16 +31,44 @@ bool SavePng(const QImage& image, const std::wstring& file)
     return !file.empty() && image.save(QString::fromStdWString(file), "PNG");
 }
 
+std::wstring SizeText(int width, int height)
+{
+    return std::to_wstring(width) + L" x " + std::to_wstring(height);
+}
+
+bool IsAllowedSize(int width, int height)
+{
+    return width >= 1 && height >= 1 && width <= ICanvas::MaxSide && height <= ICanvas::MaxSide;
+}
+
+std::wstring NotAllocatedText(int width, int height)
+{
+    return L"画布图像无法分配：" + SizeText(width, height) + L"像素";
+}
+
 } // namespace
 
-void Canvas::Resize(int width, int height)
+bool Canvas::Resize(int width, int height)
 {
-    if (width > 0 && height > 0) {
-        m_width = width;
-        m_height = height;
-        m_camera.SetViewport(width, height);
-        Invalidate();
+    if (!IsAllowedSize(width, height)) {
+        DBG_WARN(L"画布尺寸超出范围（每边1到" + std::to_wstring(MaxSide) + L"像素）：" +
+                     SizeText(width, height),
+                 L"host", L"2027-01-12");
+        return false;
     }
+    // The old frame goes first, so that the two are never held at once.
+    m_frame = QImage();
+    Invalidate();
+    QImage frame(width, height, QImage::Format_RGB32);
+    if (frame.isNull()) {
+        DBG_WARN(NotAllocatedText(width, height), L"host", L"2027-01-12");
+        return false;
+    }
+    m_frame = std::move(frame);
+    m_width = width;
+    m_height = height;
+    m_camera.SetViewport(width, height);
+    return true;
 }
 
 void Canvas::RebuildScene(bool /*force*/)
@@ -54,7 +85,15 @@ QImage Canvas::GetDisplayedImage() const
         if (IsMousePositionMarkerOn() && m_view.HasLastMousePosition()) {
             options.marker = m_view.GetLastMousePosition();
         }
-        m_frame = RenderScene(ContentOf(m_view), m_camera, m_width, m_height, options);
+        if (m_frame.width() != m_width || m_frame.height() != m_height) {
+            m_frame = QImage();
+            m_frame = QImage(m_width, m_height, QImage::Format_RGB32);
+        }
+        if (!PaintScene(m_frame, ContentOf(m_view), m_camera, options)) {
+            DBG_WARN(NotAllocatedText(m_width, m_height), L"host", L"2027-01-12");
+            m_frame = QImage();
+            return m_frame;
+        }
         m_frameStale = false;
     }
     return m_frame;
@@ -70,12 +109,21 @@ bool Canvas::SaveScreenImage(int left, int bottom, int right, int top, const std
     if (x1 <= x0 || y1 <= y0) {
         return false;
     }
-    return SavePng(GetDisplayedImage().copy(x0, y0, x1 - x0, y1 - y0), file);
+    const QImage frame = GetDisplayedImage();
+    if (frame.isNull()) {
+        return false;
+    }
+    const QImage area = frame.copy(x0, y0, x1 - x0, y1 - y0);
+    if (area.isNull()) {
+        DBG_WARN(NotAllocatedText(x1 - x0, y1 - y0), L"host", L"2027-01-12");
+        return false;
+    }
+    return SavePng(area, file);
 }
 
 bool Canvas::SaveOffScreenImage(int width, int height, const std::wstring& file)
 {
-    if (width < 1 || height < 1) {
+    if (!IsAllowedSize(width, height)) {
         return false;
     }
     // The same centre and at least the same world area as the displayed frame.
@@ -84,7 +132,12 @@ bool Canvas::SaveOffScreenImage(int width, int height, const std::wstring& file)
     camera.SetScale(std::max(m_camera.GetScale() * m_width / width, m_camera.GetScale() * m_height / height));
     RenderOptions options;
     options.antialias = IsAntialiasingEnabled();
-    return SavePng(RenderScene(ContentOf(m_view), camera, width, height, options), file);
+    const QImage image = RenderScene(ContentOf(m_view), camera, width, height, options);
+    if (image.isNull()) {
+        DBG_WARN(NotAllocatedText(width, height), L"host", L"2027-01-12");
+        return false;
+    }
+    return SavePng(image, file);
 }
 
 } // namespace rask::host

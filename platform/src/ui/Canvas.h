@@ -22,7 +22,7 @@ public:
     const ICamera* GetCamera() const override { return &m_camera; }
     int GetWidth() const override { return m_width; }
     int GetHeight() const override { return m_height; }
-    void Resize(int width, int height) override;
+    bool Resize(int width, int height) override;
     void RebuildScene(bool force = true) override;
     int GetRebuildCount() const override { return m_rebuildCount; }
     void Refresh() override { Invalidate(); }

@@ -1,51 +1,34 @@
 // Selection, property panel and main window: host state outside the model.
 #include "ui/HostUiServices.h"
 
+#include "command/ActionStack.h"
 #include "foundation/HostSingleton.h"
 #include "model/ElementCore.h"
 #include "model/TransactionLog.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
+#include "rask/IFamily.h"
 #include "rask/IGraphicsNodeReference.h"
+#include "rask/IPropertyPanelEventHandler.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
+#include "ui/Highlights.h"
+#include "ui/UiDocumentViewManager.h"
+#include "ui/UiView.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace rask {
 
 ISelection::~ISelection() = default;
 IPropertyPanel::~IPropertyPanel() = default;
 IMainWindow::~IMainWindow() = default;
-IGraphicsNodeReference::~IGraphicsNodeReference() = default;
 
 namespace {
-
-class GraphicsNodeReference final : public IGraphicsNodeReference
-{
-public:
-    GraphicsNodeReference(const ElementId& id, std::vector<int> path) : m_id(id), m_path(std::move(path)) {}
-    ElementId GetElementId() const override { return m_id; }
-    void SetElementId(const ElementId& id) override { m_id = id; }
-    std::vector<int> GetGraphicsNodePath() const override { return m_path; }
-    void SetGraphicsNodePath(const std::vector<int>& path) override { m_path = path; }
-    bool IsValid() const override { return m_id.IsValid(); }
-    void CopyFrom(const IGraphicsNodeReference& other) override
-    {
-        m_id = other.GetElementId();
-        m_path = other.GetGraphicsNodePath();
-    }
-    OwnerPtr<IGraphicsNodeReference> Clone() const override
-    {
-        return OwnerPtr<IGraphicsNodeReference>(MakeOwner<GraphicsNodeReference>(m_id, m_path));
-    }
-
-private:
-    ElementId m_id;
-    std::vector<int> m_path;
-};
 
 class Selection final : public ISelection
 {
@@ -88,7 +71,7 @@ public:
     void Clear(IDocument* document) override { m_selected.erase(Key(document)); }
     bool AddElement(IDocument* document, const ElementId& id) override
     {
-        return AddGraphicsNodeReference(document, GraphicsNodeReference(id, {}));
+        return AddGraphicsNodeReference(document, *IGraphicsNodeReference::Create(id));
     }
     bool RemoveElement(IDocument* document, const ElementId& id) override
     {
@@ -187,6 +170,44 @@ public:
     UniIdentity GetShownCategory() const override { return m_category; }
     ElementId GetShownTypeId() const override { return m_typeId; }
 
+    // The panel offers the instance types of the shown element's family.
+    bool ChooseInstanceType(const std::wstring& typeName, std::wstring& error)
+    {
+        const IInstanceType* shownType = ShownType(error);
+        if (!shownType) {
+            return false;
+        }
+        const IFamily* family = IFamily::Cast(shownType->GetDocument()->GetElement(shownType->GetFamilyId()));
+        const IInstanceType* chosen = family ? family->GetInstanceTypeByName(typeName) : nullptr;
+        if (!chosen) {
+            error = L"the property panel offers no instance type " + typeName;
+            return false;
+        }
+        m_typeId = chosen->GetElementId();
+        const ElementId typeId = m_typeId;
+        TellListeningAction([typeId](IPropertyPanelEventHandler& handler) {
+            handler.OnPropertyPanelInstanceTypeChanged(typeId);
+        });
+        return true;
+    }
+
+    // And the parameters of its instance type.
+    bool ChangeParameter(const std::wstring& key, const std::wstring& value, std::wstring& error)
+    {
+        const IInstanceType* shownType = ShownType(error);
+        if (!shownType) {
+            return false;
+        }
+        if (shownType->GetParameters().count(key) == 0) {
+            error = L"the property panel shows no parameter " + key;
+            return false;
+        }
+        TellListeningAction([&key, &value](IPropertyPanelEventHandler& handler) {
+            handler.OnPropertyPanelParameterChanged(key, value);
+        });
+        return true;
+    }
+
 private:
     struct Discarded
     {
@@ -216,6 +237,38 @@ private:
         m_typeId = typeId;
     }
 
+    const IInstanceType* ShownType(std::wstring& error) const
+    {
+        IUiDocument* uiDocument = IUiDocumentViewManager::Get()->GetCurrentUiDocument();
+        IDocument* document = uiDocument ? uiDocument->GetDbDocument() : nullptr;
+        const IInstanceType* type =
+            document && m_id.IsValid() ? IInstanceType::Cast(document->GetElement(m_typeId)) : nullptr;
+        if (!type) {
+            error = L"the property panel shows no element with an instance type";
+        }
+        return type;
+    }
+
+    // The running action of the current view that listens to the panel, innermost first (a placement
+    // listens while its pick child runs), is called like a view event would call it.
+    static void TellListeningAction(const std::function<void(IPropertyPanelEventHandler&)>& tell)
+    {
+        host::UiView* view = host::UiDocumentViewManager::Instance().GetCurrentHostView();
+        if (!view) {
+            return;
+        }
+        host::ActionStack& stack = view->GetActionStack();
+        const std::vector<IAction*> actions = stack.GetActions();
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            if (dynamic_cast<IPropertyPanelEventHandler*>(*it)) {
+                stack.CallAction(*it, [&tell](IAction& action) {
+                    tell(dynamic_cast<IPropertyPanelEventHandler&>(action));
+                });
+                return;
+            }
+        }
+    }
+
     ElementId m_id;
     std::wstring m_name;
     UniIdentity m_category;
@@ -243,18 +296,6 @@ IMainWindow* s_mainWindow = nullptr;
 
 } // namespace
 
-OwnerPtr<IGraphicsNodeReference> IGraphicsNodeReference::Create()
-{
-    return OwnerPtr<IGraphicsNodeReference>(
-        MakeOwner<GraphicsNodeReference>(ElementId::InvalidID, std::vector<int>()));
-}
-
-OwnerPtr<IGraphicsNodeReference> IGraphicsNodeReference::Create(const ElementId& id,
-                                                                const std::vector<int>& nodePath)
-{
-    return OwnerPtr<IGraphicsNodeReference>(MakeOwner<GraphicsNodeReference>(id, nodePath));
-}
-
 ISelection* ISelection::Get()
 {
     return &TheSelection();
@@ -279,11 +320,22 @@ void SetMainWindow(IMainWindow* window)
     s_mainWindow = window;
 }
 
+bool ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error)
+{
+    return ThePropertyPanel().ChooseInstanceType(typeName, error);
+}
+
+bool ChangePanelParameter(const std::wstring& key, const std::wstring& value, std::wstring& error)
+{
+    return ThePropertyPanel().ChangeParameter(key, value, error);
+}
+
 void ResetUiServices()
 {
     TheSelection().ClearAll();
     ThePropertyPanel().Clear();
     ThePropertyPanel().ForgetDiscarded();
+    Highlights::Instance().Reset();
 }
 
 } // namespace rask::host

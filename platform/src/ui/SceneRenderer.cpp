@@ -1,6 +1,8 @@
 #include "ui/SceneRenderer.h"
 
 #include "model/Document.h"
+#include "model/ElementHitTest.h"
+#include "model/GraphicsNodes.h"
 #include "model/GraphicsStyle.h"
 #include "model/PureGraphicsElement.h"
 #include "rask/IBehaviorConfig.h"
@@ -10,6 +12,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QRectF>
 #include <QVector>
 
@@ -105,12 +108,13 @@ public:
         return resolved;
     }
 
-    void Draw(const IGraphicsNode& node, const ResolvedStyle& inherited)
+    // forced: every node below in the given style, whatever its own (highlights).
+    void Draw(const IGraphicsNode& node, const ResolvedStyle& inherited, bool forced = false)
     {
         if (!node.IsVisible()) {
             return;
         }
-        const ResolvedStyle style = StyleOfNode(node, inherited);
+        const ResolvedStyle style = forced ? inherited : StyleOfNode(node, inherited);
         if (const auto* group = dynamic_cast<const IGraphicsNodeGroup*>(&node)) {
             std::vector<const IGraphicsNode*> children;
             children.reserve(group->GetChildrenCount());
@@ -122,13 +126,32 @@ public:
                                  return a->GetRenderPriority() < b->GetRenderPriority();
                              });
             for (const IGraphicsNode* child : children) {
-                Draw(*child, style);
+                Draw(*child, style, forced);
             }
         } else if (const auto* line = dynamic_cast<const IGraphicsLine*>(&node)) {
             m_painter.setPen(PenOf(style));
             m_painter.drawLine(Project(line->GetStartPoint()), Project(line->GetEndPoint()));
         } else if (const auto* box = dynamic_cast<const IGraphicsBox*>(&node)) {
             DrawBox(*box, style);
+        }
+    }
+
+    // The highlighted node of the element's shape; the whole shape for the element, or for a node that is
+    // no longer there.
+    void DrawHighlight(const IGraphicsElementShape& shape, const HighlightItem& item)
+    {
+        const Color color =
+            item.isPreHighlight ? IHighlights::PreHighlightColor : IHighlights::HighlightColor;
+        const ResolvedStyle style{QColor(color.r, color.g, color.b), IHighlights::LineWidth, {}};
+        int face = -1;
+        const IGraphicsNode* node =
+            item.indexPath.empty() ? nullptr : ResolveNodeIndexPath(shape, item.indexPath, face);
+        if (!node) {
+            Draw(shape, style, true);
+        } else if (face >= 0) {
+            DrawFace(node->GetBox(), face, style);
+        } else {
+            Draw(*node, style, true);
         }
     }
 
@@ -184,13 +207,31 @@ private:
                 maxY = std::max(maxY, p.y());
             }
         }
-        // A quarter of the colour on white.
-        const QColor fill((style.color.red() + 3 * 255) / 4, (style.color.green() + 3 * 255) / 4,
-                          (style.color.blue() + 3 * 255) / 4);
         m_painter.setPen(PenOf(style));
-        m_painter.setBrush(fill);
+        m_painter.setBrush(FillOf(style));
         m_painter.drawRect(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)));
         m_painter.setBrush(Qt::NoBrush);
+    }
+
+    void DrawFace(const Box3d& box, int face, const ResolvedStyle& style)
+    {
+        Vector3d corners[IGraphicsBRepFace::CornerCount];
+        GraphicsBRepFace::CornersOf(box, face, corners);
+        QPolygonF polygon;
+        for (const Vector3d& corner : corners) {
+            polygon << Project(corner);
+        }
+        m_painter.setPen(PenOf(style));
+        m_painter.setBrush(FillOf(style));
+        m_painter.drawPolygon(polygon);
+        m_painter.setBrush(Qt::NoBrush);
+    }
+
+    // A quarter of the colour on white.
+    static QColor FillOf(const ResolvedStyle& style)
+    {
+        return QColor((style.color.red() + 3 * 255) / 4, (style.color.green() + 3 * 255) / 4,
+                      (style.color.blue() + 3 * 255) / 4);
     }
 
     QPainter& m_painter;
@@ -222,19 +263,10 @@ std::vector<DrawItem> CollectElements(const SceneContent& content, ScenePainter&
         return model;
     }
     for (const ElementCore* core : content.document->GetAllCores()) {
-        if (core->GetClass() == ElementClass::System || core->GetClass() == ElementClass::View) {
+        if (!IsShownInView(*core, content.modelViewId)) {
             continue;
         }
         const ElementState& state = core->State();
-        if (!state.visible || !state.shape) {
-            continue;
-        }
-        if (const auto* pure = dynamic_cast<const PureGraphicsElement*>(core)) {
-            const ElementId viewId = pure->GetModelViewId();
-            if (viewId.IsValid() && viewId != content.modelViewId) {
-                continue;
-            }
-        }
         auto& target = core->GetClass() == ElementClass::Model ? model : transient;
         target.push_back(ItemOf(*state.shape, painter.StyleOfCategory(state.category)));
     }
@@ -260,13 +292,32 @@ QImage RenderScene(const SceneContent& content, const ICamera& camera, int width
                    const RenderOptions& options)
 {
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    PaintScene(image, content, camera, options);
+    return image;
+}
+
+bool PaintScene(QImage& image, const SceneContent& content, const ICamera& camera,
+                const RenderOptions& options)
+{
+    if (image.isNull()) {
+        return false;
+    }
     image.fill(QColor(255, 255, 255));
+    if (image.isNull()) {
+        return false;
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, options.antialias);
     ScenePainter scene(painter, camera, content.document);
 
     for (const DrawItem& item : CollectElements(content, scene)) {
         scene.Draw(*item.node, item.style);
+    }
+    for (const HighlightItem& item : content.highlights) {
+        const ElementCore* core = content.document ? content.document->FindCore(item.id) : nullptr;
+        if (core && IsShownInView(*core, content.modelViewId)) {
+            scene.DrawHighlight(*core->State().shape, item);
+        }
     }
     std::vector<DrawItem> actionItems;
     for (const IGraphicsNode* node : content.actionGraphics) {
@@ -282,7 +333,7 @@ QImage RenderScene(const SceneContent& content, const ICamera& camera, int width
         DrawMarker(painter, *options.marker);
     }
     painter.end();
-    return image;
+    return true;
 }
 
 bool IsAntialiasingEnabled()

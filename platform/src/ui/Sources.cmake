@@ -17,6 +17,8 @@ target_sources(tolvplatform PRIVATE
   src/ui/UiDocumentViewManager.cpp
   src/ui/HostUiServices.h
   src/ui/HostUiServices.cpp
+  src/ui/Highlights.h
+  src/ui/Highlights.cpp
   include/ka/KaTitleBar.h
   src/ui/KaTitleBar.cpp
   include/ka/KaStyleSheetHelper.h

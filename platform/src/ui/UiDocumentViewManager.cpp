@@ -1,5 +1,7 @@
 #include "ui/UiDocumentViewManager.h"
 
+#include "command/ActionStack.h"
+#include "foundation/HostCallScope.h"
 #include "foundation/HostSingleton.h"
 #include "model/Document.h"
 #include "rask/ICommandManager.h"
@@ -62,13 +64,21 @@ std::vector<UiView*> UiDocumentViewManager::GetAllHostViews() const
     return views;
 }
 
-bool UiDocumentViewManager::SetCurrentUiView(IUiView* view)
+UiView* UiDocumentViewManager::FindOpenView(const IUiView* view) const
 {
     for (UiView* candidate : GetAllHostViews()) {
         if (candidate == view) {
-            m_currentView = candidate;
-            return true;
+            return candidate;
         }
+    }
+    return nullptr;
+}
+
+bool UiDocumentViewManager::SetCurrentUiView(IUiView* view)
+{
+    if (UiView* found = FindOpenView(view)) {
+        m_currentView = found;
+        return true;
     }
     return false;
 }
@@ -91,15 +101,28 @@ void UiDocumentViewManager::CloseDocument(UiDocument* uiDocument)
     if (found == m_documents.end()) {
         return;
     }
-    if (m_currentView && m_currentView->GetHostUiDocument() == uiDocument) {
-        m_currentView = nullptr;
-    }
+    const HostCallScope scope;
+    // Gone for everything from here on; destroyed when the outermost host call returns, since a running
+    // call may still use the document, its views and their actions.
     std::unique_ptr<UiDocument> closing = std::move(*found);
     m_documents.erase(found);
-    closing.reset();
+    if (m_currentView && m_currentView->GetHostUiDocument() == closing.get()) {
+        m_currentView = nullptr;
+    }
     if (!m_currentView && !m_documents.empty() && !m_documents.back()->GetHostViews().empty()) {
         m_currentView = m_documents.back()->GetHostViews().front().get();
     }
+    for (const auto& view : closing->GetHostViews()) {
+        view->GetActionStack().CancelAll();
+    }
+    m_closing.push_back(std::move(closing));
+    HostCallScope::RunWhenOutside([this] { DestroyClosed(); });
+}
+
+void UiDocumentViewManager::DestroyClosed()
+{
+    std::vector<std::unique_ptr<UiDocument>> closing = std::move(m_closing);
+    m_closing.clear();
 }
 
 void UiDocumentViewManager::CloseAll()

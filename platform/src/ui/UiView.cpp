@@ -37,6 +37,11 @@ OwnerPtr<ILine3d> UiViewUtility::WorldPositionToWorldRay(IUiView* view, const Ve
     return ILine3d::Create(world, view->GetCanvas()->GetCamera()->GetDirection());
 }
 
+double UiViewUtility::GetPickTolerance(IUiView*)
+{
+    return DefaultPickTolerance;
+}
+
 } // namespace rask
 
 namespace rask::host {
@@ -61,6 +66,20 @@ IModelView* UiView::GetModelView() const
 ElementId UiView::GetModelViewId() const
 {
     return m_modelView ? m_modelView->GetElementId() : ElementId::InvalidID;
+}
+
+PickContextValue UiView::GetPickContextValue() const
+{
+    PickContextValue value;
+    value.unitsPerPixel = m_canvas.GetCamera()->GetScale();
+    return value;
+}
+
+PickContextItems UiView::GetPickContextItems() const
+{
+    PickContextItems items;
+    items.modelViewId = GetModelViewId();
+    return items;
 }
 
 void UiView::SetTempGraphics(const IAction* owner, OwnerPtr<IGraphicsNode> node)

@@ -40,6 +40,8 @@ public:
         m_canvas.Invalidate();
     }
     int GetRedrawCount() const override { return m_redrawCount; }
+    PickContextValue GetPickContextValue() const override;
+    PickContextItems GetPickContextItems() const override;
 
     // Temporary graphics of an action, replaced as a whole; not part of the model.
     void SetTempGraphics(const IAction* owner, OwnerPtr<IGraphicsNode> node);

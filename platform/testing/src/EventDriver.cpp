@@ -10,9 +10,10 @@
 namespace rask::testing {
 
 namespace {
+// Null for a view whose document was closed: events to it reach nothing.
 host::UiView* HostView(IUiView* view)
 {
-    return dynamic_cast<host::UiView*>(view);
+    return host::UiDocumentViewManager::Instance().FindOpenView(view);
 }
 host::ActionStack* StackOf(IUiView* view)
 {
@@ -27,6 +28,11 @@ EventDriver::EventDriver(IUiView* view)
 
 void EventDriver::WorldToScreen(const Vector3d& world, int& x, int& y) const
 {
+    x = 0;
+    y = 0;
+    if (!HostView(m_view)) {
+        return;
+    }
     double sx = 0.0;
     double sy = 0.0;
     double depth = 0.0;
@@ -132,6 +138,11 @@ void EventDriver::SendCommand(const wchar_t* commandId)
     if (auto* stack = StackOf(m_view)) {
         stack->Command(commandId);
     }
+}
+
+IUiView* EventDriver::GetView() const
+{
+    return HostView(m_view);
 }
 
 int EventDriver::GetActionDepth() const

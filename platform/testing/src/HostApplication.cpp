@@ -1,16 +1,49 @@
 #include "rask/testing/HostApplication.h"
 
-#include "command/ActionStack.h"
+#include "command/ExceptionBarrier.h"
+#include "foundation/HostCallScope.h"
+
+#include <QEvent>
+#include <QMetaEnum>
 
 namespace rask::testing {
+
+namespace {
+
+// "Qt事件 MouseButtonRelease（QPushButton "ok"）"
+std::wstring DescribeEvent(QEvent::Type type, const char* className, const QString& objectName)
+{
+    const char* typeName = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+    QString text = QStringLiteral("Qt事件 ") +
+                   (typeName ? QString::fromLatin1(typeName) : QString::number(static_cast<int>(type)));
+    if (className) {
+        text += QStringLiteral("（") + QString::fromLatin1(className);
+        if (!objectName.isEmpty()) {
+            text += QStringLiteral(" \"") + objectName + QStringLiteral("\"");
+        }
+        text += QStringLiteral("）");
+    }
+    return text.toStdWString();
+}
+
+} // namespace
 
 HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool HostApplication::notify(QObject* receiver, QEvent* event)
 {
-    const bool result = QApplication::notify(receiver, event);
-    // Never inside a call into an action: the stacks check that themselves.
-    host::ActionStack::SettleAll();
+    // Slots of dialogs and modeless widgets are module code: behind the same barrier as commands. When
+    // the outermost call returns, closes asked for meanwhile are carried out and the actions settle.
+    const QEvent::Type type = event->type();
+    // Taken first: the slot that threw may have destroyed its receiver.
+    const char* className = receiver ? receiver->metaObject()->className() : nullptr;
+    const QString objectName = receiver ? receiver->objectName() : QString();
+    bool result = false;
+    host::RunBehindBarrierDescribed([&] { return DescribeEvent(type, className, objectName); },
+                                    [&] { result = QApplication::notify(receiver, event); });
+    if (!host::HostCallScope::IsOpen()) {
+        emit ActionsSettled();
+    }
     return result;
 }
 

@@ -102,6 +102,17 @@ void HostTestApi::SetMainWindow(IMainWindow* window)
     host::SetMainWindow(window);
 }
 
+bool HostTestApi::ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error)
+{
+    return host::ChoosePanelInstanceType(typeName, error);
+}
+
+bool HostTestApi::ChangePanelParameter(const std::wstring& key, const std::wstring& value,
+                                       std::wstring& error)
+{
+    return host::ChangePanelParameter(key, value, error);
+}
+
 IUiView* HostTestApi::AddView(IUiDocument* uiDocument, const std::wstring& name, int width, int height)
 {
     auto* hostDocument = dynamic_cast<host::UiDocument*>(uiDocument);

@@ -31,6 +31,16 @@ std::wstring Describe(const QWidget* widget)
     return L"\"" + name.toStdWString() + L"\"";
 }
 
+// "class:NAME" names a dialog by its class (or a base class), anything else by its object name.
+bool Matches(const QWidget* widget, const QString& name)
+{
+    static const QString classPrefix = QStringLiteral("class:");
+    if (name.startsWith(classPrefix)) {
+        return widget->inherits(name.mid(classPrefix.size()).toLatin1().constData());
+    }
+    return widget->objectName() == name;
+}
+
 void CloseModal(QWidget* widget)
 {
     if (auto* dialog = qobject_cast<QDialog*>(widget)) {
@@ -81,7 +91,7 @@ void ModalDialogDriver::Impl::Tick()
         return;
     }
     const Expectation& next = pending.front();
-    if (modal && modal->objectName() == next.objectName) {
+    if (modal && Matches(modal, next.objectName)) {
         Expectation taken = std::move(pending.front());
         pending.pop_front();
         stepQueued = true;

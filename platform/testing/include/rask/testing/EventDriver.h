@@ -11,7 +11,8 @@ class IUiView;
 namespace rask::testing {
 
 // Sends view events the way the window does: to the view's running action (its innermost child first).
-// Screen coordinates have their origin at the upper left of the view.
+// Screen coordinates have their origin at the upper left of the view. Events to a view whose document was
+// closed reach nothing.
 class RASK_EXPORT EventDriver
 {
 public:
@@ -38,7 +39,8 @@ public:
     // Actions running in the view (children included).
     int GetActionDepth() const;
     IAction* GetInnermostAction() const;
-    IUiView* GetView() const { return m_view; }
+    // Null when there is none, or its document was closed.
+    IUiView* GetView() const;
 
 private:
     IUiView* m_view;

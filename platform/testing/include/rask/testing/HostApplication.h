@@ -6,13 +6,21 @@
 
 namespace rask::testing {
 
-// The application object of tolvhost and the test programs. After every event it delivers, the host
-// checks the running actions: a modeless dialog's slot may have marked a finish status or started a child.
+// The application object of tolvhost and the test programs. Every event is delivered behind the host's
+// exception barrier, as module code (a dialog's or a modeless widget's slot): an exception is reported
+// as a debug warning naming the event, what the slot opened is abandoned, and the host keeps running.
+// When a delivery that ran inside no other host call returns, the closes asked for meanwhile are carried
+// out and the running actions are checked (a slot may have marked a finish status or started a child).
 class RASK_EXPORT HostApplication : public QApplication
 {
+    Q_OBJECT
 public:
     HostApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+signals:
+    // After such a delivery and its settle: what shows the running actions may refresh.
+    void ActionsSettled();
 };
 
 } // namespace rask::testing

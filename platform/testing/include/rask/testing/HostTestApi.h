@@ -7,6 +7,7 @@
 
 namespace rask {
 class IDocument;
+class IElement;
 class IGraphicsNode;
 class IMainWindow;
 class IUiDocument;
@@ -30,6 +31,11 @@ public:
     // The next pass transactions started on the document start, then count fail to start (Create gives
     // an empty owner).
     static void FailTransactionStartsAfter(IDocument* document, int pass, int count);
+    // Puts value into one number of the element's stored state past the setters and outside any
+    // transaction, as a fault elsewhere could leave it. place is where the document file writes the number
+    // in the element's record: "elevation", "start[1]", "connectors[0].offset[2]", "transform[5]",
+    // "shape.children[0].min[0]". False when the element has no number there.
+    static bool SetStoredNumber(IElement* element, const std::string& place, double value);
     // Every open document is closed, the selection, property panel and action stacks are cleared.
     static void ResetSession();
     // The temporary graphics the running actions have drawn in the view, in drawing order.
@@ -40,6 +46,12 @@ public:
     static void SetReplaying(bool replaying);
     // The window the host reports as its main window; null: none.
     static void SetMainWindow(IMainWindow* window);
+    // The user's choice in the property panel, as a click there makes it: another instance type (by
+    // name) of the shown element's family, or a value for a parameter of its instance type. The running
+    // action of the current view that listens to the panel gets the event through the host. False, with
+    // error, when the panel offers no such choice (nothing shown, an unknown type or parameter).
+    static bool ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error);
+    static bool ChangePanelParameter(const std::wstring& key, const std::wstring& value, std::wstring& error);
 };
 
 } // namespace rask::testing

@@ -52,6 +52,9 @@ public:
     // Validation points made since recording or replaying started.
     static int GetPointCount();
     static std::vector<ReplayPoint> GetReplayReport();
+    // Recording: why each point that could not be recorded was not, in order ("validation point N
+    // "NAME" "INPUT" was not recorded: ...").
+    static std::vector<std::wstring> GetRecordingFailures();
     // The report as text, lines ended by CR LF.
     static std::wstring FormatReplayReport();
     // Writes FormatReplayReport() as UTF-8, creating the folder.

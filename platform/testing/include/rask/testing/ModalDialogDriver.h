@@ -34,6 +34,8 @@ public:
     ModalDialogDriver(const ModalDialogDriver&) = delete;
     ModalDialogDriver& operator=(const ModalDialogDriver&) = delete;
 
+    // objectName may be "class:NAME" for a dialog without an object name, such as a QMessageBox: the
+    // first modal widget of that class or of one derived from it.
     void WhenShown(const QString& objectName, Step step, int timeoutMs = DEFAULT_TIMEOUT_MS);
 
     // Every expected dialog was shown and no failure was recorded.
