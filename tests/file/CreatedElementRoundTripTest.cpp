@@ -58,15 +58,8 @@ public:
     tolv::MepInstanceInput Input(const rask::IFamily* family, const rask::UniIdentity& category,
                                  ElementCreationOptions option = ElementCreationOptions::Normal) const
     {
-        tolv::MepInstanceInput input;
-        input.Document = Doc();
-        input.InstanceTypeId = family->GetInstanceTypes().front()->GetElementId();
-        input.LevelId = m_level->GetElementId();
-        input.CategoryUid = category;
-        input.Position = Vector3d(1200.5, -800.25, 0.0);
-        input.LevelOffset = 250.125;
-        input.CreationOption = option;
-        return input;
+        return m_scene->InstanceInput(family, m_level, Vector3d(1200.5, -800.25, 0.0), 250.125, category,
+                                      option);
     }
     static OwnerPtr<rask::IGraphicsElementShape> Shape()
     {

@@ -81,13 +81,7 @@ public:
     }
     tolv::PipeFittingInput FittingInput(const Vector3d& position, double levelOffset) const
     {
-        tolv::PipeFittingInput input;
-        input.Document = Doc();
-        input.InstanceTypeId = m_family->GetInstanceTypes().front()->GetElementId();
-        input.LevelId = m_level->GetElementId();
-        input.Position = position;
-        input.LevelOffset = levelOffset;
-        return input;
+        return m_scene->InstanceInput(m_family, m_level, position, levelOffset);
     }
     rask::ICamera* Camera() const { return m_scene->GetView()->GetCanvas()->GetCamera(); }
     rask::IModelView* View() const { return m_scene->GetView()->GetModelView(); }

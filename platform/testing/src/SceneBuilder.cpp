@@ -100,6 +100,22 @@ tolv::IPipe* SceneBuilder::AddPipe(const Vector3d& start, const Vector3d& end, d
     return pipe;
 }
 
+tolv::MepInstanceInput SceneBuilder::InstanceInput(const IFamily* family, const vem::ILevel* level,
+                                                   const Vector3d& position, double levelOffset,
+                                                   const UniIdentity& category,
+                                                   ElementCreationOptions option) const
+{
+    tolv::MepInstanceInput input;
+    input.Document = GetDocument();
+    input.InstanceTypeId = family->GetInstanceTypes().front()->GetElementId();
+    input.LevelId = level->GetElementId();
+    input.CategoryUid = category;
+    input.Position = position;
+    input.LevelOffset = levelOffset;
+    input.CreationOption = option;
+    return input;
+}
+
 void SceneBuilder::AddManyElements(int count, const UniIdentity& category)
 {
     OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");

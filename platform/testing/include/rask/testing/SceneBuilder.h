@@ -5,6 +5,7 @@
 #include "rask/RaskExport.h"
 #include "rask/UniIdentity.h"
 #include "rask/Vector3d.h"
+#include "tolv/MepInstanceInput.h"
 
 #include <string>
 #include <vector>
@@ -41,8 +42,8 @@ public:
     IUiView* GetView() const;
 
     // An element with a box-shaped model shape from minPoint to maxPoint.
-    IGenericElement* AddBoxElement(const std::wstring& name, const UniIdentity& category, const Vector3d& minPoint,
-                                   const Vector3d& maxPoint);
+    IGenericElement* AddBoxElement(const std::wstring& name, const UniIdentity& category,
+                                   const Vector3d& minPoint, const Vector3d& maxPoint);
     IGenericElement* AddElement(const std::wstring& name, const UniIdentity& category);
     vem::ILevel* AddLevel(const std::wstring& name, double elevation);
     // A family with its instance types in order; its instances get two connectors, pointing along -X and
@@ -53,14 +54,19 @@ public:
     static std::vector<FamilyConnectorDefinition> DefaultConnectors();
     tolv::IPipe* AddPipe(const Vector3d& start, const Vector3d& end, double diameter = 100.0,
                          const ElementId& levelId = ElementId::InvalidID);
+    // The record a creator of family instances takes: the family's first type on the level, at the point
+    // (its z is replaced by the level's elevation plus the offset), in the category given or the family's.
+    tolv::MepInstanceInput
+    InstanceInput(const IFamily* family, const vem::ILevel* level, const Vector3d& position,
+                  double levelOffset = 0.0, const UniIdentity& category = UniIdentity(),
+                  ElementCreationOptions option = ElementCreationOptions::Normal) const;
     // Adds count plain elements in one transaction (for large documents).
     void AddManyElements(int count, const UniIdentity& category);
     void ClearUndoHistory();
 
 private:
     struct Existing
-    {
-    };
+    {};
     SceneBuilder(Existing, IUiDocument* uiDocument) : m_pUiDocument(uiDocument) {}
     IUiDocument* m_pUiDocument = nullptr;
 };
