@@ -18,6 +18,7 @@ target_sources(tolvplatform PRIVATE
   src/foundation/TranslatorManager.cpp
   src/foundation/DebugMode.cpp
   src/foundation/BehaviorConfig.cpp
+  src/foundation/Utf8.h
   src/foundation/StringUtil.cpp
   src/foundation/FilePath.cpp
   src/foundation/FileSystem.cpp

@@ -1,5 +1,7 @@
 #include "rask/StringUtil.h"
 
+#include "foundation/Utf8.h"
+
 #include <charconv>
 #include <clocale>
 #include <cstdarg>
@@ -25,28 +27,6 @@ void AppendCodePoint(std::wstring& out, char32_t cp)
         }
     }
     out += static_cast<wchar_t>(cp);
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-        cp = ReplacementChar;
-    }
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool IsSpace(wchar_t c)
@@ -326,7 +306,7 @@ std::string StringUtil::ToString(const std::wstring& text)
                 }
             }
         }
-        AppendUtf8(out, cp);
+        host::AppendUtf8(out, cp);
     }
     return out;
 }
@@ -607,3 +587,29 @@ int StrICmp(const std::wstring& a, const std::wstring& b)
 }
 
 } // namespace rask
+
+namespace rask::host {
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        cp = ReplacementChar;
+    }
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace rask::host
