@@ -7,6 +7,7 @@ target_sources(tolvplatform PRIVATE
   src/command/CommandManager.cpp
   src/command/ActionBase.cpp
   src/command/TolvBases.cpp
+  src/command/ActionDrawTolvInstanceBase.cpp
   src/command/PickChild.h
   src/command/PickPointAction.cpp
   src/command/PickNodeReferenceAction.cpp

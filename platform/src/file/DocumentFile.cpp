@@ -23,6 +23,22 @@
 
 namespace fs = std::filesystem;
 
+namespace rask {
+
+OwnerPtr<IDocument> IDocumentManager::ReadDocumentFile(const std::wstring& path, std::wstring& error)
+{
+    std::unique_ptr<host::Document> document = host::file::DocumentFile::Read(
+        path.empty() ? path : host::file::DocumentFile::AbsolutePath(path), error);
+    return document ? OwnerPtr<IDocument>(document.release()) : OwnerPtr<IDocument>();
+}
+
+bool IDocumentManager::ReadDocumentKind(const std::wstring& path, DocumentKind& kind, std::wstring& error)
+{
+    return host::file::DocumentFile::ReadKind(path, kind, error);
+}
+
+} // namespace rask
+
 namespace rask::host::file {
 
 namespace {
@@ -263,6 +279,13 @@ std::string WriteDocument(const Document& document)
 }
 
 } // namespace
+
+std::wstring DocumentFile::AbsolutePath(const std::wstring& path)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(ToFsPath(path), ec);
+    return ec ? path : FromFsPath(absolute.lexically_normal());
+}
 
 std::unique_ptr<Document> DocumentFile::Read(const std::wstring& path, std::wstring& error)
 {

@@ -36,6 +36,9 @@ public:
     static bool ReadKind(const std::wstring& path, DocumentKind& kind, std::wstring& error);
     // Through a temporary file and a rename: the file at path is replaced whole or left as it was.
     static bool Write(const Document& document, const std::wstring& path, std::wstring& error);
+    // Absolute and without "." or "..", so that a later change of the working folder does not move a
+    // document's file.
+    static std::wstring AbsolutePath(const std::wstring& path);
 };
 
 } // namespace rask::host::file

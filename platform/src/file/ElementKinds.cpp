@@ -1,28 +1,39 @@
 #include "file/ElementKinds.h"
 
 #include "file/GraphicsNodeCodec.h"
+#include "foundation/HostSingleton.h"
+#include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
+
+#include <deque>
 
 namespace rask::host::file {
 
-const std::vector<ElementKind>& GetElementKinds()
+namespace {
+
+// A deque, so that the kinds found keep their addresses.
+std::deque<ElementKind>& RegisteredKinds()
 {
-    static const std::vector<ElementKind> kinds = [] {
-        std::vector<ElementKind> all;
-        for (auto area :
-             {GetModelElementKinds, GetFamilyElementKinds, GetMepElementKinds, GetLinkElementKinds}) {
-            for (const ElementKind& kind : area()) {
-                all.push_back(kind);
-            }
+    static NeverDestroyed<std::deque<ElementKind>> kinds;
+    return kinds.get();
+}
+
+} // namespace
+
+ElementKindRegistration::ElementKindRegistration(std::initializer_list<ElementKind> kinds)
+{
+    for (const ElementKind& kind : kinds) {
+        if (FindElementKind(kind.name)) {
+            DBG_WARN(L"元素种类重复注册：" + StringUtil::ToWString(kind.name), L"host", L"2026-12-26");
+            continue;
         }
-        return all;
-    }();
-    return kinds;
+        RegisteredKinds().push_back(kind);
+    }
 }
 
 const ElementKind* FindElementKind(const std::string& name)
 {
-    for (const ElementKind& kind : GetElementKinds()) {
+    for (const ElementKind& kind : RegisteredKinds()) {
         if (name == kind.name) {
             return &kind;
         }
@@ -32,7 +43,7 @@ const ElementKind* FindElementKind(const std::string& name)
 
 const ElementKind* FindElementKind(const ElementCore& core)
 {
-    for (const ElementKind& kind : GetElementKinds()) {
+    for (const ElementKind& kind : RegisteredKinds()) {
         if (kind.isKind(core)) {
             return &kind;
         }

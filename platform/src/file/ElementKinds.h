@@ -6,6 +6,7 @@
 #include <json/json.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,16 +44,16 @@ bool IsKindOf(const ElementCore& core)
     return dynamic_cast<const Kind*>(&core) != nullptr;
 }
 
-// The one registry of kinds, in the order they are tried when writing.
-const std::vector<ElementKind>& GetElementKinds();
+// The one registry of kinds. Each area registers its own at start-up, with a static registration in its
+// codec file (ModelCodecs.cpp here, FamilyCodecs.cpp, MepCodecs.cpp, LinkCodecs.cpp in their areas); files
+// are read and written after start-up. A kind's name is unique, and each element class has one kind.
+class ElementKindRegistration
+{
+public:
+    explicit ElementKindRegistration(std::initializer_list<ElementKind> kinds);
+};
 const ElementKind* FindElementKind(const std::string& name);
 const ElementKind* FindElementKind(const ElementCore& core);
-
-// The kinds of each area (ModelCodecs.cpp, FamilyCodecs.cpp, MepCodecs.cpp, LinkCodecs.cpp).
-std::vector<ElementKind> GetModelElementKinds();
-std::vector<ElementKind> GetFamilyElementKinds();
-std::vector<ElementKind> GetMepElementKinds();
-std::vector<ElementKind> GetLinkElementKinds();
 
 // Common fields, used by each kind's read before it builds its element.
 void ReadCommonFields(FieldReader& record, ElementState& state, ReadContext& context);

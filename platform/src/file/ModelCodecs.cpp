@@ -134,17 +134,14 @@ std::unique_ptr<ElementCore> ReadModelView(FieldReader& record, ElementId id, Re
     return element;
 }
 
-} // namespace
+const ElementKindRegistration s_kinds{
+    {"generic", IsKindOf<GenericElement>, WriteGeneric, ReadGeneric, nullptr},
+    {"level", IsKindOf<Level>, WriteLevel, ReadLevel, nullptr},
+    {"pureGraphics", IsKindOf<PureGraphicsElement>, WritePureGraphics, ReadPureGraphics, nullptr},
+    {"graphicsStyle", IsKindOf<GraphicsStyle>, WriteGraphicsStyle, ReadGraphicsStyle, nullptr},
+    {"modelView", IsKindOf<ModelView>, WriteModelView, ReadModelView, nullptr},
+};
 
-std::vector<ElementKind> GetModelElementKinds()
-{
-    return {
-        {"generic", IsKindOf<GenericElement>, WriteGeneric, ReadGeneric, nullptr},
-        {"level", IsKindOf<Level>, WriteLevel, ReadLevel, nullptr},
-        {"pureGraphics", IsKindOf<PureGraphicsElement>, WritePureGraphics, ReadPureGraphics, nullptr},
-        {"graphicsStyle", IsKindOf<GraphicsStyle>, WriteGraphicsStyle, ReadGraphicsStyle, nullptr},
-        {"modelView", IsKindOf<ModelView>, WriteModelView, ReadModelView, nullptr},
-    };
-}
+} // namespace
 
 } // namespace rask::host::file

@@ -1,3 +1,5 @@
+# The document format: strict JSON, the field reader, the registry of element kinds with the model's own
+# codecs, the document file's reader and writer.
 target_sources(tolvplatform PRIVATE
   src/file/FieldReader.h
   src/file/FieldReader.cpp
@@ -8,11 +10,6 @@ target_sources(tolvplatform PRIVATE
   src/file/GraphicsNodeCodec.h
   src/file/GraphicsNodeCodec.cpp
   src/file/ModelCodecs.cpp
-  src/file/FamilyCodecs.cpp
-  src/file/MepCodecs.cpp
-  src/file/LinkCodecs.cpp
   src/file/DocumentFile.h
   src/file/DocumentFile.cpp
-  src/file/DocumentManager.h
-  src/file/DocumentManager.cpp
 )

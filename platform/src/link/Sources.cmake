@@ -1,4 +1,5 @@
 target_sources(tolvplatform PRIVATE
   src/link/LinkElements.h
   src/link/LinkElements.cpp
+  src/link/LinkCodecs.cpp
 )

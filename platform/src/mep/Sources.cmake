@@ -1,9 +1,5 @@
+# MEP elements: pipes, fittings and devices, their connectors and presets, and their codecs.
 target_sources(tolvplatform PRIVATE
-  src/family/Family.h
-  src/family/Family.cpp
-  src/family/ComponentFile.h
-  src/family/FamilyLoader.cpp
-  src/family/BaseCommonUtils.cpp
   src/mep/MepElement.h
   src/mep/MepElement.cpp
   src/mep/Pipe.h
@@ -13,5 +9,5 @@ target_sources(tolvplatform PRIVATE
   src/mep/MepConnection.cpp
   src/mep/Presets.h
   src/mep/Presets.cpp
-  src/mep/ActionDrawTolvInstanceBase.cpp
+  src/mep/MepCodecs.cpp
 )

@@ -15,6 +15,8 @@ target_sources(tolvplatform PRIVATE
   src/ui/UiDocument.cpp
   src/ui/UiDocumentViewManager.h
   src/ui/UiDocumentViewManager.cpp
+  src/ui/DocumentManager.h
+  src/ui/DocumentManager.cpp
   src/ui/HostUiServices.h
   src/ui/HostUiServices.cpp
   src/ui/Highlights.h

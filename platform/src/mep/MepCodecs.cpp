@@ -193,20 +193,17 @@ std::unique_ptr<ElementCore> ReadPresets(FieldReader& record, ElementId id, Read
     return element;
 }
 
-} // namespace
+const ElementKindRegistration s_kinds{
+    {"pipe", IsKindOf<Pipe>, WritePipe, ReadPipe, CheckLinks},
+    {"pipeFitting", IsKindOf<PipeFitting>, WriteInstance, ReadInstance<PipeFitting>, CheckLinks},
+    {"cableTrayFitting", IsKindOf<CableTrayFitting>, WriteInstance, ReadInstance<CableTrayFitting>,
+     CheckLinks},
+    {"conduitFitting", IsKindOf<ConduitFitting>, WriteInstance, ReadInstance<ConduitFitting>, CheckLinks},
+    {"ductFitting", IsKindOf<DuctFitting>, WriteInstance, ReadInstance<DuctFitting>, CheckLinks},
+    {"mepDevice", IsKindOf<MepDevice>, WriteInstance, ReadInstance<MepDevice>, CheckLinks},
+    {"presets", IsKindOf<PresetStore>, WritePresets, ReadPresets, nullptr},
+};
 
-std::vector<ElementKind> GetMepElementKinds()
-{
-    return {
-        {"pipe", IsKindOf<Pipe>, WritePipe, ReadPipe, CheckLinks},
-        {"pipeFitting", IsKindOf<PipeFitting>, WriteInstance, ReadInstance<PipeFitting>, CheckLinks},
-        {"cableTrayFitting", IsKindOf<CableTrayFitting>, WriteInstance, ReadInstance<CableTrayFitting>,
-         CheckLinks},
-        {"conduitFitting", IsKindOf<ConduitFitting>, WriteInstance, ReadInstance<ConduitFitting>, CheckLinks},
-        {"ductFitting", IsKindOf<DuctFitting>, WriteInstance, ReadInstance<DuctFitting>, CheckLinks},
-        {"mepDevice", IsKindOf<MepDevice>, WriteInstance, ReadInstance<MepDevice>, CheckLinks},
-        {"presets", IsKindOf<PresetStore>, WritePresets, ReadPresets, nullptr},
-    };
-}
+} // namespace
 
 } // namespace rask::host::file

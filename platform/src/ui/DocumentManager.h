@@ -24,10 +24,6 @@ public:
     bool IsOpenAsMainDocument(const std::wstring& path) const override;
     const IElementFilter* GetElementFilter() const override;
 
-    // Absolute and without "." or "..", so that a later change of the working folder does not move a
-    // document's file.
-    static std::wstring AbsolutePath(const std::wstring& path);
-
 private:
     // The open main document other than except whose file is path (compared canonically); null when none.
     IDocument* MainDocumentWithFile(const std::wstring& path, const IDocument* except) const;

@@ -209,17 +209,13 @@ std::unique_ptr<ElementCore> ReadCategoryElement(FieldReader& record, ElementId 
     return element;
 }
 
-} // namespace
+const ElementKindRegistration s_kinds{
+    {"family", IsKindOf<Family>, WriteFamily, ReadFamily, CheckFamily},
+    {"instanceType", IsKindOf<InstanceType>, WriteInstanceType, ReadInstanceType, CheckInstanceType},
+    {"familyConfig", IsKindOf<FamilyConfigElement>, WriteFamilyConfig, ReadFamilyConfig, nullptr},
+    {"categoryElement", IsKindOf<CategoryElementImpl>, WriteCategoryElement, ReadCategoryElement, nullptr},
+};
 
-std::vector<ElementKind> GetFamilyElementKinds()
-{
-    return {
-        {"family", IsKindOf<Family>, WriteFamily, ReadFamily, CheckFamily},
-        {"instanceType", IsKindOf<InstanceType>, WriteInstanceType, ReadInstanceType, CheckInstanceType},
-        {"familyConfig", IsKindOf<FamilyConfigElement>, WriteFamilyConfig, ReadFamilyConfig, nullptr},
-        {"categoryElement", IsKindOf<CategoryElementImpl>, WriteCategoryElement, ReadCategoryElement,
-         nullptr},
-    };
-}
+} // namespace
 
 } // namespace rask::host::file

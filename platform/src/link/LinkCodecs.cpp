@@ -74,14 +74,11 @@ void CheckLinkElement(const ElementCore& core, const Document& document, const s
     }
 }
 
-} // namespace
+const ElementKindRegistration s_kinds{
+    {"linkType", IsKindOf<LinkDocumentType>, WriteLinkType, ReadLinkType, nullptr},
+    {"linkElement", IsKindOf<LinkDocumentElement>, WriteLinkElement, ReadLinkElement, CheckLinkElement},
+};
 
-std::vector<ElementKind> GetLinkElementKinds()
-{
-    return {
-        {"linkType", IsKindOf<LinkDocumentType>, WriteLinkType, ReadLinkType, nullptr},
-        {"linkElement", IsKindOf<LinkDocumentElement>, WriteLinkElement, ReadLinkElement, CheckLinkElement},
-    };
-}
+} // namespace
 
 } // namespace rask::host::file

@@ -1,10 +1,9 @@
-#include "file/DocumentManager.h"
-
-#include "link/LinkElements.h"
+#include "ui/DocumentManager.h"
 
 #include "file/DocumentFile.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostSingleton.h"
+#include "link/LinkElements.h"
 #include "model/Document.h"
 #include "rask/DebugMessageMgr.h"
 #include "ui/UiDocument.h"
@@ -23,28 +22,9 @@ IDocumentManager* IDocumentManager::Get()
     return &host::DocumentManager::Instance();
 }
 
-OwnerPtr<IDocument> IDocumentManager::ReadDocumentFile(const std::wstring& path, std::wstring& error)
-{
-    std::unique_ptr<host::Document> document = host::file::DocumentFile::Read(
-        path.empty() ? path : host::DocumentManager::AbsolutePath(path), error);
-    return document ? OwnerPtr<IDocument>(document.release()) : OwnerPtr<IDocument>();
-}
-
-bool IDocumentManager::ReadDocumentKind(const std::wstring& path, DocumentKind& kind, std::wstring& error)
-{
-    return host::file::DocumentFile::ReadKind(path, kind, error);
-}
-
 } // namespace rask
 
 namespace rask::host {
-
-std::wstring DocumentManager::AbsolutePath(const std::wstring& path)
-{
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(ToFsPath(path), ec);
-    return ec ? path : FromFsPath(absolute.lexically_normal());
-}
 
 namespace {
 
@@ -52,7 +32,7 @@ fs::path CanonicalPath(const std::wstring& path)
 {
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(ToFsPath(path), ec);
-    return ec ? ToFsPath(DocumentManager::AbsolutePath(path)) : canonical;
+    return ec ? ToFsPath(file::DocumentFile::AbsolutePath(path)) : canonical;
 }
 
 UiDocument* FindUiDocument(IDocument* document)
@@ -79,7 +59,7 @@ IDocument* DocumentManager::OpenDocument(const std::wstring& path, std::wstring&
         error = path + L": is already open";
         return nullptr;
     }
-    const std::wstring absolute = path.empty() ? path : AbsolutePath(path);
+    const std::wstring absolute = path.empty() ? path : file::DocumentFile::AbsolutePath(path);
     std::unique_ptr<Document> document = file::DocumentFile::Read(absolute, error);
     if (!document) {
         return nullptr;
@@ -95,7 +75,7 @@ bool DocumentManager::SaveDocument(IDocument* document, const std::wstring& path
         error = L"no document to save";
         return false;
     }
-    const std::wstring absolute = path.empty() ? path : AbsolutePath(path);
+    const std::wstring absolute = path.empty() ? path : file::DocumentFile::AbsolutePath(path);
     // Two open documents claiming one file would overwrite each other's saves.
     if (IDocument* owner = MainDocumentWithFile(absolute, document)) {
         error =

@@ -1,0 +1,9 @@
+# Families with their instance types, component files and their loading, and their codecs.
+target_sources(tolvplatform PRIVATE
+  src/family/Family.h
+  src/family/Family.cpp
+  src/family/ComponentFile.h
+  src/family/FamilyLoader.cpp
+  src/family/BaseCommonUtils.cpp
+  src/family/FamilyCodecs.cpp
+)
