@@ -6,8 +6,6 @@
 #include "model/TransactionFaults.h"
 #include "model/UserTransaction.h"
 #include "rask/DebugMessageMgr.h"
-#include "rask/DebugMode.h"
-#include "ui/HostDialogs.h"
 
 #include <algorithm>
 #include <map>
@@ -20,9 +18,7 @@ TransactionFaults::~TransactionFaults() = default;
 
 namespace {
 
-// With it on, a failed commit shows no box.
-DebugMode s_noTransactionErrorBox(L"UiTransactionErrorNotShowMessageBox", L"提交事务失败时不弹出提示框",
-                                  L"事务", L"host", L"2026-12-26", L"事务失败不弹框");
+CommitFailureReporter s_commitFailureReporter = nullptr;
 
 ListenerRegistry<const IDocument&, const std::vector<const ElementCore*>&>& RollbackListeners()
 {
@@ -41,6 +37,11 @@ int AddRollbackListener(RollbackListener listener)
 void RemoveRollbackListener(int token)
 {
     RollbackListeners().Remove(token);
+}
+
+void SetCommitFailureReporter(CommitFailureReporter reporter)
+{
+    s_commitFailureReporter = reporter;
 }
 
 // One open transaction.
@@ -148,13 +149,13 @@ bool TransactionLog::Commit(UserTransaction* owner, bool withUndo)
         return false;
     }
     if (m_faults && m_faults->NextCommitFails()) {
-        ShowCommitFailure(owner->GetName());
+        ReportCommitFailure(owner->GetName());
         return false;
     }
     // A group's abort must undo its own steps without touching the steps of other callers.
     if (m_levels.size() == 1 && ChangesAnotherOwnersGroup(*m_levels.back(), CurrentCallOwner())) {
         DBG_WARN(L"事务修改了其他调用者的事务组已修改的元素，不能提交", L"host", L"2026-12-26");
-        ShowCommitFailure(owner->GetName());
+        ReportCommitFailure(owner->GetName());
         return false;
     }
     std::unique_ptr<Level> level = std::move(m_levels.back());
@@ -181,13 +182,11 @@ bool TransactionLog::Commit(UserTransaction* owner, bool withUndo)
     return true;
 }
 
-bool TransactionLog::ShowCommitFailure(const std::wstring& name) const
+void TransactionLog::ReportCommitFailure(const std::wstring& name) const
 {
-    if (s_noTransactionErrorBox.IsOn()) {
-        return false;
+    if (s_commitFailureReporter) {
+        s_commitFailureReporter(name);
     }
-    ShowHostMessageBox(L"错误", L"事务“" + name + L"”提交失败。", 1);
-    return true;
 }
 
 void TransactionLog::FoldIntoParent(Level& inner, Level& parent)

@@ -79,7 +79,7 @@ private:
         CallOwner owner;
     };
 
-    bool ShowCommitFailure(const std::wstring& name) const;
+    void ReportCommitFailure(const std::wstring& name) const;
     void RestoreState(ElementCore& core, std::unique_ptr<ElementState>& state);
     void RollbackInnermost();
     void FoldIntoParent(Level& inner, Level& parent);
@@ -107,5 +107,10 @@ using RollbackListener =
     std::function<void(const IDocument& document, const std::vector<const ElementCore*>& discarded)>;
 int AddRollbackListener(RollbackListener listener);
 void RemoveRollbackListener(int token);
+
+// Tells the user that the commit of the named transaction failed; the user interface installs it (its
+// transaction-error box). Without one, a failed commit is told to nobody.
+using CommitFailureReporter = void (*)(const std::wstring& transactionName);
+void SetCommitFailureReporter(CommitFailureReporter reporter);
 
 } // namespace rask::host

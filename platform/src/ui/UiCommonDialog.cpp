@@ -1,7 +1,9 @@
 #include "rask/UiCommonDialog.h"
 
 #include "foundation/HostSingleton.h"
+#include "model/TransactionLog.h"
 #include "rask/DebugMessageMgr.h"
+#include "rask/DebugMode.h"
 #include "ui/HostDialogs.h"
 
 #include <vector>
@@ -23,6 +25,10 @@ std::vector<ResponderEntry>& Responders()
 }
 
 int s_nextToken = 1;
+
+// With it on, a failed commit shows no box.
+DebugMode s_noTransactionErrorBox(L"UiTransactionErrorNotShowMessageBox", L"提交事务失败时不弹出提示框",
+                                  L"事务", L"host", L"2026-12-26", L"事务失败不弹框");
 
 const DialogResponder* CurrentResponder()
 {
@@ -86,6 +92,19 @@ int ShowHostMessageBox(const std::wstring& title, const std::wstring& text, int 
 {
     return AskMessageBox(title, text, buttons, true);
 }
+
+namespace {
+
+void ShowCommitFailureBox(const std::wstring& transactionName)
+{
+    if (!s_noTransactionErrorBox.IsOn()) {
+        ShowHostMessageBox(L"错误", L"事务“" + transactionName + L"”提交失败。", UiCommonDialog::Ok);
+    }
+}
+
+const bool s_commitFailureBoxInstalled = (SetCommitFailureReporter(&ShowCommitFailureBox), true);
+
+} // namespace
 
 } // namespace rask::host
 
