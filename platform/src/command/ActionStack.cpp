@@ -3,6 +3,8 @@
 #include "foundation/HostCallScope.h"
 #include "foundation/HostSingleton.h"
 #include "rask/DebugMessageMgr.h"
+#include "rask/IPropertyPanelEventHandler.h"
+#include "ui/HostUiServices.h"
 #include "ui/UiDocument.h"
 #include "ui/UiView.h"
 
@@ -11,6 +13,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <memory>
 
 namespace rask::host {
 
@@ -28,6 +31,50 @@ std::vector<const IAction*>& RunningActions()
     static NeverDestroyed<std::vector<const IAction*>> running;
     return running.get();
 }
+
+// The stacks the views own, made on first use.
+std::vector<std::unique_ptr<ActionStack>>& OwnedStacks()
+{
+    static NeverDestroyed<std::vector<std::unique_ptr<ActionStack>>> stacks;
+    return stacks.get();
+}
+
+void OnViewEvent(UiView& view, ViewEvent event)
+{
+    ActionStack* stack = ActionStack::Find(&view);
+    if (!stack) {
+        return;
+    }
+    if (event == ViewEvent::Closed) {
+        stack->CancelAll();
+        return;
+    }
+    // Still listed while it goes: its actions' last calls may look for their view.
+    auto& owned = OwnedStacks();
+    auto found = std::find_if(owned.begin(), owned.end(),
+                              [stack](const std::unique_ptr<ActionStack>& s) { return s.get() == stack; });
+    if (found != owned.end()) {
+        std::unique_ptr<ActionStack> gone = std::move(*found);
+        owned.erase(found);
+    }
+}
+
+// The innermost running action of the view that listens to the panel (a placement listens while its pick
+// child runs) is called like a view event would call it.
+void TellPanelListener(UiView& view, const PanelEventTell& tell)
+{
+    ActionStack& stack = ActionStack::For(view);
+    const std::vector<IAction*> actions = stack.GetActions();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        if (dynamic_cast<IPropertyPanelEventHandler*>(*it)) {
+            stack.CallAction(
+                *it, [&tell](IAction& action) { tell(dynamic_cast<IPropertyPanelEventHandler&>(action)); });
+            return;
+        }
+    }
+}
+
+const bool s_listening = (AddViewListener(&OnViewEvent), SetPanelEventDispatcher(&TellPanelListener), true);
 
 bool s_settlePosted = false;
 bool s_dispatcherHooked = false;
@@ -75,6 +122,25 @@ ActionStack::~ActionStack()
     DestroyDoomed();
     auto& stacks = AllStacks();
     stacks.erase(std::remove(stacks.begin(), stacks.end(), this), stacks.end());
+}
+
+ActionStack& ActionStack::For(UiView& view)
+{
+    if (ActionStack* stack = Find(&view)) {
+        return *stack;
+    }
+    OwnedStacks().push_back(std::make_unique<ActionStack>(&view));
+    return *OwnedStacks().back();
+}
+
+ActionStack* ActionStack::Find(const UiView* view)
+{
+    for (ActionStack* stack : AllStacks()) {
+        if (stack->m_view == view) {
+            return stack;
+        }
+    }
+    return nullptr;
 }
 
 IAction* ActionStack::GetInnermost() const

@@ -12,11 +12,12 @@ namespace rask::host {
 
 class UiView;
 
-// The running actions of one view. The innermost one (the top of the stack) gets the events. A child
-// started by an action runs until it ends, then its parent's OnChildActionFinished runs. An action ends
-// when it has a finish status and no running child; this is checked when no call into module code runs,
-// never inside one. A top-level action started while others run goes on top; the one below resumes when
-// it ends.
+// The running actions of one view; the command layer keeps one per view, made when first asked for and
+// gone with the view. The actions of a view whose UI document closes are cancelled. The innermost one (the
+// top of the stack) gets the events. A child started by an action runs until it ends, then its parent's
+// OnChildActionFinished runs. An action ends when it has a finish status and no running child; this is
+// checked when no call into module code runs, never inside one. A top-level action started while others run
+// goes on top; the one below resumes when it ends.
 //
 // Every call into an action goes through Call. An action whose call throws gets ActionCancelled and
 // ends, and what was open when it started (transactions, groups, on every live document) is restored. An
@@ -27,6 +28,10 @@ class ActionStack
 public:
     explicit ActionStack(UiView* view);
     ~ActionStack();
+    // The view's stack, made on first use.
+    static ActionStack& For(UiView& view);
+    // Null when the view has none yet.
+    static ActionStack* Find(const UiView* view);
     ActionStack(const ActionStack&) = delete;
     ActionStack& operator=(const ActionStack&) = delete;
 

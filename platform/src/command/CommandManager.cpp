@@ -126,7 +126,9 @@ bool CommandManager::RunCommandWithParameters(const std::wstring& commandId,
     UiDocumentViewManager& views = UiDocumentViewManager::Instance();
     if (popActions) {
         for (UiView* view : views.GetAllHostViews()) {
-            view->GetActionStack().CancelAll();
+            if (ActionStack* stack = ActionStack::Find(view)) {
+                stack->CancelAll();
+            }
         }
     }
     if (clearSelection) {
@@ -146,7 +148,7 @@ bool CommandManager::RunCommandWithParameters(const std::wstring& commandId,
         action->SetCommandId(commandId);
         // The view may have changed while the command ran.
         if (UiView* view = views.GetCurrentHostView()) {
-            view->GetActionStack().Start(std::move(action));
+            ActionStack::For(*view).Start(std::move(action));
         } else {
             DBG_WARN(L"没有当前视图，命令返回的动作无法运行：" + commandId, L"host", L"2026-12-26");
         }

@@ -1,7 +1,6 @@
 // Selection, property panel and main window: host state outside the model.
 #include "ui/HostUiServices.h"
 
-#include "command/ActionStack.h"
 #include "foundation/HostSingleton.h"
 #include "model/ElementCore.h"
 #include "model/TransactionLog.h"
@@ -23,6 +22,12 @@
 #include <vector>
 
 namespace rask {
+
+namespace {
+
+host::PanelEventDispatcher s_panelEventDispatcher = nullptr;
+
+} // namespace
 
 ISelection::~ISelection() = default;
 IPropertyPanel::~IPropertyPanel() = default;
@@ -249,23 +254,13 @@ private:
         return type;
     }
 
-    // The running action of the current view that listens to the panel, innermost first (a placement
-    // listens while its pick child runs), is called like a view event would call it.
-    static void TellListeningAction(const std::function<void(IPropertyPanelEventHandler&)>& tell)
+    // Told to the current view's running action that listens to the panel, through the dispatcher the
+    // command layer installs.
+    static void TellListeningAction(const host::PanelEventTell& tell)
     {
         host::UiView* view = host::UiDocumentViewManager::Instance().GetCurrentHostView();
-        if (!view) {
-            return;
-        }
-        host::ActionStack& stack = view->GetActionStack();
-        const std::vector<IAction*> actions = stack.GetActions();
-        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-            if (dynamic_cast<IPropertyPanelEventHandler*>(*it)) {
-                stack.CallAction(*it, [&tell](IAction& action) {
-                    tell(dynamic_cast<IPropertyPanelEventHandler&>(action));
-                });
-                return;
-            }
+        if (view && s_panelEventDispatcher) {
+            s_panelEventDispatcher(*view, tell);
         }
     }
 
@@ -318,6 +313,11 @@ namespace rask::host {
 void SetMainWindow(IMainWindow* window)
 {
     s_mainWindow = window;
+}
+
+void SetPanelEventDispatcher(PanelEventDispatcher dispatcher)
+{
+    s_panelEventDispatcher = dispatcher;
 }
 
 bool ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error)

@@ -4,9 +4,16 @@
 #include "rask/IPropertyPanel.h"
 #include "rask/ISelection.h"
 
+#include <functional>
 #include <string>
 
+namespace rask {
+class IPropertyPanelEventHandler;
+}
+
 namespace rask::host {
+
+class UiView;
 
 // The window registers itself; null when the host runs without one.
 void SetMainWindow(IMainWindow* window);
@@ -17,5 +24,12 @@ void SetMainWindow(IMainWindow* window);
 bool ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error);
 bool ChangePanelParameter(const std::wstring& key, const std::wstring& value, std::wstring& error);
 void ResetUiServices();
+
+// Brings a choice made in the panel to the innermost running action of the view that listens to the
+// panel, behind the barrier like a view event. The command layer installs it; without one a choice
+// reaches no action.
+using PanelEventTell = std::function<void(IPropertyPanelEventHandler& handler)>;
+using PanelEventDispatcher = void (*)(UiView& view, const PanelEventTell& tell);
+void SetPanelEventDispatcher(PanelEventDispatcher dispatcher);
 
 } // namespace rask::host

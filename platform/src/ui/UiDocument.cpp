@@ -1,6 +1,5 @@
 #include "ui/UiDocument.h"
 
-#include "command/ActionStack.h"
 #include "model/Document.h"
 #include "model/ModelView.h"
 #include "ui/UiView.h"
@@ -20,7 +19,7 @@ UiDocument::~UiDocument()
 {
     // Actions go before the views and the document they use.
     for (auto& view : m_views) {
-        view->GetActionStack().CancelAll();
+        NotifyViewEvent(*view, ViewEvent::Closed);
     }
     m_views.clear();
 }

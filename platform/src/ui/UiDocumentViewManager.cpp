@@ -1,6 +1,5 @@
 #include "ui/UiDocumentViewManager.h"
 
-#include "command/ActionStack.h"
 #include "foundation/HostCallScope.h"
 #include "foundation/HostSingleton.h"
 #include "model/Document.h"
@@ -113,7 +112,7 @@ void UiDocumentViewManager::CloseDocument(UiDocument* uiDocument)
         m_currentView = m_documents.back()->GetHostViews().front().get();
     }
     for (const auto& view : closing->GetHostViews()) {
-        view->GetActionStack().CancelAll();
+        NotifyViewEvent(*view, ViewEvent::Closed);
     }
     m_closing.push_back(std::move(closing));
     HostCallScope::RunWhenOutside([this] { DestroyClosed(); });

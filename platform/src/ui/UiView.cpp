@@ -1,8 +1,9 @@
 #include "ui/UiView.h"
 
-#include "command/ActionStack.h"
-#include "rask/ILine3d.h"
+#include "foundation/HostSingleton.h"
+#include "foundation/ListenerRegistry.h"
 #include "model/ModelView.h"
+#include "rask/ILine3d.h"
 #include "ui/UiDocument.h"
 
 #include <algorithm>
@@ -46,12 +47,39 @@ double UiViewUtility::GetPickTolerance(IUiView*)
 
 namespace rask::host {
 
+namespace {
+
+ListenerRegistry<UiView&, ViewEvent>& ViewListeners()
+{
+    static NeverDestroyed<ListenerRegistry<UiView&, ViewEvent>> listeners;
+    return listeners.get();
+}
+
+} // namespace
+
+int AddViewListener(ViewListener listener)
+{
+    return ViewListeners().Add(std::move(listener));
+}
+
+void RemoveViewListener(int token)
+{
+    ViewListeners().Remove(token);
+}
+
+void NotifyViewEvent(UiView& view, ViewEvent event)
+{
+    ViewListeners().Notify(view, event);
+}
+
 UiView::UiView(UiDocument* uiDocument, ModelView* modelView, const std::wstring& name, int width, int height)
-    : m_uiDocument(uiDocument), m_modelView(modelView), m_name(name), m_canvas(*this, width, height),
-      m_actions(std::make_unique<ActionStack>(this))
+    : m_uiDocument(uiDocument), m_modelView(modelView), m_name(name), m_canvas(*this, width, height)
 {}
 
-UiView::~UiView() = default;
+UiView::~UiView()
+{
+    NotifyViewEvent(*this, ViewEvent::Destroyed);
+}
 
 IUiDocument* UiView::GetUiDocument() const
 {

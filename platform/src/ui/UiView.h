@@ -6,7 +6,7 @@
 
 #include <QPointF>
 
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +17,6 @@ class IAction;
 
 namespace rask::host {
 
-class ActionStack;
 class ModelView;
 class UiDocument;
 
@@ -48,8 +47,6 @@ public:
     void ClearTempGraphics(const IAction* owner);
     std::vector<const IGraphicsNode*> GetTempGraphics() const;
 
-    ActionStack& GetActionStack() { return *m_actions; }
-
     // The screen pixel of the latest mouse event the action driver dispatched.
     void SetLastMousePosition(double x, double y) { m_lastMousePosition = QPointF(x, y); }
     bool HasLastMousePosition() const { return m_lastMousePosition.has_value(); }
@@ -70,8 +67,22 @@ private:
     Canvas m_canvas;
     int m_redrawCount = 0;
     std::vector<TempGraphics> m_tempGraphics;
-    std::unique_ptr<ActionStack> m_actions;
     std::optional<QPointF> m_lastMousePosition;
 };
+
+// What happens to a view, told to the listeners (the command layer keeps an action stack per view).
+enum class ViewEvent
+{
+    // Its UI document closed: what runs in the view must end now. It stays alive until no host call
+    // runs, and may be told again when it goes.
+    Closed,
+    // It is being destroyed, and still answers.
+    Destroyed
+};
+using ViewListener = std::function<void(UiView& view, ViewEvent event)>;
+int AddViewListener(ViewListener listener);
+void RemoveViewListener(int token);
+// Tells the listeners; UiDocument and its manager call it.
+void NotifyViewEvent(UiView& view, ViewEvent event);
 
 } // namespace rask::host

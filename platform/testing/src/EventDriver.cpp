@@ -18,7 +18,7 @@ host::UiView* HostView(IUiView* view)
 host::ActionStack* StackOf(IUiView* view)
 {
     host::UiView* hostView = HostView(view);
-    return hostView ? &hostView->GetActionStack() : nullptr;
+    return hostView ? &host::ActionStack::For(*hostView) : nullptr;
 }
 } // namespace
 

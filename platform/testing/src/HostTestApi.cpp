@@ -85,7 +85,9 @@ void HostTestApi::ResetSession()
 {
     host::UiDocumentViewManager& views = host::UiDocumentViewManager::Instance();
     for (host::UiView* view : views.GetAllHostViews()) {
-        view->GetActionStack().CancelAll();
+        if (host::ActionStack* stack = host::ActionStack::Find(view)) {
+            stack->CancelAll();
+        }
     }
     views.CloseAll();
     host::ResetUiServices();
