@@ -10,7 +10,7 @@
 #include "rask/StringUtil.h"
 #include "rask/UniIdentity.h"
 #include "rask/testing/AddinLoader.h"
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/KefBuilder.h"
 #include "rask/testing/OpenedUrlRecorder.h"
@@ -270,7 +270,7 @@ int main(int argc, char** argv)
 {
     // The command's view is a software canvas; no display is needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    rask::testing::HostApplication app(argc, argv);
+    rask::host::HostApplication app(argc, argv);
     g_root = std::make_unique<QTemporaryDir>();
     if (!g_root->isValid()) {
         std::cerr << "cannot make a temporary folder\n";

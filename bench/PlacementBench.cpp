@@ -7,7 +7,7 @@
 #include "rask/StringUtil.h"
 #include "rask/testing/AddinLoader.h"
 #include "rask/testing/EventDriver.h"
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -111,7 +111,7 @@ int main(int argc, char** argv)
 {
     // The action draws into the view's software renderer; no display is needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    rask::testing::HostApplication app(argc, argv);
+    rask::host::HostApplication app(argc, argv);
     const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
     if (!error.empty()) {
         std::cerr << "cannot load the add-in: " << rask::StringUtil::ToString(error) << "\n";

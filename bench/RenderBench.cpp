@@ -6,7 +6,7 @@
 #include "rask/IGraphicsNode.h"
 #include "rask/IUiView.h"
 #include "rask/IUserTransaction.h"
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
 
@@ -62,7 +62,7 @@ BENCHMARK(BM_RenderView)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    rask::testing::HostApplication app(argc, argv);
+    rask::host::HostApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -7,7 +7,7 @@
 #include "rask/IUiView.h"
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
 
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // One thread per tool run, so that its time does not depend on how many cores are free.
     setenv("MAGICK_THREAD_LIMIT", "1", 0);
-    rask::testing::HostApplication app(argc, argv);
+    rask::host::HostApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

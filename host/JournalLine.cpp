@@ -2,7 +2,7 @@
 
 #include "rask/IAction.h"
 #include "rask/StringUtil.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 
 namespace tolvhost {
 

@@ -20,7 +20,7 @@
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 #include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
 #include "rask/testing/ModalDialogDriver.h"

@@ -14,10 +14,10 @@
 #include "rask/UiCommonDialog.h"
 
 #include "rask/testing/EventDriver.h"
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -220,9 +220,9 @@ MainWindow::MainWindow(QWidget* parent)
     RebuildCommandMenu();
     RefreshPrompt();
     // Actions end and children start once the event that led to it has been delivered.
-    if (auto* app = qobject_cast<rask::testing::HostApplication*>(QCoreApplication::instance())) {
+    if (auto* app = qobject_cast<rask::host::HostApplication*>(QCoreApplication::instance())) {
         m_settled =
-            connect(app, &rask::testing::HostApplication::ActionsSettled, this, &MainWindow::RefreshPrompt);
+            connect(app, &rask::host::HostApplication::ActionsSettled, this, &MainWindow::RefreshPrompt);
     }
 }
 

@@ -1,8 +1,7 @@
 #include "WindowDialogs.h"
 
 #include "rask/UiCommonDialog.h"
-#include "rask/testing/JournalRecorder.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

@@ -11,7 +11,7 @@
 #include "rask/StringUtil.h"
 #include "rask/testing/DocumentCopy.h"
 #include "rask/testing/JournalControl.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -21,7 +21,7 @@
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/SceneBuilder.h"
@@ -136,7 +136,7 @@ bool ParseWindowOptions(int argc, char** argv, int first, WindowOptions& options
 }
 
 // The window on a new document, or on the document the journal left current; runs until it closes.
-int ShowWindow(rask::testing::HostApplication& app, const WindowOptions& options)
+int ShowWindow(rask::host::HostApplication& app, const WindowOptions& options)
 {
     if (options.journal) {
         tolvhost::JournalRunner runner(std::cout);
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
-    rask::testing::HostApplication app(argc, argv);
+    rask::host::HostApplication app(argc, argv);
 
     tolvhost::HostSession session;
     std::wstring error;

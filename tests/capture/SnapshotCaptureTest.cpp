@@ -20,7 +20,7 @@
 #include "rask/testing/AddinLoader.h"
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/JournalControl.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 #include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/TolvCommandBase.h"

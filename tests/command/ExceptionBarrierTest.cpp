@@ -103,7 +103,7 @@ TEST_P(SlotThrowTest, ExceptionInASlotIsCaughtAndWhatTheSlotOpenedAbandoned)
 INSTANTIATE_TEST_SUITE_P(
     Deliveries, SlotThrowTest,
     ::testing::Values(SlotCase{"SingleShotTimer", &DeliverByTimer,
-                               L"Qt事件 MetaCall（rask::testing::HostApplication）"},
+                               L"Qt事件 MetaCall（rask::host::HostApplication）"},
                       SlotCase{"ModelessDialogButton", &DeliverByModelessButton,
                                L"Qt事件 MouseButtonRelease（QPushButton \"runButton\"）"}),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });

@@ -1,4 +1,4 @@
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     // Widgets and dialogs run for real, without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     s_qtHandler = qInstallMessageHandler(&FailOnFailedConnect);
-    rask::testing::HostApplication app(argc, argv);
+    rask::host::HostApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

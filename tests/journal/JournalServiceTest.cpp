@@ -7,7 +7,7 @@
 #include "rask/OwnerPtr.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/JournalControl.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 
 #include <QByteArray>
 #include <QXmlStreamReader>

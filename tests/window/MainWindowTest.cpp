@@ -17,7 +17,7 @@
 #include "rask/Vector3d.h"
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 #include "rask/testing/ModalDialogDriver.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/TolvCommandBase.h"

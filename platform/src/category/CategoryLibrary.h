@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/UniIdentity.h"
+#include "rask/host/HostExport.h"
 #include "tolv/ITolvCategoryInfo.h"
 #include "tolv/ITolvCategoryInfoUtils.h"
 
@@ -39,7 +40,7 @@ private:
     PropertyDefinition m_definition;
 };
 
-class CategoryInfo final : public tolv::ITolvCategoryInfo
+class RASK_HOST_EXPORT CategoryInfo final : public tolv::ITolvCategoryInfo
 {
 public:
     CategoryInfo(const UniIdentity& identity, std::wstring code, std::wstring name, std::wstring tableName);
@@ -69,7 +70,7 @@ private:
     std::map<std::wstring, std::unique_ptr<CategoryInfo>> m_children;
 };
 
-class DisciplineInfo final : public tolv::ITolvDisciplineInfo
+class RASK_HOST_EXPORT DisciplineInfo final : public tolv::ITolvDisciplineInfo
 {
 public:
     DisciplineInfo(std::wstring code, std::wstring name) : m_code(std::move(code)), m_name(std::move(name)) {}
@@ -89,7 +90,7 @@ private:
 
 // A category library: disciplines, their category trees and an index of the categories by identity.
 // Built whole, then only read.
-class CategoryLibrary final : public tolv::ITolvCategoryInfoUtils
+class RASK_HOST_EXPORT CategoryLibrary final : public tolv::ITolvCategoryInfoUtils
 {
 public:
     bool GetDisciplines(std::map<std::wstring, const tolv::ITolvDisciplineInfo*>& disciplines) const override;
@@ -115,12 +116,13 @@ std::unique_ptr<CategoryLibrary> BuildBuiltInCategoryLibrary();
 // A library from the text of a category-library file; null with error set when the text is not one.
 // Well above any library file; a larger one is refused.
 constexpr std::size_t MaxCategoryLibraryBytes = 4u * 1024u * 1024u;
-std::unique_ptr<CategoryLibrary> ReadCategoryLibrary(const std::string& bytes, std::wstring& error);
+RASK_HOST_EXPORT std::unique_ptr<CategoryLibrary> ReadCategoryLibrary(const std::string& bytes,
+                                                                      std::wstring& error);
 
 // The library that TolvCategoryInfoUtilsHandler hands out: the built-in one unless replaced.
 tolv::ITolvCategoryInfoUtils* CurrentCategoryLibrary();
 // Replaces the current library; null leaves the host without one. The library replaced before is freed.
-void ReplaceCategoryLibrary(std::unique_ptr<CategoryLibrary> library);
-void RestoreBuiltInCategoryLibrary();
+RASK_HOST_EXPORT void ReplaceCategoryLibrary(std::unique_ptr<CategoryLibrary> library);
+RASK_HOST_EXPORT void RestoreBuiltInCategoryLibrary();
 
 } // namespace rask::host::category

@@ -6,6 +6,4 @@ target_sources(tolvplatform PRIVATE
   src/category/CategoryLibrary.cpp
   src/category/BuiltInCategoryLibrary.cpp
   src/category/CategoryLibraryReader.cpp
-  testing/include/rask/testing/CategoryLibraryControl.h
-  testing/src/CategoryLibraryControl.cpp
 )

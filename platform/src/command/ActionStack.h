@@ -4,6 +4,7 @@
 #include "model/CallOwner.h"
 #include "rask/IAction.h"
 #include "rask/OwnerPtr.h"
+#include "rask/host/HostExport.h"
 
 #include <functional>
 #include <vector>
@@ -23,7 +24,7 @@ class UiView;
 // ends, and what was open when it started (transactions, groups, on every live document) is restored. An
 // action cancelled inside its own call leaves the stack at once and gets ActionCancelled when that call
 // returns. No action is destroyed while a call into module code runs.
-class ActionStack
+class RASK_HOST_EXPORT ActionStack
 {
 public:
     explicit ActionStack(UiView* view);

@@ -1,3 +1,5 @@
+# Commands and actions: the command manager, the action stacks of the views, the action bases, the
+# exception barrier and the application object that runs every Qt event behind it.
 target_sources(tolvplatform PRIVATE
   src/command/ExceptionBarrier.h
   src/command/ExceptionBarrier.cpp
@@ -11,4 +13,6 @@ target_sources(tolvplatform PRIVATE
   src/command/PickChild.h
   src/command/PickPointAction.cpp
   src/command/PickNodeReferenceAction.cpp
+  hostapi/include/rask/host/HostApplication.h
+  src/command/HostApplication.cpp
 )

@@ -2,6 +2,7 @@
 
 #include "family/Family.h"
 #include "model/Document.h"
+#include "rask/host/HostExport.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ namespace rask::host {
 // A component file (*.kef) read into a family document of its own: the document format's kind "family"
 // holding one family element, its instance types, at most one family configuration element and the
 // category elements of the file.
-struct ComponentFile
+struct RASK_HOST_EXPORT ComponentFile
 {
     std::unique_ptr<Document> document;
     Family* family = nullptr;

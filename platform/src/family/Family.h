@@ -4,6 +4,7 @@
 
 #include "model/ElementCore.h"
 #include "rask/IFamily.h"
+#include "rask/host/HostExport.h"
 
 #include <map>
 #include <vector>
@@ -102,7 +103,7 @@ private:
 };
 
 // Filed under its own category; found by name.
-extern const UniIdentity FamilyConfigCategory;
+RASK_HOST_EXPORT extern const UniIdentity FamilyConfigCategory;
 
 struct FamilyConfigState final : ElementState
 {

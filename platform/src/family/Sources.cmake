@@ -4,6 +4,7 @@ target_sources(tolvplatform PRIVATE
   src/family/Family.cpp
   src/family/ComponentFile.h
   src/family/FamilyLoader.cpp
+  include/tolv/BaseCommonUtils.h
   src/family/BaseCommonUtils.cpp
   src/family/FamilyCodecs.cpp
 )

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/IDocumentManager.h"
+#include "rask/host/HostExport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace rask::host::file {
 //
 // Reading is strict and bounded: a file is refused whole, with a text saying what and where, when it is
 // too large, nests too deep, holds too many elements or graphics nodes, or has a field of the wrong type.
-class DocumentFile
+class RASK_HOST_EXPORT DocumentFile
 {
 public:
     static constexpr const char* FormatTag = "tolv-document";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file/FieldReader.h"
+#include "rask/host/HostExport.h"
 
 #include <json/json.h>
 
@@ -11,7 +12,8 @@ namespace rask::host::file {
 
 // The whole file, of at most maxBytes; throws FormatError ("no such file", "is not a file", "cannot be
 // read", "is N bytes, more than the M MiB a <what> may have", "grew past ...").
-std::string ReadBoundedFile(const std::wstring& path, std::uintmax_t maxBytes, const std::wstring& what);
+RASK_HOST_EXPORT std::string ReadBoundedFile(const std::wstring& path, std::uintmax_t maxBytes,
+                                             const std::wstring& what);
 
 // Strict JSON (the grammar alone: no comments, no raw control characters in strings, numbers as the
 // grammar writes them and within the range of a double, one value and nothing after it; a leading UTF-8

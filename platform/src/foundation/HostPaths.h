@@ -2,6 +2,7 @@
 
 #include "rask/FilePath.h"
 #include "rask/NotificationUtils.h"
+#include "rask/host/HostExport.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,11 +12,11 @@
 namespace rask::host {
 
 // Paths the test API redirects. An empty path removes the override.
-void SetExecutablePathOverride(const std::wstring& path);
+RASK_HOST_EXPORT void SetExecutablePathOverride(const std::wstring& path);
 std::wstring GetExecutablePathOverride();
-void SetTempDirOverride(const std::wstring& path);
+RASK_HOST_EXPORT void SetTempDirOverride(const std::wstring& path);
 std::wstring GetTempDirOverride();
-void SetConfigDirOverride(const std::wstring& path);
+RASK_HOST_EXPORT void SetConfigDirOverride(const std::wstring& path);
 // The host's configuration folder, with a trailing '/': the override, else $TOLV_CONFIG_HOME, else
 // $XDG_CONFIG_HOME/tolvhost, else ~/.config/tolvhost.
 std::wstring GetConfigDirPath();
@@ -30,16 +31,16 @@ inline std::wstring FromFsPath(const std::filesystem::path& path)
     return FilePath::FromFsPath(path);
 }
 // The path with exactly one trailing '/' (empty stays empty).
-std::wstring WithTrailingSeparator(const std::wstring& path);
+RASK_HOST_EXPORT std::wstring WithTrailingSeparator(const std::wstring& path);
 
 using TranslationListener = std::function<void(const std::wstring& context, const std::wstring& text)>;
-int AddTranslationListener(TranslationListener listener);
-void RemoveTranslationListener(int token);
+RASK_HOST_EXPORT int AddTranslationListener(TranslationListener listener);
+RASK_HOST_EXPORT void RemoveTranslationListener(int token);
 void NotifyTranslation(const std::wstring& context, const std::wstring& text);
 
 using NotificationListener = std::function<void(NotificationType type, const std::wstring& text,
                                                 const std::vector<std::wstring>& details)>;
-int AddNotificationListener(NotificationListener listener);
-void RemoveNotificationListener(int token);
+RASK_HOST_EXPORT int AddNotificationListener(NotificationListener listener);
+RASK_HOST_EXPORT void RemoveNotificationListener(int token);
 
 } // namespace rask::host

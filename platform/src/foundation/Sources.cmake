@@ -1,4 +1,7 @@
+# What every area uses: ids, identities, math, strings, paths, files, processes, debug messages,
+# translations, notifications, configuration, the host call scope.
 target_sources(tolvplatform PRIVATE
+  hostapi/include/rask/host/HostExport.h
   src/foundation/HostSingleton.h
   src/foundation/ConsoleText.h
   src/foundation/HostCallScope.h

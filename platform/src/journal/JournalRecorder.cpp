@@ -1,4 +1,4 @@
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 
 #include "file/StrictJson.h"
 #include "foundation/HostPaths.h"

@@ -7,7 +7,7 @@
 #include "rask/IJournalValidator.h"
 #include "rask/JournalUtils.h"
 #include "rask/StringUtil.h"
-#include "rask/testing/JournalRecorder.h"
+#include "rask/host/JournalRecorder.h"
 #include "ui/CanvasOverlay.h"
 
 #include <algorithm>
@@ -493,7 +493,7 @@ bool JournalService::ComparePoint(int number, const std::wstring& validatorName,
 bool JournalService::AddReportEntry(int number, const std::wstring& validatorName, const std::wstring& input,
                                     bool passed, const std::wstring& message, const std::wstring& resultFile)
 {
-    testing::ReplayPoint point;
+    ReplayPoint point;
     point.number = number;
     point.validatorName = validatorName;
     point.input = input;
@@ -507,11 +507,10 @@ bool JournalService::AddReportEntry(int number, const std::wstring& validatorNam
     return passed;
 }
 
-testing::ValidateStepResult JournalService::RunValidateStep(int number, const std::wstring& validatorName,
-                                                            const std::wstring& input,
-                                                            const std::wstring& output)
+ValidateStepResult JournalService::RunValidateStep(int number, const std::wstring& validatorName,
+                                                   const std::wstring& input, const std::wstring& output)
 {
-    testing::ValidateStepResult step;
+    ValidateStepResult step;
     if (m_mode == Mode::Off) {
         step.message = L"no journal is being recorded or replayed";
         return step;
@@ -543,7 +542,7 @@ std::wstring JournalService::FormatReport() const
     std::wostringstream text;
     text << L"journal " << FilePath::FromFsPath(m_journal) << L"\r\n";
     int failed = 0;
-    for (const testing::ReplayPoint& point : m_report) {
+    for (const ReplayPoint& point : m_report) {
         failed += point.passed ? 0 : 1;
         text << L"point " << point.number << (point.passed ? L" passed: " : L" failed: ")
              << JournalRecorder::QuoteWord(point.validatorName) << L" "

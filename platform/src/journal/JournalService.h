@@ -1,7 +1,8 @@
 #pragma once
 
 #include "rask/CommandParameters.h"
-#include "rask/testing/JournalControl.h"
+#include "rask/host/HostExport.h"
+#include "rask/host/JournalReport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,10 @@ namespace rask::host {
 
 // The host's journal: off, recording into a journal file, or replaying one. Validation points are
 // numbered from 1 in the order they occur; their files are <folder>/validator/<journal stem>_<n>.xml.
-class JournalService
+class RASK_HOST_EXPORT JournalService
 {
 public:
-    using Mode = testing::JournalMode;
+    using Mode = JournalMode;
 
     static JournalService& Instance();
 
@@ -25,7 +26,7 @@ public:
     void Stop();
     Mode GetMode() const { return m_mode; }
     int GetPointCount() const { return m_pointCount; }
-    const std::vector<testing::ReplayPoint>& GetReport() const { return m_report; }
+    const std::vector<ReplayPoint>& GetReport() const { return m_report; }
     // Recording: the points that could not be recorded, why, in order.
     const std::vector<std::wstring>& GetRecordingFailures() const { return m_recordingFailures; }
     std::wstring FormatReport() const;
@@ -44,8 +45,8 @@ public:
     void ResumeCommandRecording() { --m_commandPause; }
 
     bool LogOrCompare(const std::wstring& validatorName, const std::wstring& input);
-    testing::ValidateStepResult RunValidateStep(int number, const std::wstring& validatorName,
-                                                const std::wstring& input, const std::wstring& output);
+    ValidateStepResult RunValidateStep(int number, const std::wstring& validatorName,
+                                       const std::wstring& input, const std::wstring& output);
 
 private:
     struct RecordedPoint
@@ -77,7 +78,7 @@ private:
     int m_commandPause = 0;
     // Replaying: the journal's `validate` lines in order; point n is element n - 1.
     std::vector<RecordedPoint> m_recorded;
-    std::vector<testing::ReplayPoint> m_report;
+    std::vector<ReplayPoint> m_report;
     std::vector<std::wstring> m_recordingFailures;
 };
 

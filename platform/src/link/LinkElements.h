@@ -5,6 +5,7 @@
 #include "rask/IElementFilter.h"
 #include "rask/ILinkDocumentType.h"
 #include "rask/ILinkElementProxy.h"
+#include "rask/host/HostExport.h"
 
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ struct LinkTypeState final : ElementState
     std::wstring stamp;
 };
 
-class LinkDocumentType final : public ElementImpl<ILinkDocumentType>
+class RASK_HOST_EXPORT LinkDocumentType final : public ElementImpl<ILinkDocumentType>
 {
 public:
     LinkDocumentType(Document* document, ElementId id, ElementClass elementClass,

@@ -7,6 +7,7 @@
 #include "model/TransactionLog.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
+#include "rask/host/HostExport.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,7 @@ class UserTransaction;
 // A document: its element store (the elements by id, with the indexes kept over them) and its transaction
 // log (open transactions, undo and redo, transaction groups). Every change to an element goes through
 // here: the store keeps its indexes in step, the log records what a rollback or an undo puts back.
-class Document final : public IDocument
+class RASK_HOST_EXPORT Document final : public IDocument
 {
 public:
     // Ids run from 0 to this; once it is handed out, creation fails.
@@ -160,6 +161,6 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
-Document* HostDocumentOf(IDocument* document);
+RASK_HOST_EXPORT Document* HostDocumentOf(IDocument* document);
 
 } // namespace rask::host

@@ -2,6 +2,7 @@
 
 #include "rask/IElement.h"
 #include "rask/IGraphicsNode.h"
+#include "rask/host/HostExport.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@ class Document;
 
 // Everything an element stores. Each element kind extends it; a copy is a deep copy, so a transaction can
 // keep an image of an element and put it back later.
-struct ElementState
+struct RASK_HOST_EXPORT ElementState
 {
     ElementState() = default;
     ElementState(const ElementState& other);
@@ -43,7 +44,7 @@ enum class ElementClass
     View
 };
 
-class ElementCore
+class RASK_HOST_EXPORT ElementCore
 {
 public:
     ElementCore(Document* document, ElementId id, ElementClass elementClass,
@@ -169,6 +170,6 @@ public:
 };
 
 // The core behind an element handed out by the host; null for elements of another host.
-ElementCore* CoreOf(const IElement* element);
+RASK_HOST_EXPORT ElementCore* CoreOf(const IElement* element);
 
 } // namespace rask::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/UniIdentity.h"
+#include "rask/host/HostExport.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ struct ElementState;
 
 // Told of every change to what an index over a document's elements sees: the elements in the store, their
 // category and name, their shape. Each call comes after the change, with what the index saw before.
-class ElementIndexListener
+class RASK_HOST_EXPORT ElementIndexListener
 {
 public:
     virtual ~ElementIndexListener();

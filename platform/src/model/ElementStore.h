@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ElementCore.h"
+#include "rask/host/HostExport.h"
 
 #include <cstdint>
 #include <limits>
@@ -14,7 +15,7 @@ class ElementIndexListener;
 
 // The elements of a document by id, the ids handed out and the listeners of the indexes kept over them.
 // Every change to what an index sees goes through here, so that each index stays in step.
-class ElementStore
+class RASK_HOST_EXPORT ElementStore
 {
 public:
     // Ids run from 0 to this; once it is handed out, no id is left.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/IGraphicsNode.h"
+#include "rask/host/HostExport.h"
 
 #include <vector>
 
@@ -98,7 +99,7 @@ private:
     int m_renderLayer;
 };
 
-class GraphicsLine final : public GraphicsNodeBase<IGraphicsLine>
+class RASK_HOST_EXPORT GraphicsLine final : public GraphicsNodeBase<IGraphicsLine>
 {
 public:
     GraphicsLine(const Vector3d& start, const Vector3d& end) : m_start(start), m_end(end) {}
@@ -113,7 +114,7 @@ private:
     Vector3d m_end;
 };
 
-class GraphicsBox final : public GraphicsNodeBase<IGraphicsBox>
+class RASK_HOST_EXPORT GraphicsBox final : public GraphicsNodeBase<IGraphicsBox>
 {
 public:
     GraphicsBox(const Vector3d& a, const Vector3d& b) : m_box(a, b) {}

@@ -2,6 +2,7 @@
 
 #include "model/ElementCore.h"
 #include "rask/IModelView.h"
+#include "rask/host/HostExport.h"
 
 namespace rask::host {
 
@@ -16,7 +17,7 @@ struct ModelViewState final : ElementState
 
 // A view's recorded settings: changed only inside transactions, rolled back, undone and saved with the
 // document. The camera and the canvas of the view on screen are not part of it.
-class ModelView final : public ElementImpl<IModelView>
+class RASK_HOST_EXPORT ModelView final : public ElementImpl<IModelView>
 {
 public:
     ModelView(Document* document, ElementId id, ElementClass elementClass, const std::wstring& name,

@@ -1,3 +1,5 @@
+# The model: documents with their element store, indexes and transaction log; elements, graphics nodes,
+# model views, call owners, hit tests.
 target_sources(tolvplatform PRIVATE
   src/model/GraphicsNodes.h
   src/model/GraphicsNodes.cpp

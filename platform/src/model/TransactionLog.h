@@ -3,6 +3,7 @@
 #include "model/CallOwner.h"
 #include "model/ElementCore.h"
 #include "model/TransactionFaults.h"
+#include "rask/host/HostExport.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ class UserTransaction;
 // stay alive until the transaction that deleted them ends. A group belongs to the call owner that started
 // it; a step committed at the outermost level belongs to the innermost open group of the call owner that
 // committed it, or to none.
-class TransactionLog
+class RASK_HOST_EXPORT TransactionLog
 {
 public:
     TransactionLog(ElementStore& store, IDocument& document);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rask/host/HostExport.h"
+
 #include <string>
 
 namespace rask::host {
@@ -15,6 +17,6 @@ struct ProductPathOverrides
     std::wstring datasetFolder;
 };
 
-ProductPathOverrides& GetProductPathOverrides();
+RASK_HOST_EXPORT ProductPathOverrides& GetProductPathOverrides();
 
 } // namespace rask::host

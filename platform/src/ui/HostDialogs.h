@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rask/host/HostExport.h"
+
 #include <functional>
 #include <string>
 
@@ -22,11 +24,11 @@ struct DialogResponder
         fileDialog;
 };
 
-int InstallDialogResponder(DialogResponder responder);
-void RemoveDialogResponder(int token);
+RASK_HOST_EXPORT int InstallDialogResponder(DialogResponder responder);
+RASK_HOST_EXPORT void RemoveDialogResponder(int token);
 
 // The answer of a box closed without a button: Cancel when offered, else No, else OK.
-int StoppingAnswer(int buttons);
+RASK_HOST_EXPORT int StoppingAnswer(int buttons);
 
 // A box of the host itself (for example a failed commit).
 int ShowHostMessageBox(const std::wstring& title, const std::wstring& text, int buttons);

@@ -1,3 +1,5 @@
+# The user interface: UI documents and their views (camera, canvas, renderer), the document manager that
+# opens them, highlights, selection and property panel, message boxes and file dialogs.
 target_sources(tolvplatform PRIVATE
   src/ui/HostDialogs.h
   src/ui/UiCommonDialog.cpp

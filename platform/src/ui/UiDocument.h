@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/IUiDocument.h"
+#include "rask/host/HostExport.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@ class Document;
 class UiView;
 
 // An open document with its views. Owns both.
-class UiDocument final : public IUiDocument
+class RASK_HOST_EXPORT UiDocument final : public IUiDocument
 {
 public:
     UiDocument(int id, std::unique_ptr<Document> document);

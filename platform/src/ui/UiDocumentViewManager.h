@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/IUiDocumentViewManager.h"
+#include "rask/host/HostExport.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ class Document;
 class UiDocument;
 class UiView;
 
-class UiDocumentViewManager final : public IUiDocumentViewManager
+class RASK_HOST_EXPORT UiDocumentViewManager final : public IUiDocumentViewManager
 {
 public:
     static UiDocumentViewManager& Instance();

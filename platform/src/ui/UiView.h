@@ -2,6 +2,7 @@
 
 #include "rask/IGraphicsNode.h"
 #include "rask/IUiView.h"
+#include "rask/host/HostExport.h"
 #include "ui/Canvas.h"
 
 #include <QPointF>
@@ -20,7 +21,7 @@ namespace rask::host {
 class ModelView;
 class UiDocument;
 
-class UiView final : public IUiView
+class RASK_HOST_EXPORT UiView final : public IUiView
 {
 public:
     UiView(UiDocument* uiDocument, ModelView* modelView, const std::wstring& name, int width, int height);

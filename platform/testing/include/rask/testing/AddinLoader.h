@@ -1,13 +1,13 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <string>
 
 namespace rask::testing {
 
 // Loads an add-in shared library so that it is never unmapped (its commands stay with the host).
-class RASK_EXPORT AddinLoader
+class RASK_TESTING_EXPORT AddinLoader
 {
 public:
     // Null with error filled when the library cannot be loaded.

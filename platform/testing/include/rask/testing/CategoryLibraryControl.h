@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@ namespace rask::testing {
 
 // Replaces the host's category library (what TolvCategoryInfoUtilsHandler hands out) for tests and tools.
 // A replaced library is freed by the next replacement or by RestoreBuiltIn.
-class RASK_EXPORT CategoryLibraryControl
+class RASK_TESTING_EXPORT CategoryLibraryControl
 {
 public:
     // A category-library file (UTF-8 JSON, see the host's reader). False with error set, and the library

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rask/RaskExport.h"
 #include "rask/UniIdentity.h"
+#include "rask/testing/TestingExport.h"
 
 #include <string>
 #include <vector>
@@ -9,10 +9,10 @@
 namespace rask::testing {
 
 // A built-in category identity by its name ("BICU_PIPE_CURVE"); the empty identity when unknown.
-RASK_EXPORT UniIdentity FindCategoryByName(const std::wstring& name);
+RASK_TESTING_EXPORT UniIdentity FindCategoryByName(const std::wstring& name);
 // The name of a built-in category identity; empty when unknown.
-RASK_EXPORT std::wstring GetCategoryName(const UniIdentity& category);
+RASK_TESTING_EXPORT std::wstring GetCategoryName(const UniIdentity& category);
 // Every built-in category identity, in the order of the host's table.
-RASK_EXPORT std::vector<UniIdentity> AllCategoryIdentities();
+RASK_TESTING_EXPORT std::vector<UniIdentity> AllCategoryIdentities();
 
 } // namespace rask::testing

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rask/RaskExport.h"
 #include "rask/UniIdentity.h"
+#include "rask/testing/TestingExport.h"
 
 #include <string>
 #include <utility>
@@ -11,7 +11,7 @@ namespace rask::testing {
 
 // Writes a product dataset file in the host's dataset format. Categories are listed in the order they
 // are first named.
-class RASK_EXPORT DatasetBuilder
+class RASK_TESTING_EXPORT DatasetBuilder
 {
 public:
     // Type records: name and parameter text.

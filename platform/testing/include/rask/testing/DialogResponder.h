@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <functional>
 #include <string>
@@ -9,7 +9,7 @@ namespace rask::testing {
 
 // While it lives, what answers the host's message boxes and file dialogs (the latest installed answers):
 // tolvhost's window installs real dialogs through it.
-class RASK_EXPORT DialogResponderRegistration
+class RASK_TESTING_EXPORT DialogResponderRegistration
 {
 public:
     // The flags of UiCommonDialog offered; hostBox for one of the host's own boxes. Returns the flag of

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace rask::testing {
 // with its kind, name, category, type, visibility, parameters, numbers (exact), connections and shape
 // (graphics styles of a category by their category, so that documents whose styles were made in another
 // order compare equal). Temporary elements and the host's own data are left out.
-class RASK_EXPORT DocumentSnapshot
+class RASK_TESTING_EXPORT DocumentSnapshot
 {
 public:
     static DocumentSnapshot Of(IDocument* document);
@@ -44,6 +44,6 @@ private:
 };
 
 // The first difference between what the two documents hold; empty when they hold the same.
-RASK_EXPORT std::wstring FirstDocumentDifference(IDocument* first, IDocument* second);
+RASK_TESTING_EXPORT std::wstring FirstDocumentDifference(IDocument* first, IDocument* second);
 
 } // namespace rask::testing

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <string>
 
@@ -12,6 +12,6 @@ namespace rask::testing {
 
 // Writes the document to path in the document file format without making path its file: a journal
 // recorded from the window starts from such a copy.
-RASK_EXPORT bool SaveDocumentCopy(IDocument* document, const std::wstring& path, std::wstring& error);
+RASK_TESTING_EXPORT bool SaveDocumentCopy(IDocument* document, const std::wstring& path, std::wstring& error);
 
 } // namespace rask::testing

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rask/RaskExport.h"
 #include "rask/Vector3d.h"
+#include "rask/testing/TestingExport.h"
 
 namespace rask {
 class IAction;
@@ -13,7 +13,7 @@ namespace rask::testing {
 // Sends view events the way the window does: to the view's running action (its innermost child first).
 // Screen coordinates have their origin at the upper left of the view. Events to a view whose document was
 // closed reach nothing.
-class RASK_EXPORT EventDriver
+class RASK_TESTING_EXPORT EventDriver
 {
 public:
     // The current view when null.

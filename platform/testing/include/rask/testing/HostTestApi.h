@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@ class IUiView;
 namespace rask::testing {
 
 // Settings of the host that tests redirect into their own temporary folder.
-class RASK_EXPORT HostTestApi
+class RASK_TESTING_EXPORT HostTestApi
 {
 public:
     // The path GetExecutablePath reports; empty: the real one again.

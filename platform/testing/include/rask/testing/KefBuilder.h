@@ -1,9 +1,9 @@
 #pragma once
 
 #include "rask/IFamily.h"
-#include "rask/RaskExport.h"
 #include "rask/UniIdentity.h"
 #include "rask/Vector3d.h"
+#include "rask/testing/TestingExport.h"
 
 #include <cstdint>
 #include <map>
@@ -19,7 +19,7 @@ namespace rask::testing {
 // Defaults: the two connectors of SceneBuilder::DefaultConnectors, one family type per instance type
 // (its identity made from the family and type names) unless family types are given, a configuration with
 // a family id made from the name and version 1.
-class RASK_EXPORT KefBuilder
+class RASK_TESTING_EXPORT KefBuilder
 {
 public:
     explicit KefBuilder(const std::wstring& familyName = std::wstring());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ namespace rask::testing {
 //     driver.WhenShown("LinkModelDlg", [](QWidget* dialog) { ... }, 2000);
 //     dialog.exec();
 //     EXPECT_TRUE(driver.Succeeded()) << ToString(driver.GetFailure());
-class RASK_EXPORT ModalDialogDriver
+class RASK_TESTING_EXPORT ModalDialogDriver
 {
 public:
     using Step = std::function<void(QWidget* dialog)>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@ namespace rask::testing {
 
 // While it lives, QDesktopServices::openUrl hands every "file" URL to it instead of the desktop: it
 // records the local path and opens nothing. Needs a QGuiApplication.
-class RASK_EXPORT OpenedUrlRecorder
+class RASK_TESTING_EXPORT OpenedUrlRecorder
 {
 public:
     OpenedUrlRecorder();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rask/RaskExport.h"
 #include "rask/testing/DatasetBuilder.h"
 #include "rask/testing/KefBuilder.h"
+#include "rask/testing/TestingExport.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace rask::testing {
 
 // The product paths of tolv::TolvFilePathSettings and tolv::DataSetFilePath. Each setter takes effect at
 // once; an empty path gives the default under the host executable directory again.
-class RASK_EXPORT ProductTestApi
+class RASK_TESTING_EXPORT ProductTestApi
 {
 public:
     static void SetDatasetFilePath(const std::wstring& path);
@@ -27,7 +27,7 @@ public:
 
 // A product folder being built: each component file goes to <root>/<folder>/<file name> and into the
 // dataset, which Write puts at datasetPath.
-class RASK_EXPORT ProductFolderBuilder
+class RASK_TESTING_EXPORT ProductFolderBuilder
 {
 public:
     // root with or without its trailing '/'.

@@ -2,7 +2,7 @@
 
 #include "rask/DebugMessageMgr.h"
 #include "rask/NotificationUtils.h"
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@ class IDocument;
 namespace rask::testing {
 
 // Captures the debug warnings raised while it lives.
-class RASK_EXPORT DebugWarningRecorder
+class RASK_TESTING_EXPORT DebugWarningRecorder
 {
 public:
     DebugWarningRecorder();
@@ -34,14 +34,14 @@ private:
     int m_token;
 };
 
-struct RASK_EXPORT NotificationRecord
+struct RASK_TESTING_EXPORT NotificationRecord
 {
     NotificationType type = NotificationType::Information;
     std::wstring text;
     std::vector<std::wstring> details;
 };
 
-class RASK_EXPORT NotificationRecorder
+class RASK_TESTING_EXPORT NotificationRecorder
 {
 public:
     NotificationRecorder();
@@ -56,14 +56,14 @@ private:
     int m_token;
 };
 
-struct RASK_EXPORT TranslationRecord
+struct RASK_TESTING_EXPORT TranslationRecord
 {
     std::wstring context;
     std::wstring text;
 };
 
 // Captures every text passed to the translator.
-class RASK_EXPORT TranslationRecorder
+class RASK_TESTING_EXPORT TranslationRecorder
 {
 public:
     TranslationRecorder();
@@ -80,7 +80,7 @@ private:
 
 // Installs a Qt translator that turns every text of the context into "[text]", so that tests see which
 // texts went through the translator. Needs a QCoreApplication.
-class RASK_EXPORT MarkingTranslator
+class RASK_TESTING_EXPORT MarkingTranslator
 {
 public:
     explicit MarkingTranslator(const std::wstring& context);
@@ -97,7 +97,7 @@ private:
 // Captures what a document tells the indexes kept over its elements (the paths a spatial or category
 // index follows), one text per event: "attached 12", "detaching 12", "category or name 12", "shape 12",
 // "state replaced 12". Stops listening when it goes or the document does.
-class RASK_EXPORT IndexEventRecorder
+class RASK_TESTING_EXPORT IndexEventRecorder
 {
 public:
     explicit IndexEventRecorder(IDocument* document);

@@ -2,9 +2,9 @@
 
 #include "rask/ElementId.h"
 #include "rask/IFamily.h"
-#include "rask/RaskExport.h"
 #include "rask/UniIdentity.h"
 #include "rask/Vector3d.h"
+#include "rask/testing/TestingExport.h"
 #include "tolv/MepInstanceInput.h"
 
 #include <string>
@@ -29,7 +29,7 @@ namespace rask::testing {
 
 // Builds documents for tests and journals in a few lines. Each element is added in its own committed
 // transaction named "添加元素", then the undo history is cleared so the scene starts clean.
-class RASK_EXPORT SceneBuilder
+class RASK_TESTING_EXPORT SceneBuilder
 {
 public:
     // A new document with one plan view (800 x 600 pixels, 10 model units per pixel, centred on the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rask/RaskExport.h"
+#include "rask/testing/TestingExport.h"
 
 #include <deque>
 #include <string>
@@ -15,7 +15,7 @@ enum class DialogKind
     SaveFile
 };
 
-struct RASK_EXPORT DialogRecord
+struct RASK_TESTING_EXPORT DialogRecord
 {
     DialogKind kind = DialogKind::MessageBox;
     std::wstring title;
@@ -29,7 +29,7 @@ struct RASK_EXPORT DialogRecord
 
 // Answers the host's message boxes and file dialogs from a script, in order, and records every call.
 // An unscripted box from the add-in returns its stopping answer and is counted as a failure.
-class RASK_EXPORT ScriptedResponder
+class RASK_TESTING_EXPORT ScriptedResponder
 {
 public:
     ScriptedResponder();

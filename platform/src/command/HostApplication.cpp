@@ -1,4 +1,4 @@
-#include "rask/testing/HostApplication.h"
+#include "rask/host/HostApplication.h"
 
 #include "command/ExceptionBarrier.h"
 #include "foundation/HostCallScope.h"
@@ -6,7 +6,7 @@
 #include <QEvent>
 #include <QMetaEnum>
 
-namespace rask::testing {
+namespace rask::host {
 
 namespace {
 
@@ -39,12 +39,12 @@ bool HostApplication::notify(QObject* receiver, QEvent* event)
     const char* className = receiver ? receiver->metaObject()->className() : nullptr;
     const QString objectName = receiver ? receiver->objectName() : QString();
     bool result = false;
-    host::RunBehindBarrierDescribed([&] { return DescribeEvent(type, className, objectName); },
-                                    [&] { result = QApplication::notify(receiver, event); });
-    if (!host::HostCallScope::IsOpen()) {
+    RunBehindBarrierDescribed([&] { return DescribeEvent(type, className, objectName); },
+                              [&] { result = QApplication::notify(receiver, event); });
+    if (!HostCallScope::IsOpen()) {
         emit ActionsSettled();
     }
     return result;
 }
 
-} // namespace rask::testing
+} // namespace rask::host

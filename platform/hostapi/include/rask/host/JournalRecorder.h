@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rask/CommandParameters.h"
-#include "rask/RaskExport.h"
+#include "rask/host/HostExport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +12,7 @@ namespace rask::host {
 
 // Appends steps to the journal being recorded, in the journal's word rules: blanks separate words,
 // double quotes group one (with \" \\ \n and \r inside), '#' before a word starts a comment.
-class RASK_EXPORT JournalRecorder
+class RASK_HOST_EXPORT JournalRecorder
 {
 public:
     static bool IsRecording();
