@@ -2,9 +2,11 @@
 
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IDocument.h"
+#include "rask/IDocumentManager.h"
 #include "rask/IGenericElement.h"
 #include "rask/IUserTransaction.h"
 
+#include <memory>
 #include <tuple>
 
 using commandtest::CommandTest;
@@ -59,11 +61,8 @@ void PrintTo(GroupEnd end, std::ostream* os)
     *os << (end == GroupEnd::Abort ? "abort" : "merge");
 }
 
-// A document with 甲 乙 丙 and one step "组前" (丙 → 丙前) committed before the group. The placement
-// action, started by a command, starts the group "放置" in InitAction; its first click commits "一"
-// (甲 → 甲一), its second "二" (creates 新); Enter merges the group, Escape aborts it.
-class GroupOwnerTest : public CommandTest,
-                       public ::testing::WithParamInterface<std::tuple<GroupCase, GroupEnd>>
+// A document with 甲 乙 丙 and one step "组前" (丙 → 丙前) committed before any group.
+class GroupDocumentTest : public CommandTest
 {
 public:
     using CommandTest::Doc;
@@ -93,14 +92,15 @@ public:
         }
         FAIL() << "no element to rename";
     }
-    Names Content() const
-    {
-        Names names;
-        for (const rask::IElement* element : Doc()->GetAllElements()) {
-            names.push_back(element->GetBasicInformation()->GetName());
-        }
-        return names;
-    }
+    Names Content() const { return commandtest::NamesOf(Doc()); }
+};
+
+// The placement action, started by a command, starts the group "放置" in InitAction; its first click
+// commits "一" (甲 → 甲一), its second "二" (creates 新); Enter merges the group, Escape aborts it.
+class GroupOwnerTest : public GroupDocumentTest,
+                       public ::testing::WithParamInterface<std::tuple<GroupCase, GroupEnd>>
+{
+public:
     // Runs a command through the command manager that commits one step; whether its commit went through.
     bool RunCommittingCommand(const std::wstring& step, const std::function<void()>& change)
     {
@@ -380,3 +380,98 @@ TEST_F(CommandTest, AForeignCommitOnAGroupsElementShowsTheHostsTransactionErrorB
     EXPECT_TRUE(transaction->Rollback());
     EXPECT_EQ(element->GetBasicInformation()->GetName(), L"甲一");
 }
+
+// How an action ends while the transaction group it started is still open.
+enum class ActionEnd
+{
+    Finished,
+    Cancelled,
+    Popped,
+    ViewClosed
+};
+
+const char* EndName(ActionEnd end)
+{
+    switch (end) {
+    case ActionEnd::Finished:
+        return "Finished";
+    case ActionEnd::Cancelled:
+        return "Cancelled";
+    case ActionEnd::Popped:
+        return "Popped";
+    case ActionEnd::ViewClosed:
+        return "ViewClosed";
+    }
+    return "";
+}
+
+void PrintTo(ActionEnd end, std::ostream* os)
+{
+    *os << EndName(end);
+}
+
+class EndedActionGroupTest : public GroupDocumentTest, public ::testing::WithParamInterface<ActionEnd>
+{};
+
+// The action starts the group "放置" in InitAction and commits "一" (甲 → 甲一) on a click; Enter
+// finishes it, Escape is left to the host. However it ends, the host aborts the group it left open.
+TEST_P(EndedActionGroupTest, TheHostAbortsTheGroupAnEndedActionLeftOpen)
+{
+    const ActionEnd end = GetParam();
+    // For a closing view the action runs in a view of another document, while its group is on this one.
+    std::unique_ptr<rask::testing::SceneBuilder> other;
+    std::unique_ptr<rask::testing::EventDriver> otherDriver;
+    rask::testing::EventDriver* driver = m_driver.get();
+    if (end == ActionEnd::ViewClosed) {
+        other = std::make_unique<rask::testing::SceneBuilder>(L"另一文档");
+        otherDriver = std::make_unique<rask::testing::EventDriver>(other->GetView());
+        driver = otherDriver.get();
+    }
+    rask::IDocument* document = Doc();
+    const std::wstring id = RegisterProbe(m_trace, "A", [this, document](ProbeAction& a) {
+        a.onInit = [document](ProbeAction&) {
+            int group = 0;
+            EXPECT_TRUE(UserTransactionGroupUtils::Start(document, L"放置", group));
+        };
+        a.onClick = [this](ProbeAction&) { EXPECT_TRUE(Commit(L"一", [this] { Rename(L"甲", L"甲一"); })); };
+        a.onKey = [](ProbeAction& self, int key) {
+            if (key != rask::ActionKeys::Enter) {
+                return false;
+            }
+            self.MarkFinishStatus(1);
+            return true;
+        };
+    });
+    ASSERT_TRUE(Manager()->RunCommand(id));
+    driver->Click(400, 300);
+    ASSERT_EQ(Doc()->GetUndoStepNames(), (Names{L"组前", L"一"}));
+    ASSERT_FALSE(Doc()->CanUndo());
+
+    switch (end) {
+    case ActionEnd::Finished:
+        driver->PressKey(rask::ActionKeys::Enter);
+        break;
+    case ActionEnd::Cancelled:
+        driver->PressKey(rask::ActionKeys::Escape);
+        break;
+    case ActionEnd::Popped:
+        ASSERT_TRUE(Manager()->RunCommand(
+            Register([](const rask::CommandParameters&) { return rask::OwnerPtr<rask::IAction>(); }, true)));
+        break;
+    case ActionEnd::ViewClosed:
+        ASSERT_TRUE(rask::IDocumentManager::Get()->CloseDocument(other->GetDocument()));
+        break;
+    }
+    ASSERT_TRUE(m_trace.Has("A.destroyed"));
+    EXPECT_FALSE(UserTransactionGroupUtils::IsInGroup(Doc()));
+    EXPECT_TRUE(WarnedAbout(L"放置"));
+    EXPECT_EQ(Content(), (Names{L"甲", L"乙", L"丙前"}));
+    EXPECT_EQ(Doc()->GetUndoStepNames(), (Names{L"组前"}));
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_EQ(Content(), (Names{L"甲", L"乙", L"丙"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndedActionGroupTest,
+                         ::testing::Values(ActionEnd::Finished, ActionEnd::Cancelled, ActionEnd::Popped,
+                                           ActionEnd::ViewClosed),
+                         [](const ::testing::TestParamInfo<ActionEnd>& info) { return EndName(info.param); });

@@ -195,7 +195,7 @@ void ActionStack::Call(IAction* action, const std::function<void(IAction&)>& cal
     RunningActions().push_back(action);
     bool ok = false;
     {
-        const CallOwnerScope owner(called ? called->owner : CurrentCallOwner());
+        const CallOwnerScope owner(called ? called->owner.Get() : CurrentCallOwner());
         ok = RunBehindBarrier(L"动作", [&] { call(*action); });
     }
     RunningActions().pop_back();

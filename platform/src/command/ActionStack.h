@@ -77,6 +77,9 @@ public:
 private:
     struct Frame
     {
+        // Owns the transaction groups and steps the action's calls make. It goes after the action, whose
+        // destructor may still end its own groups, and aborts those left open.
+        OwnedCallOwner owner;
         OwnerPtr<IAction> action;
         bool isChild = false;
         bool forcedEnd = false;
@@ -89,8 +92,6 @@ private:
         OwnerPtr<IAction> pendingChild;
         // What was open when it started.
         DocumentMarks startMarks;
-        // Owns the transaction groups and steps the action's calls make.
-        CallOwner owner = NewCallOwner();
     };
     void Call(IAction* action, const std::function<void(IAction&)>& call);
     void AfterCall(IAction* action);

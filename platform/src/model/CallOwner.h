@@ -14,6 +14,27 @@ constexpr CallOwner OutsideCalls = 0;
 CallOwner NewCallOwner();
 CallOwner CurrentCallOwner();
 
+// A call owner for as long as it lives (an action's, kept with the action on its stack). When it goes, the
+// groups it still has open on any live document are aborted, newest first, each with a debug warning: like
+// a transaction released uncommitted, a group left open leaves no change.
+class OwnedCallOwner
+{
+public:
+    OwnedCallOwner() : m_owner(NewCallOwner()) {}
+    ~OwnedCallOwner();
+    OwnedCallOwner(OwnedCallOwner&& other) noexcept;
+    OwnedCallOwner& operator=(OwnedCallOwner&& other) noexcept;
+    OwnedCallOwner(const OwnedCallOwner&) = delete;
+    OwnedCallOwner& operator=(const OwnedCallOwner&) = delete;
+
+    CallOwner Get() const { return m_owner; }
+
+private:
+    void AbortOpenGroups();
+    // OutsideCalls once moved from.
+    CallOwner m_owner;
+};
+
 // Makes owner the current one for its lifetime.
 class CallOwnerScope
 {

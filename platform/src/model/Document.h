@@ -115,6 +115,7 @@ public:
     int GetOpenGroupCount() const { return m_log.GetOpenGroupCount(); }
     // Aborts, newest first, the open groups beyond the first count.
     void AbortGroupsAbove(int count) { m_log.AbortGroupsAbove(count); }
+    std::vector<std::wstring> AbortGroupsOf(CallOwner owner) { return m_log.AbortGroupsOf(owner); }
 
     void ClearUndoHistory() { m_log.ClearUndoHistory(); }
 

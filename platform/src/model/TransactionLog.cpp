@@ -485,6 +485,18 @@ void TransactionLog::AbortGroupsAbove(int count)
     }
 }
 
+std::vector<std::wstring> TransactionLog::AbortGroupsOf(CallOwner owner)
+{
+    std::vector<std::wstring> names;
+    while (const int groupId = InnermostGroupOf(owner)) {
+        auto found = std::find_if(m_groups.begin(), m_groups.end(),
+                                  [groupId](const Group& g) { return g.id == groupId; });
+        names.push_back(found->name);
+        AbortGroup(groupId);
+    }
+    return names;
+}
+
 bool TransactionLog::CommitLatestGroupMerged()
 {
     const CallOwner owner = CurrentCallOwner();

@@ -65,6 +65,8 @@ public:
     int GetOpenGroupCount() const { return static_cast<int>(m_groups.size()); }
     // Aborts, newest first, the open groups beyond the first count.
     void AbortGroupsAbove(int count);
+    // Aborts, newest first, the open groups the owner started; their names in that order.
+    std::vector<std::wstring> AbortGroupsOf(CallOwner owner);
 
     // Null: nothing fails.
     void SetFaults(std::unique_ptr<TransactionFaults> faults);
