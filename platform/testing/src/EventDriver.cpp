@@ -1,11 +1,8 @@
 #include "rask/testing/EventDriver.h"
 
 #include "command/ActionStack.h"
-#include "rask/ICamera.h"
 #include "ui/UiDocumentViewManager.h"
 #include "ui/UiView.h"
-
-#include <cmath>
 
 namespace rask::testing {
 
@@ -33,12 +30,8 @@ void EventDriver::WorldToScreen(const Vector3d& world, int& x, int& y) const
     if (!HostView(m_view)) {
         return;
     }
-    double sx = 0.0;
-    double sy = 0.0;
-    double depth = 0.0;
-    m_view->GetCanvas()->GetCamera()->WorldToScreen(world, sx, sy, depth);
-    x = static_cast<int>(std::lround(sx));
-    y = static_cast<int>(std::lround(sy));
+    float depth = 0.0f;
+    UiViewUtility::WorldPositionToScreenPosition(m_view, world, x, y, depth);
 }
 
 void EventDriver::MoveTo(int x, int y)
