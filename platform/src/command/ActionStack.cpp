@@ -63,11 +63,11 @@ void OnViewEvent(UiView& view, ViewEvent event)
 // child runs) is called like a view event would call it.
 void TellPanelListener(UiView& view, const PanelEventTell& tell)
 {
-    ActionStack& stack = ActionStack::For(view);
-    const std::vector<IAction*> actions = stack.GetActions();
+    ActionStack* stack = ActionStack::Find(&view);
+    const std::vector<IAction*> actions = stack ? stack->GetActions() : std::vector<IAction*>();
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
         if (dynamic_cast<IPropertyPanelEventHandler*>(*it)) {
-            stack.CallAction(
+            stack->CallAction(
                 *it, [&tell](IAction& action) { tell(dynamic_cast<IPropertyPanelEventHandler&>(action)); });
             return;
         }
