@@ -1,6 +1,7 @@
 #include "JournalRunner.h"
 
 #include "JournalLine.h"
+#include "ModuleCall.h"
 #include "WidgetPath.h"
 #include "rask/IAction.h"
 #include "rask/FilePath.h"
@@ -401,7 +402,13 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             return Fail(Outcome::Failed, L"unknown command " + words[1]);
         }
         // The command manager would refuse it too; this says why.
-        if (!command->IsEnabled()) {
+        bool enabled = false;
+        if (!CallModuleAsEvent(QStringLiteral("command ") + QString::fromStdWString(words[1]),
+                               [&] { enabled = command->IsEnabled(); })) {
+            return Fail(Outcome::Failed,
+                        L"command " + words[1] + L" failed: it could not say whether it is enabled");
+        }
+        if (!enabled) {
             return Fail(Outcome::Failed, L"command " + words[1] + L" is disabled: not run");
         }
         rask::CommandParameters parameters;
@@ -556,12 +563,14 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
     if (!widget->isEnabled()) {
         return Fail(Outcome::Failed, L"widget " + words[1] + L" is disabled");
     }
+    // The slots run as they would from the event loop: a throw is reported and the run goes on.
+    const QString what = QString::fromStdWString(L"widget " + words[1] + L" " + words[2]);
     if (click) {
         auto* button = qobject_cast<QAbstractButton*>(widget);
         if (!button) {
             return Fail(Outcome::Failed, words[1] + L" is not a button");
         }
-        button->click();
+        CallModuleAsEvent(what, [button] { button->click(); });
         return Outcome::Passed;
     }
     if (value) {
@@ -569,10 +578,10 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
         if (!ParseDouble(words[3], number)) {
             return Fail(Outcome::BadJournal, L"bad number " + words[3]);
         }
-        if (!SetSpinBoxValue(widget, number)) {
-            return Fail(Outcome::Failed, words[1] + L" is not a spin box");
-        }
-        return Outcome::Passed;
+        // A slot that threw ran for a spin box.
+        bool isSpinBox = true;
+        CallModuleAsEvent(what, [&] { isSpinBox = SetSpinBoxValue(widget, number); });
+        return isSpinBox ? Outcome::Passed : Fail(Outcome::Failed, words[1] + L" is not a spin box");
     }
     const int qtKey = words[3] == L"esc" ? Qt::Key_Escape : Qt::Key_Return;
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
