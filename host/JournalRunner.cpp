@@ -33,10 +33,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -48,8 +50,10 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <ostream>
 #include <sstream>
@@ -189,6 +193,7 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
                                                const std::filesystem::path& baseDirectory)
 {
     m_baseDirectory = baseDirectory;
+    WatchForUnansweredDialogs();
     m_error.clear();
     m_lineNumber = 0;
     m_validateCount = 0;
@@ -950,6 +955,44 @@ JournalRunner::Outcome JournalRunner::RunAnswerFolderStep(const std::wstring& fo
         }
     });
     return Outcome::Passed;
+}
+
+void JournalRunner::WatchForUnansweredDialogs()
+{
+    // Long enough for a dialog that closes itself, short enough for a run that would otherwise hang.
+    constexpr int kGraceMs = 1000;
+    if (m_unansweredWatch) {
+        return;
+    }
+    m_unansweredWatch = std::make_unique<QTimer>();
+    m_unansweredWatch->setInterval(50);
+    auto seen = std::make_shared<QPointer<QWidget>>();
+    auto clock = std::make_shared<QElapsedTimer>();
+    QObject::connect(m_unansweredWatch.get(), &QTimer::timeout, [this, seen, clock] {
+        QWidget* modal = QApplication::activeModalWidget();
+        // The driver answers the dialogs of the dialog steps, and closes what its steps leave open.
+        if (!modal || (m_dialogs && !m_dialogs->Succeeded())) {
+            seen->clear();
+            return;
+        }
+        if (seen->data() != modal) {
+            *seen = modal;
+            clock->restart();
+            return;
+        }
+        if (clock->elapsed() < kGraceMs) {
+            return;
+        }
+        const QString name =
+            modal->objectName().isEmpty()
+                ? QStringLiteral("class:") + QString::fromLatin1(modal->metaObject()->className())
+                : modal->objectName();
+        m_dialogFailures.push_back(L"dialog " + name.toStdWString() +
+                                   L" was shown and no dialog step answers it");
+        seen->clear();
+        CloseDialog(modal);
+    });
+    m_unansweredWatch->start();
 }
 
 void JournalRunner::EnsureDialogDriver()
