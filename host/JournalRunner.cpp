@@ -284,9 +284,8 @@ std::vector<std::wstring> JournalRunner::RecordedWords(const std::vector<std::ws
         return words;
     }
     std::vector<std::wstring> recorded = words;
-    const std::filesystem::path absolute = rask::FilePath::ToFsPath(Resolve(words[2]));
-    const std::filesystem::path relative = absolute.lexically_normal().lexically_relative(m_recordingFolder);
-    recorded[2] = rask::FilePath::FromFsPath(relative.empty() ? absolute : relative);
+    recorded[2] =
+        rask::host::JournalRecorder::PathWord(rask::FilePath::ToFsPath(Resolve(words[2])), m_recordingFolder);
     return recorded;
 }
 

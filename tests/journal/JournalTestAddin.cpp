@@ -10,6 +10,9 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/JournalUtils.h"
+#include "rask/NotificationUtils.h"
+#include "rask/UiCommonDialog.h"
+#include "rask/FilePath.h"
 #include "rask/IUserTransaction.h"
 #include "rask/OwnerPtr.h"
 
@@ -73,6 +76,23 @@ public:
     }
 };
 
+// journalTestOpenFile: asks for a file with the host's open dialog; posts "opened NAME" or "cancelled".
+class OpenFileCommand final : public rask::CommandBase
+{
+public:
+    OpenFileCommand() : rask::CommandBase(L"journalTestOpenFile") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        const std::wstring path = rask::UiCommonDialog::ShowOpenFileDialog(L"打开", L"", L"");
+        rask::NotificationUtils::PostNotification(
+            rask::NotificationType::Information,
+            path.empty()
+                ? std::wstring(L"cancelled")
+                : L"opened " + rask::FilePath::FromFsPath(rask::FilePath::ToFsPath(path).filename()));
+        return nullptr;
+    }
+};
+
 // journalTestThrowingQuestion: asking whether it is enabled throws.
 class ThrowingQuestionCommand final : public rask::CommandBase
 {
@@ -127,6 +147,7 @@ __attribute__((visibility("default"))) void InitializeAddin()
     rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin", rask::MakeOwner<CaptureCommand>());
     rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin",
                                                   rask::MakeOwner<ThrowingSlotCommand>());
+    rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin", rask::MakeOwner<OpenFileCommand>());
     rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin",
                                                   rask::MakeOwner<ThrowingQuestionCommand>());
     rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin",

@@ -166,6 +166,25 @@ TEST_F(TolvhostJournalTest, RecordingKeepsPathsValidFromTheRecordedJournalsFolde
     EXPECT_EQ(ReadBytes(source / "in.journal"), "document open \"model 1.vem\"\nexpect elements 1\n");
 }
 
+TEST_F(TolvhostJournalTest, AFileNamedCancelIsRecordedAsAFileNotAsCancel)
+{
+    const fs::path source = Folder() / "in";
+    WriteBytes(source / "cancel", "a file");
+    WriteBytes(source / "in.journal", "document new\n"
+                                      "answer open ./cancel\n"
+                                      "command journalTestOpenFile\n"
+                                      "expect notification \"opened cancel\"\n");
+    ASSERT_EQ(Tolvhost({"run", Arg(source / "in.journal")}, TempPath()).exitCode, 0);
+
+    const HostRun record =
+        Tolvhost({"record", Arg(source / "in.journal"), Arg(source / "out.journal")}, TempPath());
+    ASSERT_EQ(record.exitCode, 0) << record.output;
+    EXPECT_NE(ReadBytes(source / "out.journal").find("answer open ./cancel\r\n"), std::string::npos)
+        << ReadBytes(source / "out.journal");
+    const HostRun replay = Tolvhost({"run", Arg(source / "out.journal")}, TempPath());
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+}
+
 TEST_F(TolvhostJournalTest, ExceptionInASlotIsReportedAndTheRunGoesOn)
 {
     const fs::path journal = TempPath() / "slot.journal";
