@@ -5,6 +5,7 @@
 #include "WidgetPath.h"
 #include "rask/IAction.h"
 #include "rask/FilePath.h"
+#include "rask/ICamera.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
 #include "rask/ICommand.h"
@@ -53,8 +54,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -472,7 +475,18 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             if (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2])) {
                 return Fail(Outcome::BadJournal, L"bad world point");
             }
-            driver.WorldToScreen({p[0], p[1], p[2]}, x, y);
+            double sx = 0.0;
+            double sy = 0.0;
+            double depth = 0.0;
+            driver.GetView()->GetCanvas()->GetCamera()->WorldToScreen({p[0], p[1], p[2]}, sx, sy, depth);
+            // Beyond the pixels an event can name, it would land on some other pixel.
+            constexpr double kMaxPixel = std::numeric_limits<int>::max();
+            if (!(std::abs(sx) <= kMaxPixel) || !(std::abs(sy) <= kMaxPixel)) {
+                return Fail(Outcome::BadJournal, L"world point " + words[2] + L" " + words[3] + L" " +
+                                                     words[4] + L" lies beyond the pixels of a view event");
+            }
+            x = static_cast<int>(std::lround(sx));
+            y = static_cast<int>(std::lround(sy));
         } else if (argc != 2 || !integer(1, x) || !integer(2, y)) {
             return Fail(Outcome::BadJournal, L"usage: " + verb + L" X Y | " + verb + L" world X Y Z");
         }
