@@ -1,9 +1,11 @@
 #include "JournalRunner.h"
 
 #include "JournalLine.h"
+#include "ModuleCall.h"
 #include "WidgetPath.h"
 #include "rask/IAction.h"
 #include "rask/FilePath.h"
+#include "rask/ICamera.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
 #include "rask/ICommand.h"
@@ -32,10 +34,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -47,9 +51,13 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -188,6 +196,7 @@ JournalRunner::Outcome JournalRunner::RunLines(const std::vector<std::wstring>& 
                                                const std::filesystem::path& baseDirectory)
 {
     m_baseDirectory = baseDirectory;
+    WatchForUnansweredDialogs();
     m_error.clear();
     m_lineNumber = 0;
     m_validateCount = 0;
@@ -278,9 +287,8 @@ std::vector<std::wstring> JournalRunner::RecordedWords(const std::vector<std::ws
         return words;
     }
     std::vector<std::wstring> recorded = words;
-    const std::filesystem::path absolute = rask::FilePath::ToFsPath(Resolve(words[2]));
-    const std::filesystem::path relative = absolute.lexically_normal().lexically_relative(m_recordingFolder);
-    recorded[2] = rask::FilePath::FromFsPath(relative.empty() ? absolute : relative);
+    recorded[2] =
+        rask::host::JournalRecorder::PathWord(rask::FilePath::ToFsPath(Resolve(words[2])), m_recordingFolder);
     return recorded;
 }
 
@@ -401,7 +409,13 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             return Fail(Outcome::Failed, L"unknown command " + words[1]);
         }
         // The command manager would refuse it too; this says why.
-        if (!command->IsEnabled()) {
+        bool enabled = false;
+        if (!CallModuleAsEvent(QStringLiteral("command ") + QString::fromStdWString(words[1]),
+                               [&] { enabled = command->IsEnabled(); })) {
+            return Fail(Outcome::Failed,
+                        L"command " + words[1] + L" failed: it could not say whether it is enabled");
+        }
+        if (!enabled) {
             return Fail(Outcome::Failed, L"command " + words[1] + L" is disabled: not run");
         }
         rask::CommandParameters parameters;
@@ -461,7 +475,18 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             if (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2])) {
                 return Fail(Outcome::BadJournal, L"bad world point");
             }
-            driver.WorldToScreen({p[0], p[1], p[2]}, x, y);
+            double sx = 0.0;
+            double sy = 0.0;
+            double depth = 0.0;
+            driver.GetView()->GetCanvas()->GetCamera()->WorldToScreen({p[0], p[1], p[2]}, sx, sy, depth);
+            // Beyond the pixels an event can name, it would land on some other pixel.
+            constexpr double kMaxPixel = std::numeric_limits<int>::max();
+            if (!(std::abs(sx) <= kMaxPixel) || !(std::abs(sy) <= kMaxPixel)) {
+                return Fail(Outcome::BadJournal, L"world point " + words[2] + L" " + words[3] + L" " +
+                                                     words[4] + L" lies beyond the pixels of a view event");
+            }
+            x = static_cast<int>(std::lround(sx));
+            y = static_cast<int>(std::lround(sy));
         } else if (argc != 2 || !integer(1, x) || !integer(2, y)) {
             return Fail(Outcome::BadJournal, L"usage: " + verb + L" X Y | " + verb + L" world X Y Z");
         }
@@ -556,12 +581,14 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
     if (!widget->isEnabled()) {
         return Fail(Outcome::Failed, L"widget " + words[1] + L" is disabled");
     }
+    // The slots run as they would from the event loop: a throw is reported and the run goes on.
+    const QString what = QString::fromStdWString(L"widget " + words[1] + L" " + words[2]);
     if (click) {
         auto* button = qobject_cast<QAbstractButton*>(widget);
         if (!button) {
             return Fail(Outcome::Failed, words[1] + L" is not a button");
         }
-        button->click();
+        CallModuleAsEvent(what, [button] { button->click(); });
         return Outcome::Passed;
     }
     if (value) {
@@ -569,10 +596,10 @@ JournalRunner::Outcome JournalRunner::RunWidgetStep(const std::vector<std::wstri
         if (!ParseDouble(words[3], number)) {
             return Fail(Outcome::BadJournal, L"bad number " + words[3]);
         }
-        if (!SetSpinBoxValue(widget, number)) {
-            return Fail(Outcome::Failed, words[1] + L" is not a spin box");
-        }
-        return Outcome::Passed;
+        // A slot that threw ran for a spin box.
+        bool isSpinBox = true;
+        CallModuleAsEvent(what, [&] { isSpinBox = SetSpinBoxValue(widget, number); });
+        return isSpinBox ? Outcome::Passed : Fail(Outcome::Failed, words[1] + L" is not a spin box");
     }
     const int qtKey = words[3] == L"esc" ? Qt::Key_Escape : Qt::Key_Return;
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
@@ -941,6 +968,44 @@ JournalRunner::Outcome JournalRunner::RunAnswerFolderStep(const std::wstring& fo
         }
     });
     return Outcome::Passed;
+}
+
+void JournalRunner::WatchForUnansweredDialogs()
+{
+    // Long enough for a dialog that closes itself, short enough for a run that would otherwise hang.
+    constexpr int kGraceMs = 1000;
+    if (m_unansweredWatch) {
+        return;
+    }
+    m_unansweredWatch = std::make_unique<QTimer>();
+    m_unansweredWatch->setInterval(50);
+    auto seen = std::make_shared<QPointer<QWidget>>();
+    auto clock = std::make_shared<QElapsedTimer>();
+    QObject::connect(m_unansweredWatch.get(), &QTimer::timeout, [this, seen, clock] {
+        QWidget* modal = QApplication::activeModalWidget();
+        // The driver answers the dialogs of the dialog steps, and closes what its steps leave open.
+        if (!modal || (m_dialogs && !m_dialogs->Succeeded())) {
+            seen->clear();
+            return;
+        }
+        if (seen->data() != modal) {
+            *seen = modal;
+            clock->restart();
+            return;
+        }
+        if (clock->elapsed() < kGraceMs) {
+            return;
+        }
+        const QString name =
+            modal->objectName().isEmpty()
+                ? QStringLiteral("class:") + QString::fromLatin1(modal->metaObject()->className())
+                : modal->objectName();
+        m_dialogFailures.push_back(L"dialog " + name.toStdWString() +
+                                   L" was shown and no dialog step answers it");
+        seen->clear();
+        CloseDialog(modal);
+    });
+    m_unansweredWatch->start();
 }
 
 void JournalRunner::EnsureDialogDriver()

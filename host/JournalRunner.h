@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+
 namespace rask {
 class ElementId;
 }
@@ -76,6 +78,10 @@ private:
     Outcome RunDialogStep(const std::vector<std::wstring>& words);
     Outcome RunAnswerFolderStep(const std::wstring& folder);
     void EnsureDialogDriver();
+    // A modal dialog that no dialog step waits for keeps its exec() waiting for ever: after a grace time
+    // it fails the run and is closed.
+    void WatchForUnansweredDialogs();
+    std::unique_ptr<QTimer> m_unansweredWatch;
     Outcome RunWidgetStep(const std::vector<std::wstring>& words);
     Outcome RunSelectStep(const std::vector<std::wstring>& words);
     // The element of the current document a word names: NAME, CATEGORY/NAME (a name elements of other

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ModuleCall.h"
 #include "WindowDialogs.h"
 #include "WindowRecorder.h"
 
@@ -45,6 +46,15 @@ void Record(WindowRecorder* recorder, const wchar_t* verb, const QPoint& pos)
     if (recorder) {
         recorder->RecordViewEvent(verb, pos.x(), pos.y());
     }
+}
+
+// Asked of each command on its own: one whose answer throws is greyed, the others are still offered.
+bool IsCommandEnabled(const std::wstring& id)
+{
+    const rask::ICommand* command = rask::ICommandManager::Get()->GetCommand(id);
+    bool enabled = false;
+    CallModuleAsEvent(QString::fromStdWString(id), [&] { enabled = command && command->IsEnabled(); });
+    return enabled;
 }
 
 } // namespace
@@ -259,12 +269,10 @@ void MainWindow::RebuildCommandMenu()
     rask::ICommandManager* manager = rask::ICommandManager::Get();
     for (const std::wstring& id : manager->GetCommandIds()) {
         QAction* action = m_commandMenu->addAction(QString::fromStdWString(id));
-        const rask::ICommand* command = manager->GetCommand(id);
-        action->setEnabled(command && command->IsEnabled());
+        action->setEnabled(IsCommandEnabled(id));
         connect(action, &QAction::triggered, this, [this, id]() {
             // Greyed when the menu was built; it may have been disabled since.
-            const rask::ICommand* current = rask::ICommandManager::Get()->GetCommand(id);
-            if (!current || !current->IsEnabled()) {
+            if (!IsCommandEnabled(id)) {
                 rask::NotificationUtils::PostNotification(rask::NotificationType::Warning,
                                                           L"命令未启用，没有运行：" + id);
                 return;

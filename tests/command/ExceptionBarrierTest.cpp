@@ -273,3 +273,72 @@ TEST_F(CommandTest, ChildAskedForByACallThatThrowsNeverStarts)
     EXPECT_TRUE(trace.Has("C.destroyed"));
     EXPECT_EQ(m_driver->GetActionDepth(), 0);
 }
+
+// The action that threw stacked another one first, whose ActionCancelled takes the first off the stack
+// before the host has dealt with its throw.
+struct StackedCancelCase
+{
+    const char* name;
+    // The stacked action's ActionCancelled closes the document, else it runs a command that pops actions.
+    bool closes;
+};
+
+void PrintTo(const StackedCancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StackedCancelTest : public CommandTest, public ::testing::WithParamInterface<StackedCancelCase>
+{};
+
+TEST_P(StackedCancelTest, TheActionThatThrewIsCancelledOnceAndWhatItOpenedIsAbandoned)
+{
+    Trace& trace = m_trace;
+    m_scene->AddElement(L"原名", Category());
+    rask::IDocument* document = Doc();
+    const std::wstring popper =
+        Register([](const rask::CommandParameters&) { return rask::OwnerPtr<rask::IAction>(); }, true);
+    const std::wstring stacked = RegisterProbe(trace, "B", [&](ProbeAction& action) {
+        action.onCancel = [&](ProbeAction&) {
+            if (GetParam().closes) {
+                rask::IDocumentManager::Get()->CloseDocument(document);
+            } else {
+                Manager()->RunCommand(popper);
+            }
+        };
+    });
+    rask::OwnerPtr<rask::IUserTransaction> held;
+    ASSERT_TRUE(Manager()->RunCommand(RegisterProbe(trace, "A", [&](ProbeAction& action) {
+        action.onClick = [&](ProbeAction&) {
+            held = rask::IUserTransaction::Create(document, L"动作中");
+            Rename(document, L"改名");
+            Manager()->RunCommand(stacked);
+            throw std::runtime_error("叠放后坏了");
+        };
+    })));
+
+    m_driver->Click(400, 300);
+
+    EXPECT_TRUE(WarnedAbout(L"叠放后坏了"));
+    EXPECT_EQ(std::count(trace.events.begin(), trace.events.end(), "A.cancelled"), 1);
+    EXPECT_LT(trace.IndexOf("B.cancelled"), trace.IndexOf("A.cancelled"));
+    EXPECT_LT(trace.IndexOf("A.cancelled"), trace.IndexOf("A.destroyed"));
+    EXPECT_TRUE(trace.Has("B.destroyed"));
+    EXPECT_FALSE(held->IsStarted());
+    if (GetParam().closes) {
+        const std::vector<rask::IDocument*> open = rask::IDocumentManager::Get()->GetOpenMainDocuments();
+        EXPECT_EQ(std::find(open.begin(), open.end(), document), open.end());
+        m_driver.reset();
+    } else {
+        EXPECT_EQ(m_driver->GetActionDepth(), 0);
+        EXPECT_FALSE(document->IsInTransaction());
+        EXPECT_EQ(NamesOf(document), std::vector<std::wstring>{L"原名"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, StackedCancelTest,
+                         ::testing::Values(StackedCancelCase{"CancelPopsEveryAction", false},
+                                           StackedCancelCase{"CancelClosesTheDocument", true}),
+                         [](const ::testing::TestParamInfo<StackedCancelCase>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -449,6 +449,38 @@ TEST_F(DocumentFileTest, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLin
     EXPECT_EQ(names, std::vector<std::string>{Utf8(L"模型.vem")});
 }
 
+TEST_F(DocumentFileTest, SaveThroughALinkWhoseTargetIsMissingMakesTheTargetOrSaysWhyNot)
+{
+    rask::testing::SceneBuilder scene;
+    scene.AddLevel(L"一层", 1500.0);
+    std::filesystem::create_directories(TempPath() / "real");
+    std::filesystem::create_symlink("real/新.vem", TempPath() / "new.vem");
+    std::filesystem::create_symlink("gone/新.vem", TempPath() / "lost.vem");
+    std::filesystem::create_symlink("loop2.vem", TempPath() / "loop1.vem");
+    std::filesystem::create_symlink("loop1.vem", TempPath() / "loop2.vem");
+
+    // The link's target is made; the link stays a link.
+    Save(scene.GetDocument(), TempFile(L"new.vem"));
+    EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / "new.vem"));
+    EXPECT_EQ(ParseJson(ReadBytes(TempFile(L"real/新.vem")))["format"].asString(), "tolv-document");
+
+    struct Refused
+    {
+        const wchar_t* link;
+        std::wstring reason;
+    };
+    for (const Refused& refused :
+         {Refused{L"lost.vem", L"the folder " + TempFile(L"gone") + L": No such file or directory"},
+          Refused{L"loop1.vem", L"Too many levels of symbolic links"}}) {
+        SCOPED_TRACE(Utf8(refused.link));
+        std::wstring error;
+        EXPECT_FALSE(Manager().SaveDocument(scene.GetDocument(), TempFile(refused.link), error));
+        EXPECT_NE(error.find(refused.reason), std::wstring::npos) << Utf8(error);
+        EXPECT_TRUE(std::filesystem::is_symlink(TempPath() / refused.link));
+    }
+    EXPECT_FALSE(std::filesystem::exists(TempPath() / "gone"));
+}
+
 TEST_F(DocumentFileTest, NextSaveRemovesWhatAKilledSaveLeftButNotASaveGoingOn)
 {
     rask::testing::SceneBuilder scene(L"大");

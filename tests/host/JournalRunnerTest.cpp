@@ -25,6 +25,7 @@
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "vem/ILevel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
@@ -279,6 +280,10 @@ const JournalCase kCases[] = {
      {L"document new", L"element add 甲 BICU_GENERIC_MODEL 0 0 0 1 1"},
      Outcome::BadJournal,
      L"line 2: usage: element add"},
+    {"view event at a world point beyond the pixels an event can name",
+     {L"document new", L"click world 42949672960 0 0", L"expect elements 0"},
+     Outcome::BadJournal,
+     L"line 2: world point 42949672960 0 0 lies beyond the pixels of a view event"},
     {"element with a bad coordinate",
      {L"document new", L"element add 甲 BICU_GENERIC_MODEL 0 0 0 1 1 z"},
      Outcome::BadJournal,
@@ -863,4 +868,19 @@ TEST_F(JournalRunnerTest, DialogStepsAnswerTheQtDialogsCommandsOpen)
     for (const auto& c : failures) {
         EXPECT_EQ(Run(c.lines), c.outcome) << rask::StringUtil::ToString(c.lines.front());
     }
+}
+
+TEST_F(JournalRunnerTest, AQtDialogNoStepAnswersIsClosedAndFailsTheRun)
+{
+    // Its exec() would wait for ever: nobody is there to answer it.
+    EXPECT_EQ(Run({L"command journalTestDialog", L"echo never"}), Outcome::Failed);
+    EXPECT_EQ(Error(), L"line 1: dialog JournalTestDlg was shown and no dialog step answers it");
+    EXPECT_EQ(Printed().find("never"), std::string::npos) << Printed();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Answered by a step, the next one is not held against the run.
+    EXPECT_EQ(
+        Run({L"dialog JournalTestDlg reject", L"command journalTestDialog", L"command journalTestDialog"}),
+        Outcome::Failed);
+    EXPECT_EQ(Error(), L"line 3: dialog JournalTestDlg was shown and no dialog step answers it");
 }

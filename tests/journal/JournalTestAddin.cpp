@@ -10,10 +10,16 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/JournalUtils.h"
+#include "rask/NotificationUtils.h"
+#include "rask/UiCommonDialog.h"
+#include "rask/FilePath.h"
 #include "rask/IUserTransaction.h"
 #include "rask/OwnerPtr.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <memory>
@@ -70,6 +76,68 @@ public:
     }
 };
 
+// journalTestOpenFile: asks for a file with the host's open dialog; posts "opened NAME" or "cancelled".
+class OpenFileCommand final : public rask::CommandBase
+{
+public:
+    OpenFileCommand() : rask::CommandBase(L"journalTestOpenFile") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        const std::wstring path = rask::UiCommonDialog::ShowOpenFileDialog(L"打开", L"", L"");
+        rask::NotificationUtils::PostNotification(
+            rask::NotificationType::Information,
+            path.empty()
+                ? std::wstring(L"cancelled")
+                : L"opened " + rask::FilePath::FromFsPath(rask::FilePath::ToFsPath(path).filename()));
+        return nullptr;
+    }
+};
+
+// journalTestThrowingQuestion: asking whether it is enabled throws.
+class ThrowingQuestionCommand final : public rask::CommandBase
+{
+public:
+    ThrowingQuestionCommand() : rask::CommandBase(L"journalTestThrowingQuestion") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override { return nullptr; }
+    bool IsEnabled() const override { throw std::runtime_error("问启用坏了"); }
+};
+
+// journalTestThrowingWidgets: a modeless window "journalTestWindow" whose button "throwButton" and spin
+// box "throwSpin" run slots that add an element in a transaction they leave open, then throw.
+class ThrowingWidgetsCommand final : public rask::CommandBase
+{
+public:
+    ThrowingWidgetsCommand() : rask::CommandBase(L"journalTestThrowingWidgets") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        // Kept with the command, which the host keeps for the whole process.
+        m_window = std::make_unique<QDialog>();
+        m_window->setObjectName(QStringLiteral("journalTestWindow"));
+        auto* button = new QPushButton(QStringLiteral("坏"), m_window.get());
+        button->setObjectName(QStringLiteral("throwButton"));
+        auto* spin = new QSpinBox(m_window.get());
+        spin->setObjectName(QStringLiteral("throwSpin"));
+        spin->move(0, 40);
+        QObject::connect(button, &QPushButton::clicked, [] { AddAndThrow("按钮坏了"); });
+        QObject::connect(spin, QOverload<int>::of(&QSpinBox::valueChanged),
+                         [](int) { AddAndThrow("数值坏了"); });
+        m_window->show();
+        return nullptr;
+    }
+
+private:
+    static void AddAndThrow(const char* what)
+    {
+        static rask::OwnerPtr<rask::IUserTransaction> s_leftOpen;
+        s_leftOpen = rask::IUserTransaction::Create(CurrentDocument(), L"控件中");
+        rask::IGenericElement::Create(CurrentDocument(), L"控件中元素",
+                                      rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+        throw std::runtime_error(what);
+    }
+
+    std::unique_ptr<QDialog> m_window;
+};
+
 } // namespace
 
 extern "C" {
@@ -79,6 +147,11 @@ __attribute__((visibility("default"))) void InitializeAddin()
     rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin", rask::MakeOwner<CaptureCommand>());
     rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin",
                                                   rask::MakeOwner<ThrowingSlotCommand>());
+    rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin", rask::MakeOwner<OpenFileCommand>());
+    rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin",
+                                                  rask::MakeOwner<ThrowingQuestionCommand>());
+    rask::ICommandManager::Get()->RegisterCommand(L"JournalTestAddin",
+                                                  rask::MakeOwner<ThrowingWidgetsCommand>());
 }
 
 __attribute__((visibility("default"))) void UnInitializeAddin() {}

@@ -166,6 +166,25 @@ TEST_F(TolvhostJournalTest, RecordingKeepsPathsValidFromTheRecordedJournalsFolde
     EXPECT_EQ(ReadBytes(source / "in.journal"), "document open \"model 1.vem\"\nexpect elements 1\n");
 }
 
+TEST_F(TolvhostJournalTest, AFileNamedCancelIsRecordedAsAFileNotAsCancel)
+{
+    const fs::path source = Folder() / "in";
+    WriteBytes(source / "cancel", "a file");
+    WriteBytes(source / "in.journal", "document new\n"
+                                      "answer open ./cancel\n"
+                                      "command journalTestOpenFile\n"
+                                      "expect notification \"opened cancel\"\n");
+    ASSERT_EQ(Tolvhost({"run", Arg(source / "in.journal")}, TempPath()).exitCode, 0);
+
+    const HostRun record =
+        Tolvhost({"record", Arg(source / "in.journal"), Arg(source / "out.journal")}, TempPath());
+    ASSERT_EQ(record.exitCode, 0) << record.output;
+    EXPECT_NE(ReadBytes(source / "out.journal").find("answer open ./cancel\r\n"), std::string::npos)
+        << ReadBytes(source / "out.journal");
+    const HostRun replay = Tolvhost({"run", Arg(source / "out.journal")}, TempPath());
+    EXPECT_EQ(replay.exitCode, 0) << replay.output;
+}
+
 TEST_F(TolvhostJournalTest, ExceptionInASlotIsReportedAndTheRunGoesOn)
 {
     const fs::path journal = TempPath() / "slot.journal";
@@ -182,5 +201,58 @@ TEST_F(TolvhostJournalTest, ExceptionInASlotIsReportedAndTheRunGoesOn)
     EXPECT_NE(run.output.find(StringUtil::ToString(L"抛出异常：槽坏了")), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("journal passed"), std::string::npos) << run.output;
 }
+
+// Steps that reach module code outside any Qt event, run as the event loop would run it.
+struct ThrowingStepCase
+{
+    const char* name;
+    const char* step;
+    const wchar_t* reported;
+    // A command that cannot say whether it is enabled is not run, and its step fails.
+    int exitCode;
+};
+
+void PrintTo(const ThrowingStepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ThrowingStepTest : public TolvhostJournalTest, public ::testing::WithParamInterface<ThrowingStepCase>
+{};
+
+TEST_P(ThrowingStepTest, IsReportedAndTheHostGoesOn)
+{
+    const ThrowingStepCase& c = GetParam();
+    const fs::path journal = TempPath() / "step.journal";
+    WriteBytes(journal, std::string("document new\n"
+                                    "command journalTestThrowingWidgets\n") +
+                            c.step +
+                            "\nexpect elements 0\n"
+                            "element add after BICU_GENERIC_MODEL\n"
+                            "expect elements 1\n"
+                            "expect undo 0\n");
+
+    const HostRun run = Tolvhost({"run", Arg(journal)}, TempPath());
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(StringUtil::ToString(std::wstring(L"抛出异常：") + c.reported)),
+              std::string::npos)
+        << run.output;
+    if (c.exitCode == 0) {
+        EXPECT_NE(run.output.find("journal passed"), std::string::npos) << run.output;
+    } else {
+        EXPECT_NE(run.output.find("line 3: command journalTestThrowingQuestion failed"), std::string::npos)
+            << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ThrowingStepTest,
+    ::testing::Values(
+        ThrowingStepCase{"ButtonClicked", "widget journalTestWindow/throwButton click", L"按钮坏了", 0},
+        ThrowingStepCase{"SpinBoxValue", "widget journalTestWindow/throwSpin value 3", L"数值坏了", 0},
+        ThrowingStepCase{"WhetherACommandIsEnabled", "command journalTestThrowingQuestion", L"问启用坏了",
+                         1}),
+    [](const ::testing::TestParamInfo<ThrowingStepCase>& info) { return std::string(info.param.name); });
 
 } // namespace

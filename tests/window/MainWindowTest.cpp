@@ -38,6 +38,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,26 @@ private:
     int& m_runs;
 };
 
+// Asking whether it is enabled throws while the flag it was given is set.
+class QuestionThrowingCommand final : public rask::CommandBase
+{
+public:
+    QuestionThrowingCommand(const std::wstring& id, const bool& throws)
+        : rask::CommandBase(id), m_throws(throws)
+    {}
+    bool IsEnabled() const override
+    {
+        if (m_throws) {
+            throw std::runtime_error("问启用坏了");
+        }
+        return true;
+    }
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override { return {}; }
+
+private:
+    const bool& m_throws;
+};
+
 // The manager keeps commands for the process: each test registers ids of its own.
 std::wstring TestCommandId(const std::wstring& stem)
 {
@@ -379,6 +400,37 @@ TEST_F(MainWindowTest, MenuItemOfACommandDisabledSinceTheMenuWasBuiltRunsNothing
     EXPECT_TRUE(m_notifications->Contains(rask::NotificationType::Warning, L"命令未启用，没有运行：" + id));
     m_window->RebuildCommandMenu();
     EXPECT_FALSE(MenuAction(m_window->GetCommandMenu(), id)->isEnabled());
+}
+
+TEST_F(MainWindowTest, ACommandThatCannotSayWhetherItIsEnabledIsGreyedAndTheOthersAreOffered)
+{
+    // Registered for the process: it throws only while this test runs.
+    static bool s_throws = false;
+    s_throws = true;
+    const std::wstring throwing = TestCommandId(L"throwing");
+    ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+        L"WindowTest",
+        rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<QuestionThrowingCommand>(throwing, s_throws))));
+    int runs = 0;
+    const std::wstring after = TestCommandId(L"after");
+    ASSERT_TRUE(rask::ICommandManager::Get()->RegisterCommand(
+        L"WindowTest", rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<DocumentCommand>(after, runs))));
+
+    // The window builds its menu as it is made.
+    std::unique_ptr<tolvhost::MainWindow> window;
+    EXPECT_NO_THROW(window = std::make_unique<tolvhost::MainWindow>());
+    s_throws = false;
+    ASSERT_NE(window, nullptr);
+    QAction* greyed = MenuAction(window->GetCommandMenu(), throwing);
+    QAction* offered = MenuAction(window->GetCommandMenu(), after);
+    ASSERT_NE(greyed, nullptr);
+    ASSERT_NE(offered, nullptr);
+    EXPECT_FALSE(greyed->isEnabled());
+    EXPECT_TRUE(offered->isEnabled());
+    EXPECT_TRUE(
+        m_warnings->Contains(L"Qt事件 MetaCall（QObject \"" + throwing + L"\"）抛出异常：问启用坏了"));
+    offered->trigger();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MainWindowTest, MouseAndKeysDriveTheChosenCommandsActionAndTheStatusBarShowsItsPrompt)

@@ -229,10 +229,15 @@ void ActionStack::AfterCall(IAction* action)
     if (onStack && threw) {
         // Its children end with it.
         CancelFrom(static_cast<std::size_t>(frame - m_frames.data()) + 1);
+        // Their ActionCancelled may have taken this one off the stack as well (a pop, a close).
         frame = FindFrame(action);
-        frame->forcedEnd = true;
+        if (frame) {
+            frame->forcedEnd = true;
+        } else {
+            frame = FindDoomed(action);
+        }
     }
-    if (!frame->cancelled) {
+    if (frame && !frame->cancelled) {
         frame->cancelled = true;
         Call(action, [](IAction& a) { a.ActionCancelled(); });
         m_view->ClearTempGraphics(action);

@@ -252,23 +252,29 @@ void RemoveStaleTempFiles(const std::string& folder, const std::string& fileName
     closedir(dir);
 }
 
-// The file a save of path replaces: the target of a symbolic link (followed to its end), else path.
+// The file a save of path replaces: the target of a symbolic link (followed to its end, also when the
+// file it names is not there yet), else path.
 bool SaveTarget(const std::string& path, std::string& target, std::wstring& error)
 {
-    struct stat st
-    {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-        target = path;
-        return true;
+    // As many links as the system itself follows.
+    constexpr int kMaxLinks = 40;
+    fs::path file(path);
+    for (int links = 0;; ++links) {
+        struct stat st
+        {};
+        if (lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            break;
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(file, ec);
+        if (ec || links == kMaxLinks) {
+            error = L"the link " + StringUtil::ToWString(path) + L" cannot be followed: " +
+                    SystemReason(ec ? ec.value() : ELOOP);
+            return false;
+        }
+        file = next.is_absolute() ? next : file.parent_path() / next;
     }
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
-    if (ec) {
-        error =
-            L"the link " + StringUtil::ToWString(path) + L" cannot be followed: " + SystemReason(ec.value());
-        return false;
-    }
-    target = resolved.string();
+    target = file.lexically_normal().string();
     return true;
 }
 

@@ -113,15 +113,19 @@ bool JournalRecorder::AppendMessageBoxAnswer(int button, const std::wstring& tit
 
 bool JournalRecorder::AppendFileDialogAnswer(bool save, const std::wstring& path)
 {
-    std::wstring answer = L"cancel";
-    if (!path.empty()) {
-        const std::filesystem::path file = ToFsPath(path).lexically_normal();
-        const std::filesystem::path relative =
-            file.lexically_relative(JournalService::Instance().GetJournalFolder().lexically_normal());
-        answer = FromFsPath(relative.empty() ? file : relative);
-    }
+    const std::wstring answer =
+        path.empty() ? L"cancel" : PathWord(ToFsPath(path), JournalService::Instance().GetJournalFolder());
     return JournalService::Instance().InsertBeforeStep(
         JoinWords({L"answer", save ? L"save" : L"open", answer}));
+}
+
+std::wstring JournalRecorder::PathWord(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    const std::filesystem::path file = path.lexically_normal();
+    const std::filesystem::path relative = file.lexically_relative(folder.lexically_normal());
+    const std::wstring word = FromFsPath(relative.empty() ? file : relative);
+    // A file of that name beside the journal.
+    return word == L"cancel" ? L"./cancel" : word;
 }
 
 JournalRecorder::StepScope::StepScope()

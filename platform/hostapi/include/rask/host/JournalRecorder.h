@@ -31,6 +31,9 @@ public:
     // (an empty path: cancelled; made relative to the journal's folder).
     static bool AppendMessageBoxAnswer(int button, const std::wstring& title);
     static bool AppendFileDialogAnswer(bool save, const std::wstring& path);
+    // The word a journal in folder keeps for a path: relative to the folder, else absolute, and never
+    // one that reads as the answer cancel.
+    static std::wstring PathWord(const std::filesystem::path& path, const std::filesystem::path& folder);
     // A button of a box as answer box names it: ok, yes, cancel, no, or its flag in decimal.
     static std::wstring ButtonWord(int button);
     static bool ParseButtonWord(const std::wstring& word, int& button);
