@@ -1,5 +1,6 @@
 #include "FileTestSupport.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/FilePath.h"
 #include "rask/FileSystem.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
@@ -19,6 +20,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cmath>
@@ -532,6 +534,116 @@ TEST_F(DocumentFileTest, NextSaveRemovesWhatAKilledSaveLeftButNotASaveGoingOn)
     EXPECT_TRUE(tempFiles().empty());
     std::wstring error;
     EXPECT_NE(IDocumentManager::ReadDocumentFile(target, error), nullptr) << Utf8(error);
+}
+
+// A name of up to the 255 bytes a file name may have: the save's temporary file fits beside it, and the
+// cleaner takes only what the naming rule makes for that very target.
+TEST_F(DocumentFileTest, SavesUnderNamesOfEveryValidLengthAndCleansOnlyTheTargetsOwnTemporaryFiles)
+{
+    rask::testing::SceneBuilder scene(L"长名");
+    scene.AddElement(L"甲", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    const std::string content = Describe(scene.GetDocument());
+    // lead + units repeated + ASCII filler + ".vem", bytes long in all.
+    const auto nameOf = [](const std::wstring& lead, const std::wstring& unit, std::size_t bytes) {
+        std::wstring name = lead;
+        while (Utf8(name + unit).size() + 4 <= bytes) {
+            name += unit;
+        }
+        return name + std::wstring(bytes - 4 - Utf8(name).size(), L'a') + L".vem";
+    };
+    const std::wstring names[] = {
+        nameOf(L"", L"a", 239),   nameOf(L"", L"a", 240),    nameOf(L"", L"a", 255),
+        nameOf(L"x", L"名", 255), nameOf(L"xy", L"名", 250), nameOf(L"", L"\U0001F600", 254),
+    };
+    int index = 0;
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(Utf8(name));
+        const std::string prefix = Utf8(rask::FileUtility::TempSaveName(name));
+        EXPECT_LE(prefix.size() + 6, 255u);
+        EXPECT_EQ(Utf8(rask::StringUtil::ToWString(prefix)), prefix) << "cut inside a character";
+        const std::filesystem::path folder = TempPath() / std::to_string(++index);
+        std::filesystem::create_directories(folder);
+        const std::wstring path = rask::FilePath::FromFsPath(folder) + L"/" + name;
+        Save(scene.GetDocument(), path);
+        Save(scene.GetDocument(), path);
+        std::wstring error;
+        OwnerPtr<rask::IDocument> read = IDocumentManager::ReadDocumentFile(path, error);
+        ASSERT_TRUE(read) << Utf8(error);
+        EXPECT_EQ(Describe(read.get()), content);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    }
+
+    // Temporary files left beside a short and a long target; the long one shares its first 250 bytes with
+    // a neighbour, whose files are not its own. Only six letters or digits end a name the rule makes.
+    const std::wstring shortName = L"短.vem";
+    const std::wstring longName = nameOf(L"", L"a", 255);
+    const std::wstring neighbour = nameOf(L"", L"a", 254) + L"b";
+    std::filesystem::create_directories(TempPath() / "stale");
+    const auto stale = [&](const std::wstring& target, const std::wstring& end) {
+        const std::wstring name = rask::FileUtility::TempSaveName(target) + end;
+        WriteBytes(TempFile(L"stale/" + name), "left by a killed save");
+        return Utf8(name);
+    };
+    std::vector<std::string> kept = {stale(shortName, L"k1-l3d"), stale(shortName, L"k1ll3"),
+                                     stale(longName, L"k1-l3d"), stale(longName, L"k1ll3"),
+                                     stale(neighbour, L"k1ll3d")};
+    stale(shortName, L"k1ll3d");
+    stale(longName, L"K1LL3d");
+    Save(scene.GetDocument(), TempFile(L"stale/" + shortName));
+    Save(scene.GetDocument(), TempFile(L"stale/" + longName));
+    kept.push_back(Utf8(shortName));
+    kept.push_back(Utf8(longName));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(TempPath() / "stale")) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+}
+
+// Another process's save runs between the making of this save's temporary file and its lock: its cleaner
+// takes that file for one a killed save left and removes it; this save makes another and succeeds.
+TEST_F(DocumentFileTest, ASaveWhoseTemporaryFileAnotherSavesCleanerRemovedMakesAnother)
+{
+    rask::testing::SceneBuilder other(L"另一个");
+    other.AddElement(L"乙", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    const std::wstring source = TempFile(L"other.vem");
+    Save(other.GetDocument(), source);
+    rask::testing::SceneBuilder scene(L"本");
+    scene.AddElement(L"甲", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    std::filesystem::create_directories(TempPath() / "out");
+    const std::wstring target = TempFile(L"out/目标.vem");
+
+    std::vector<std::wstring> made;
+    int childExit = -1;
+    struct HookScope
+    {
+        ~HookScope() { rask::testing::HostTestApi::SetSaveTempFileHook({}); }
+    } hookScope;
+    rask::testing::HostTestApi::SetSaveTempFileHook([&](const std::wstring& temp) {
+        made.push_back(temp);
+        if (made.size() > 1) {
+            return;
+        }
+        QProcess child;
+        child.start(QString::fromUtf8(FILE_SAVE_LOOP),
+                    {QString::fromStdWString(source), QString::fromStdWString(target), QStringLiteral("1")});
+        if (child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit) {
+            childExit = child.exitCode();
+        }
+    });
+    std::wstring error;
+    const bool saved = Manager().SaveDocument(scene.GetDocument(), target, error);
+
+    EXPECT_EQ(childExit, 0);
+    ASSERT_TRUE(saved) << Utf8(error);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(FsPath(made[0])));
+    OwnerPtr<rask::IDocument> read = IDocumentManager::ReadDocumentFile(target, error);
+    ASSERT_TRUE(read) << Utf8(error);
+    EXPECT_EQ(Describe(read.get()), Describe(scene.GetDocument()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TempPath() / "out"), {}), 1);
 }
 
 TEST_F(DocumentFileTest, NumbersAreWrittenAndReadTheSameInADecimalCommaLocale)

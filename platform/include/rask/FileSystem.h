@@ -47,11 +47,14 @@ public:
     // Through a temporary file beside the target and a rename, so a reader never sees half a file. A
     // symbolic link is written through: its target is replaced and the link stays. A read-only target is
     // refused. The temporary file is named TempSaveName(target); the ones a killed save left beside the
-    // same target are removed first. error says why a write failed, with the system's reason.
+    // same target are removed first. A temporary file that another save's cleaner removed before this
+    // save locked it is made again. error says why a write failed, with the system's reason.
     static bool WriteAllAtomically(const std::wstring& path, const std::string& bytes, std::wstring& error);
     static bool WriteAllAtomically(const std::wstring& path, const std::string& bytes);
     // The prefix of the temporary files a save of the file name makes ("plan.vem" -> "plan.vem.tolvsave-");
-    // six more characters make each one unique.
+    // six more letters or digits make each one unique. A name too long for that within 255 bytes keeps
+    // its first whole characters up to 222 bytes, then ".tolvsave~", a hash of the whole name in 16 hex
+    // digits and "-".
     static std::wstring TempSaveName(const std::wstring& fileName);
 };
 

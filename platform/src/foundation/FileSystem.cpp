@@ -1,16 +1,20 @@
 #include "rask/FileSystem.h"
 
+#include "foundation/Fnv1a.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostSingleton.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <utility>
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -205,6 +209,12 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+    void Reset(int fd)
+    {
+        Close();
+        m_fd = fd;
+    }
     bool Close()
     {
         const int fd = m_fd;
@@ -223,13 +233,48 @@ std::wstring SystemReason(int code)
 }
 
 const char* const TempSaveMarker = ".tolvsave-";
+// A name too long to take the marker keeps a prefix of itself, then this marker and a hash of the whole
+// name, so that two long names with the same prefix still name their own temporary files.
+const char* const ShortenedTempSaveMarker = ".tolvsave~";
 constexpr std::size_t TempSaveUniquePart = 6;
+// The longest file name the file systems take, in bytes.
+constexpr std::size_t MaxFileNameBytes = 255;
+
+// What the temporary files of a save of fileName (a UTF-8 name without a folder) start with.
+std::string TempSavePrefix(const std::string& fileName)
+{
+    std::string prefix = fileName + TempSaveMarker;
+    if (prefix.size() + TempSaveUniquePart <= MaxFileNameBytes) {
+        return prefix;
+    }
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(host::Fnv1a(fileName)));
+    const std::string tail = std::string(ShortenedTempSaveMarker) + hash + "-";
+    std::size_t keep = MaxFileNameBytes - TempSaveUniquePart - tail.size();
+    // Cut before a whole character, never inside one.
+    while (keep > 0 && (static_cast<unsigned char>(fileName[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return fileName.substr(0, keep) + tail;
+}
+
+// The unique part mkostemp gives: letters and digits.
+bool IsTempSaveUniquePart(const std::string& name, std::size_t from)
+{
+    for (std::size_t i = from; i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A save holds a lock on its temporary file while it writes, so a temporary file nobody holds was left by
-// a save that was killed: it is removed. Only our own regular files of the target's name are touched.
+// a save that was killed: it is removed. Only our own regular files that the naming rule makes for this
+// target are touched.
 void RemoveStaleTempFiles(const std::string& folder, const std::string& fileName)
 {
-    const std::string prefix = fileName + TempSaveMarker;
+    const std::string prefix = TempSavePrefix(fileName);
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         return;
@@ -238,7 +283,7 @@ void RemoveStaleTempFiles(const std::string& folder, const std::string& fileName
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.size() != prefix.size() + TempSaveUniquePart ||
-            name.compare(0, prefix.size(), prefix) != 0) {
+            name.compare(0, prefix.size(), prefix) != 0 || !IsTempSaveUniquePart(name, prefix.size())) {
             continue;
         }
         FileDescriptor fd(openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
@@ -250,6 +295,24 @@ void RemoveStaleTempFiles(const std::string& folder, const std::string& fileName
         }
     }
     closedir(dir);
+}
+
+// Still the file linked under its name: a cleaner of another save may have removed it between its making
+// and its lock.
+bool IsStillLinked(int fd, const std::string& path)
+{
+    struct stat opened
+    {};
+    struct stat named
+    {};
+    return fstat(fd, &opened) == 0 && opened.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+host::SaveTempFileHook& TheSaveTempFileHook()
+{
+    static host::NeverDestroyed<host::SaveTempFileHook> hook;
+    return hook.get();
 }
 
 // The file a save of path replaces: the target of a symbolic link (followed to its end, also when the
@@ -282,7 +345,7 @@ bool SaveTarget(const std::string& path, std::string& target, std::wstring& erro
 
 std::wstring FileUtility::TempSaveName(const std::wstring& fileName)
 {
-    return fileName + StringUtil::ToWString(TempSaveMarker);
+    return StringUtil::ToWString(TempSavePrefix(StringUtil::ToString(fileName)));
 }
 
 bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string& bytes)
@@ -324,16 +387,35 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
     RemoveStaleTempFiles(folder, fileName);
 
     // Same folder as the target, so that the rename cannot cross file systems.
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + fileName +
-                       TempSaveMarker + std::string(TempSaveUniquePart, 'X');
-    FileDescriptor fd(mkostemp(temp.data(), O_CLOEXEC));
+    const std::string tempStart =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + TempSavePrefix(fileName);
+    // A few tries: another save's cleaner may remove a new file before this save holds its lock.
+    constexpr int kAttempts = 5;
+    std::string temp;
+    FileDescriptor fd(-1);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temp = tempStart + std::string(TempSaveUniquePart, 'X');
+        FileDescriptor made(mkostemp(temp.data(), O_CLOEXEC));
+        if (made.Get() < 0) {
+            error = L"no temporary file can be made in the folder " + StringUtil::ToWString(folder) + L": " +
+                    SystemReason(errno);
+            return false;
+        }
+        if (const host::SaveTempFileHook& hook = TheSaveTempFileHook()) {
+            hook(StringUtil::ToWString(temp));
+        }
+        // Held until the file is closed: a cleaner sees that this save is still going on.
+        flock(made.Get(), LOCK_EX);
+        if (IsStillLinked(made.Get(), temp)) {
+            fd.Reset(made.Release());
+            break;
+        }
+    }
     if (fd.Get() < 0) {
-        error = L"no temporary file can be made in the folder " + StringUtil::ToWString(folder) + L": " +
-                SystemReason(errno);
+        error = L"no temporary file can be kept in the folder " + StringUtil::ToWString(folder) +
+                L": other saves removed each one made";
         return false;
     }
-    // Held until the file is closed: a cleaner sees that this save is still going on.
-    flock(fd.Get(), LOCK_EX);
     const auto fail = [&](const std::wstring& what, int code) {
         error = what + L": " + SystemReason(code);
         unlink(temp.c_str());
@@ -370,3 +452,12 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
 }
 
 } // namespace rask
+
+namespace rask::host {
+
+void SetSaveTempFileHook(SaveTempFileHook hook)
+{
+    TheSaveTempFileHook() = std::move(hook);
+}
+
+} // namespace rask::host

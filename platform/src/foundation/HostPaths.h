@@ -33,6 +33,11 @@ inline std::wstring FromFsPath(const std::filesystem::path& path)
 // The path with exactly one trailing '/' (empty stays empty).
 RASK_HOST_EXPORT std::wstring WithTrailingSeparator(const std::wstring& path);
 
+// Called by a save once it has made its temporary file and before it locks it, with the file's path, so
+// that a test can let another process's save run at that moment. Empty: none.
+using SaveTempFileHook = std::function<void(const std::wstring& tempPath)>;
+RASK_HOST_EXPORT void SetSaveTempFileHook(SaveTempFileHook hook);
+
 using TranslationListener = std::function<void(const std::wstring& context, const std::wstring& text)>;
 RASK_HOST_EXPORT int AddTranslationListener(TranslationListener listener);
 RASK_HOST_EXPORT void RemoveTranslationListener(int token);

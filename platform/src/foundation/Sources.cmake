@@ -3,6 +3,7 @@
 target_sources(tolvplatform PRIVATE
   hostapi/include/rask/host/HostExport.h
   src/foundation/HostSingleton.h
+  src/foundation/Fnv1a.h
   src/foundation/ConsoleText.h
   src/foundation/HostCallScope.h
   src/foundation/HostCallScope.cpp

@@ -1,5 +1,7 @@
 #include "rask/UniIdentity.h"
 
+#include "foundation/Fnv1a.h"
+
 #include <cstring>
 
 namespace rask {
@@ -94,13 +96,7 @@ std::wstring UniIdentity::GetGuidString() const
 
 std::size_t UniIdentity::Hash() const noexcept
 {
-    // FNV-1a over the 16 bytes.
-    std::uint64_t h = 14695981039346656037ull;
-    for (std::uint8_t b : m_bytes) {
-        h ^= b;
-        h *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h);
+    return static_cast<std::size_t>(host::Fnv1a(m_bytes.data(), m_bytes.size()));
 }
 
 } // namespace rask

@@ -2,6 +2,8 @@
 
 #include "foundation/HostPaths.h"
 
+#include <utility>
+
 namespace rask::testing {
 
 void HostTestApi::SetExecutablePath(const std::wstring& path)
@@ -17,6 +19,11 @@ void HostTestApi::SetTempDir(const std::wstring& path)
 void HostTestApi::SetConfigDir(const std::wstring& path)
 {
     host::SetConfigDirOverride(path);
+}
+
+void HostTestApi::SetSaveTempFileHook(std::function<void(const std::wstring& tempPath)> hook)
+{
+    host::SetSaveTempFileHook(std::move(hook));
 }
 
 } // namespace rask::testing

@@ -2,6 +2,7 @@
 
 #include "JsonFileWriter.h"
 #include "family/Family.h"
+#include "foundation/Fnv1a.h"
 #include "foundation/HostPaths.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/FileSystem.h"
@@ -17,16 +18,6 @@
 namespace rask::testing {
 
 namespace {
-
-std::uint64_t Fnv1a(const std::string& bytes, std::uint64_t seed)
-{
-    std::uint64_t h = seed;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 Json::Value Utf8(const std::wstring& text)
 {
@@ -148,8 +139,8 @@ KefBuilder& KefBuilder::ExtraFamilyField(const std::string& key, const std::stri
 UniIdentity KefBuilder::MakeUid(const std::wstring& familyName, const std::wstring& typeName)
 {
     const std::string key = StringUtil::ToString(familyName) + '\n' + StringUtil::ToString(typeName);
-    const std::uint64_t high = Fnv1a(key, 14695981039346656037ull);
-    const std::uint64_t low = Fnv1a(key, 1099511628211ull * 31u);
+    const std::uint64_t high = host::Fnv1a(key);
+    const std::uint64_t low = host::Fnv1a(key, 1099511628211ull * 31u);
     char text[40];
     std::snprintf(text, sizeof text, "%08x-%04x-5%03x-%04x-%012llx", static_cast<unsigned>(high >> 32),
                   static_cast<unsigned>((high >> 16) & 0xffffu), static_cast<unsigned>(high & 0xfffu),
@@ -172,9 +163,8 @@ std::vector<FamilyTypeRecord> KefBuilder::GetFamilyTypes() const
 
 std::int64_t KefBuilder::GetFamilyId() const
 {
-    return m_hasFamilyId
-               ? m_familyId
-               : static_cast<std::int64_t>(Fnv1a(StringUtil::ToString(m_name), 14695981039346656037ull) >> 1);
+    return m_hasFamilyId ? m_familyId
+                         : static_cast<std::int64_t>(host::Fnv1a(StringUtil::ToString(m_name)) >> 1);
 }
 
 std::string KefBuilder::Text() const

@@ -2,6 +2,7 @@
 
 #include "rask/testing/TestingExport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     static void SetExecutablePath(const std::wstring& path);
     static void SetTempDir(const std::wstring& path);
     static void SetConfigDir(const std::wstring& path);
+    // Called by every save once it has made its temporary file and before it locks it, with the file's
+    // path (another process's save may run then); empty: none.
+    static void SetSaveTempFileHook(std::function<void(const std::wstring& tempPath)> hook);
     // The next count commits of the document fail (the transaction stays open).
     static void FailNextCommits(IDocument* document, int count);
     // The next pass commits of the document succeed, then count fail.
