@@ -48,6 +48,11 @@ struct ChildEnd
     std::string errors;
 };
 
+std::wstring Wide(const fs::path& path)
+{
+    return StringUtil::ToWString(path.string());
+}
+
 QString Q(const fs::path& path)
 {
     return QString::fromStdString(path.string());
@@ -108,11 +113,6 @@ bool IsUtf8WithCrLfLines(const std::string& bytes)
     return true;
 }
 
-std::string Digit(int version)
-{
-    return std::to_string(version);
-}
-
 // A validation point's input of more than one write part of the atomic writer, with characters that the
 // record escapes.
 std::wstring PointInput(int version)
@@ -155,8 +155,7 @@ void PrepareDocuments(const fs::path& home)
         scene.AddManyElements(1000 + 200 * version, rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
         std::wstring error;
         ASSERT_TRUE(rask::IDocumentManager::Get()->SaveDocument(
-            scene.GetDocument(),
-            StringUtil::ToWString((home / ("source" + Digit(version) + ".vem")).string()), error))
+            scene.GetDocument(), Wide((home / ("source" + std::to_string(version) + ".vem"))), error))
             << Utf8(error);
     }
 }
@@ -170,7 +169,7 @@ void PrepareComponents(const fs::path& home)
         for (int i = 0; i < 200 * version + 300; ++i) {
             kef.Type(L"DN" + std::to_wstring(i), {{L"DN", std::to_wstring(i)}});
         }
-        ASSERT_TRUE(kef.Write(StringUtil::ToWString((home / ("source" + Digit(version) + ".kef")).string())));
+        ASSERT_TRUE(kef.Write(Wide((home / ("source" + std::to_string(version) + ".kef")))));
     }
 }
 
@@ -178,11 +177,9 @@ void ExpectDocument(const fs::path& file, rask::DocumentKind kind)
 {
     std::wstring error;
     rask::DocumentKind read = rask::DocumentKind::Project;
-    EXPECT_TRUE(rask::IDocumentManager::ReadDocumentKind(StringUtil::ToWString(file.string()), read, error))
-        << Utf8(error);
+    EXPECT_TRUE(rask::IDocumentManager::ReadDocumentKind(Wide(file), read, error)) << Utf8(error);
     EXPECT_EQ(read, kind);
-    EXPECT_NE(rask::IDocumentManager::ReadDocumentFile(StringUtil::ToWString(file.string()), error), nullptr)
-        << Utf8(error);
+    EXPECT_NE(rask::IDocumentManager::ReadDocumentFile(Wide(file), error), nullptr) << Utf8(error);
 }
 
 void PrepareConfig(const fs::path& home)
@@ -191,7 +188,7 @@ void PrepareConfig(const fs::path& home)
     for (int i = 0; i < kConfigRecords; ++i) {
         records += "记录." + std::to_string(i) + "=" + std::to_string(i) + "\n";
     }
-    testfiles::WriteBytes(StringUtil::ToWString((home / "config/behavior.cfg").string()), records);
+    testfiles::WriteBytes(Wide((home / "config/behavior.cfg")), records);
 }
 
 void ExpectConfig(const fs::path& file, int version)
@@ -222,11 +219,16 @@ void PrepareBatch(const fs::path& home)
                               L"泵" + std::to_wstring(version) + L"-" + std::to_wstring(i) + L".kef",
                               {{L"标准", L""}});
         }
-        ASSERT_TRUE(
-            dataset.Write(StringUtil::ToWString((home / ("dataset" + Digit(version) + ".json")).string())));
+        ASSERT_TRUE(dataset.Write(Wide((home / ("dataset" + std::to_string(version) + ".json")))));
     }
-    testfiles::WriteBytes(StringUtil::ToWString((home / "list.txt").string()), "PlumbingPump\n");
+    testfiles::WriteBytes(Wide((home / "list.txt")), "PlumbingPump\n");
     fs::create_directories(home / "product");
+}
+
+QStringList BatchArgs(const fs::path& home, int version)
+{
+    return QStringList{"batch", Q(home / "product"),
+                       Q(home / ("dataset" + std::to_string(version) + ".json")), Q(home / "list.txt")};
 }
 
 void ExpectReport(const fs::path& file, const std::string& start, int version)
@@ -240,10 +242,10 @@ void ExpectReport(const fs::path& file, const std::string& start, int version)
 void PrepareInputs(const fs::path& home)
 {
     for (int version : {1, 2}) {
-        testfiles::WriteBytes(StringUtil::ToWString((home / ("input" + Digit(version) + ".txt")).string()),
+        testfiles::WriteBytes(Wide((home / ("input" + std::to_string(version) + ".txt"))),
                               Utf8(PointInput(version)));
     }
-    testfiles::WriteBytes(StringUtil::ToWString((home / kReplayJournal).string()), "echo 回放\n");
+    testfiles::WriteBytes(Wide((home / kReplayJournal)), "echo 回放\n");
 }
 
 void ExpectPointRecord(const fs::path& file, int version)
@@ -279,51 +281,42 @@ const Saver kSavers[] = {
     {"document", kDocument, PrepareDocuments,
      [](const fs::path& home, int version) {
          return QStringList{"document", Q(home / kDocument), "1",
-                            Q(home / ("source" + Digit(version) + ".vem"))};
+                            Q(home / ("source" + std::to_string(version) + ".vem"))};
      },
      [](const fs::path& file, int) { ExpectDocument(file, rask::DocumentKind::Project); }},
     {"component_file", kComponent, PrepareComponents,
      [](const fs::path& home, int version) {
          return QStringList{"document", Q(home / kComponent), "1",
-                            Q(home / ("source" + Digit(version) + ".kef"))};
+                            Q(home / ("source" + std::to_string(version) + ".kef"))};
      },
      [](const fs::path& file, int) {
          ExpectDocument(file, rask::DocumentKind::Family);
          std::wstring error;
-         EXPECT_TRUE(
-             rask::testing::ProductTestApi::ParseComponentFile(StringUtil::ToWString(file.string()), error))
-             << Utf8(error);
+         EXPECT_TRUE(rask::testing::ProductTestApi::ParseComponentFile(Wide(file), error)) << Utf8(error);
      }},
     {"behavior_config", "config/behavior.cfg", PrepareConfig,
      [](const fs::path&, int version) {
          return QStringList{"config", QString::number(version)};
      },
      ExpectConfig},
-    {"batch_full_report", kFullReport, PrepareBatch,
-     [](const fs::path& home, int version) {
-         return QStringList{"batch", Q(home / "product"), Q(home / ("dataset" + Digit(version) + ".json")),
-                            Q(home / "list.txt")};
-     },
+    {"batch_full_report", kFullReport, PrepareBatch, BatchArgs,
      [](const fs::path& file, int version) {
          ExpectReport(file, Utf8(L"总共找到 1 个category\r\n"), version);
      }},
-    {"batch_error_report", kErrorReport, PrepareBatch,
-     [](const fs::path& home, int version) {
-         return QStringList{"batch", Q(home / "product"), Q(home / ("dataset" + Digit(version) + ".json")),
-                            Q(home / "list.txt")};
-     },
+    {"batch_error_report", kErrorReport, PrepareBatch, BatchArgs,
      [](const fs::path& file, int version) {
          ExpectReport(file, Utf8(L"加载不成功的kef和创建失败的输出如下：\r\n"), version);
      }},
     {"point_record", kPointRecord, PrepareInputs,
      [](const fs::path& home, int version) {
-         return QStringList{"point", Q(home / kPointJournal), Q(home / ("input" + Digit(version) + ".txt"))};
+         return QStringList{"point", Q(home / kPointJournal),
+                            Q(home / ("input" + std::to_string(version) + ".txt"))};
      },
      ExpectPointRecord},
     {"replay_report", kReplayReport, PrepareInputs,
      [](const fs::path& home, int version) {
-         return QStringList{"report", Q(home / kReplayJournal), Q(home / ("input" + Digit(version) + ".txt")),
-                            Q(home / kReplayReport)};
+         return QStringList{"report", Q(home / kReplayJournal),
+                            Q(home / ("input" + std::to_string(version) + ".txt")), Q(home / kReplayReport)};
      },
      ExpectReplayReport},
     {"canvas_image", kImage,
@@ -409,19 +402,16 @@ TEST_F(CrashSafeSaveTest, ADocumentKilledAtRandomMomentsOfASaveLoopIsAlwaysOneOf
     for (int version : {0, 1}) {
         rask::testing::SceneBuilder scene(L"大" + std::to_wstring(version));
         scene.AddManyElements(15000 + 4000 * version, rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
-        const fs::path source = home / ("source" + Digit(version) + ".vem");
+        const fs::path source = home / ("source" + std::to_string(version) + ".vem");
         std::wstring error;
         QElapsedTimer saving;
         saving.start();
-        ASSERT_TRUE(rask::IDocumentManager::Get()->SaveDocument(
-            scene.GetDocument(), StringUtil::ToWString(source.string()), error))
+        ASSERT_TRUE(rask::IDocumentManager::Get()->SaveDocument(scene.GetDocument(), Wide(source), error))
             << Utf8(error);
         saveMs = std::max<qint64>(saveMs, saving.elapsed());
         versions[version] = ReadBytes(source);
         // The same bytes read the same: a file found equal to a version reads as it does.
-        ASSERT_NE(rask::IDocumentManager::ReadDocumentFile(StringUtil::ToWString(source.string()), error),
-                  nullptr)
-            << Utf8(error);
+        ASSERT_NE(rask::IDocumentManager::ReadDocumentFile(Wide(source), error), nullptr) << Utf8(error);
     }
     ASSERT_GT(versions[0].size(), 2u * 1024 * 1024);
     fs::create_directories(home / "out");

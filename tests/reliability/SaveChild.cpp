@@ -90,7 +90,11 @@ public:
     bool GenerateOutputResult(const std::wstring& outputFile) override
     {
         std::wstring name = outputFile;
-        name.replace(name.find(L".xml"), 4, L".txt");
+        const std::size_t xml = name.find(L".xml");
+        if (xml == std::wstring::npos) {
+            return false;
+        }
+        name.replace(xml, 4, L".txt");
         std::ofstream(StringUtil::ToString(name), std::ios::binary) << "made\n";
         return true;
     }
@@ -238,7 +242,7 @@ int main(int argc, char** argv)
             fileName = stageName.substr(colon + 1);
             stageName.resize(colon);
         }
-        rask::testing::SaveKillStage stage;
+        rask::testing::SaveKillStage stage = rask::testing::SaveKillStage::PartWritten;
         if (!HostTestApi::ParseSaveKillStage(stageName, stage)) {
             return Usage();
         }

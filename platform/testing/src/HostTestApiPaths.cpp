@@ -49,34 +49,24 @@ SaveFaults& TheSaveFaults()
     return faults.get();
 }
 
-const std::pair<SaveKillStage, const wchar_t*> SaveKillStageNames[] = {
-    {SaveKillStage::PartWritten, L"part-written"},
-    {SaveKillStage::BeforeSync, L"before-sync"},
-    {SaveKillStage::BeforeRename, L"before-rename"},
-    {SaveKillStage::AfterRename, L"after-rename"},
+struct KillStage
+{
+    SaveKillStage stage;
+    host::SaveStage hostStage;
+    const wchar_t* name;
 };
 
-host::SaveStage HostStage(SaveKillStage stage)
-{
-    switch (stage) {
-    case SaveKillStage::PartWritten:
-        return host::SaveStage::PartWritten;
-    case SaveKillStage::BeforeSync:
-        return host::SaveStage::BeforeSync;
-    case SaveKillStage::BeforeRename:
-        return host::SaveStage::BeforeRename;
-    case SaveKillStage::AfterRename:
-        break;
-    }
-    return host::SaveStage::Renamed;
-}
+const KillStage KillStages[] = {
+    {SaveKillStage::PartWritten, host::SaveStage::PartWritten, L"part-written"},
+    {SaveKillStage::BeforeSync, host::SaveStage::BeforeSync, L"before-sync"},
+    {SaveKillStage::BeforeRename, host::SaveStage::BeforeRename, L"before-rename"},
+    {SaveKillStage::AfterRename, host::SaveStage::Renamed, L"after-rename"},
+};
 
 bool HasFileName(const std::wstring& path, const std::wstring& fileName)
 {
     return fileName.empty() || FilePath::ToFsPath(path).filename() == FilePath::ToFsPath(fileName);
 }
-
-void InstallSaveHook();
 
 void OnSaveStage(host::SaveStage stage, const std::wstring& tempPath, const std::wstring& target)
 {
@@ -92,7 +82,6 @@ void OnSaveStage(host::SaveStage stage, const std::wstring& tempPath, const std:
             // The save ends without the stage (a file written in one part): the plan was for it alone.
             if (stage == host::SaveStage::Renamed) {
                 faults.kill.reset();
-                InstallSaveHook();
             }
         }
         if (stage == host::SaveStage::TempFileMade) {
@@ -125,15 +114,19 @@ void HostTestApi::KillNextSaveAt(SaveKillStage stage, const std::wstring& fileNa
 {
     SaveFaults& faults = TheSaveFaults();
     std::lock_guard<std::mutex> lock(faults.mutex);
-    faults.kill = SaveKillPlan{HostStage(stage), fileName};
+    for (const KillStage& known : KillStages) {
+        if (known.stage == stage) {
+            faults.kill = SaveKillPlan{known.hostStage, fileName};
+        }
+    }
     InstallSaveHook();
 }
 
 std::wstring HostTestApi::SaveKillStageName(SaveKillStage stage)
 {
-    for (const auto& [known, name] : SaveKillStageNames) {
-        if (known == stage) {
-            return name;
+    for (const KillStage& known : KillStages) {
+        if (known.stage == stage) {
+            return known.name;
         }
     }
     return std::wstring();
@@ -141,9 +134,9 @@ std::wstring HostTestApi::SaveKillStageName(SaveKillStage stage)
 
 bool HostTestApi::ParseSaveKillStage(const std::wstring& name, SaveKillStage& stage)
 {
-    for (const auto& [known, knownName] : SaveKillStageNames) {
-        if (name == knownName) {
-            stage = known;
+    for (const KillStage& known : KillStages) {
+        if (name == known.name) {
+            stage = known.stage;
             return true;
         }
     }
