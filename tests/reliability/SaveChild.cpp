@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using rask::StringUtil;
@@ -257,25 +258,14 @@ int main(int argc, char** argv)
     HostTestApi::SetConfigDir(home + L"config/");
     HostTestApi::SetExecutablePath(home + L"host/tolvhost");
     const std::string saver = argv[at + 1];
-    const int rest = argc - at - 2;
-    char** args = argv + at + 2;
-    if (saver == "document") {
-        return SaveDocuments(rest, args);
-    }
-    if (saver == "config") {
-        return SaveConfig(rest, args);
-    }
-    if (saver == "batch") {
-        return RunBatch(rest, args);
-    }
-    if (saver == "point") {
-        return RecordPoint(rest, args);
-    }
-    if (saver == "report") {
-        return WriteReport(rest, args);
-    }
-    if (saver == "image") {
-        return SaveImage(rest, args);
+    const std::pair<const char*, int (*)(int, char**)> savers[] = {
+        {"document", SaveDocuments}, {"config", SaveConfig},  {"batch", RunBatch},
+        {"point", RecordPoint},      {"report", WriteReport}, {"image", SaveImage},
+    };
+    for (const auto& [name, save] : savers) {
+        if (saver == name) {
+            return save(argc - at - 2, argv + at + 2);
+        }
     }
     return Usage();
 }
