@@ -392,6 +392,27 @@ INSTANTIATE_TEST_SUITE_P(EverySaverAtEveryStage, SaverStageTest,
                              return std::string(kSavers[std::get<0>(info.param)].name) + "_" + stage;
                          });
 
+// The kill is planned for the next save alone: one written in a single part never reaches the stage, and
+// the save after it, large enough, is not killed either.
+TEST_F(CrashSafeSaveTest, AKillAtAStageTheNextSaveNeverReachesIsDroppedWithThatSave)
+{
+    const fs::path home = TempPath();
+    PrepareDocuments(home);
+    ASSERT_FALSE(HasFatalFailure());
+    rask::testing::SceneBuilder small(L"小");
+    std::wstring error;
+    ASSERT_TRUE(
+        rask::IDocumentManager::Get()->SaveDocument(small.GetDocument(), Wide(home / "small.vem"), error))
+        << Utf8(error);
+
+    const ChildEnd end =
+        RunChild(home, {"document", Q(home / kDocument), "2", Q(home / "small.vem"), Q(home / "source2.vem")},
+                 QStringLiteral("part-written"));
+    ASSERT_EQ(end.exitCode, 0) << end.errors;
+    EXPECT_EQ(ReadBytes(home / kDocument), ReadBytes(home / "source2.vem"));
+    EXPECT_EQ(TempFilesOf(home, kDocument.filename().string()), 0);
+}
+
 // A child saves two versions of a document of a few MiB in turn; once it has read them it is killed after
 // a random delay, again and again. Each time the file is one version or the other, whole.
 TEST_F(CrashSafeSaveTest, ADocumentKilledAtRandomMomentsOfASaveLoopIsAlwaysOneOfItsVersions)
