@@ -94,17 +94,11 @@ bool WritePointRecord(const std::filesystem::path& file, int number, const std::
 {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    const std::string record = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                               "<validationPoint number=\"" +
-                               std::to_string(number) +
-                               "\">\r\n"
-                               "  <validator>" +
-                               XmlText(validatorName) +
-                               "</validator>\r\n"
-                               "  <input>" +
-                               XmlText(input) +
-                               "</input>\r\n"
-                               "</validationPoint>\r\n";
+    std::string record = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    record += "<validationPoint number=\"" + std::to_string(number) + "\">\r\n";
+    record += "  <validator>" + XmlText(validatorName) + "</validator>\r\n";
+    record += "  <input>" + XmlText(input) + "</input>\r\n";
+    record += "</validationPoint>\r\n";
     return FileUtility::WriteAllAtomically(FilePath::FromFsPath(file), record);
 }
 
