@@ -304,11 +304,12 @@ TEST_F(DocumentFileTest, UnknownFieldsSurviveOpenEditAndSave)
     EXPECT_EQ(saved["writer"]["tool"].asString(), Utf8(L"校核器"));
     EXPECT_EQ(saved["writer"]["checks"][1].asDouble(), 2.5);
     EXPECT_TRUE(saved["writer"]["checks"][2].isNull());
-    // Never lower than the file said; the view opened with the document took an id of its own and is saved
-    // with it.
+    // Never lower than the file said; the pipe settings the reader added and the view opened with the
+    // document took ids of their own and are saved with them.
     EXPECT_GE(saved["nextId"].asInt64(), 9);
-    ASSERT_EQ(saved["elements"].size(), 3u);
-    EXPECT_EQ(saved["elements"][2]["kind"].asString(), "modelView");
+    ASSERT_EQ(saved["elements"].size(), 4u);
+    EXPECT_EQ(saved["elements"][2]["kind"].asString(), "pipeSettings");
+    EXPECT_EQ(saved["elements"][3]["kind"].asString(), "modelView");
     const Json::Value& level = saved["elements"][0];
     EXPECT_EQ(level["id"].asInt64(), 4);
     EXPECT_EQ(level["name"].asString(), Utf8(L"首层"));
@@ -907,11 +908,11 @@ TEST_F(DocumentFileTest, IdsFromAFileNeverRunPastTheirBound)
         const char* elementId;
         int creations;
     };
+    // The pipe settings that the reader adds to a project take the first id left.
     const Case cases[] = {
-        {"9223372036854775807", nullptr, 0},
-        {"9223372036854775806", nullptr, 1},
-        {"1", "9223372036854775806", 0},
-        {"9223372036854775805", "7", 2},
+        {"9223372036854775807", nullptr, 0}, {"9223372036854775806", nullptr, 0},
+        {"9223372036854775805", nullptr, 1}, {"1", "9223372036854775806", 0},
+        {"9223372036854775804", "7", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nextId);
