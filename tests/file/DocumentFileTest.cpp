@@ -105,6 +105,13 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
     rask::IGenericElement* doomed =
         scene.AddElement(L"将删除", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
     const ElementId doomedId = doomed->GetElementId();
+    // Segments with their sizes in order and every field, the slopes and fitting part types.
+    ASSERT_NE(scene.AddPipeSegment(L"镀锌钢管", 0.15, L"热浸镀锌，螺纹连接",
+                                   {{15, 15.75, 21.25, 0, 0, 1}, {20.5, 21.25, 26.75, 57.5, 1.6, 0}}),
+              nullptr);
+    ASSERT_NE(scene.AddPipeSegment(L"PPR", 0.1 + 0.2, L""), nullptr);
+    ASSERT_TRUE(scene.AddPipeSlopes({0.001, 0.0015, 0.02}));
+    ASSERT_NE(scene.AddFittingFamily(L"四通", tolv::FittingPartType::Cross, {L"DN100"}), nullptr);
 
     tolv::IMepInstance* fitting = nullptr;
     {
@@ -149,6 +156,7 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
         ASSERT_TRUE(Presets::SetPresetBaseLevelOffset(document, TolvCategoryUniIdentities::BICU_PIPE_CURVE, 0,
                                                       2700.5));
         ASSERT_TRUE(document->DeleteElement(doomedId));
+        ASSERT_TRUE(tolv::TolvFamilyUtils::SetFittingPartType(elbow, tolv::FittingPartType::Elbow));
         ASSERT_TRUE(transaction->Commit());
     }
     // A temporary element is not part of the model and is not saved.
@@ -166,7 +174,7 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
     const ElementId groundId = ground->GetElementId();
     const std::string before = Describe(document);
     const std::size_t count = document->GetModelElementCount();
-    ASSERT_EQ(count, 14u);
+    ASSERT_EQ(count, 18u);
 
     const std::wstring path = TempFile(L"综合.vem");
     rask::IDocument* reopened = Reopen(document, path);
@@ -194,6 +202,8 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
                      ->GetConnector(0)
                      ->IsConnected());
     EXPECT_EQ(reopened->GetElement(doomedId), nullptr);
+    EXPECT_NE(before.find("slopes: 0.001 0.0015 0.02;"), std::string::npos);
+    EXPECT_NE(before.find("roughness: 0.30000000000000004"), std::string::npos);
 
     // Presets, with the offset kept only where one was set.
     ElementId presetType;
