@@ -759,8 +759,8 @@ JournalRunner::Outcome JournalRunner::RunPipingStep(const std::vector<std::wstri
     if (isSize) {
         double d[3] = {0.0, 0.0, 0.0};
         for (int i = 0; i < 3; ++i) {
-            if (!ParseDouble(words[4 + i], d[i])) {
-                return Fail(Outcome::BadJournal, L"bad diameter " + words[4 + i]);
+            if (!ParseDouble(words[3 + i], d[i])) {
+                return Fail(Outcome::BadJournal, L"bad diameter " + words[3 + i]);
             }
         }
         tolv::IMepCurveSegment* segment = FindSegment(document, words[2]);
@@ -769,7 +769,7 @@ JournalRunner::Outcome JournalRunner::RunPipingStep(const std::vector<std::wstri
         }
         return scene.AddPipeSize(segment, {d[0], d[1], d[2], 0.0, 0.0, 1})
                    ? Outcome::Passed
-                   : Fail(Outcome::Failed, L"cannot add size " + words[4] + L" to segment " + words[2]);
+                   : Fail(Outcome::Failed, L"cannot add size " + words[3] + L" to segment " + words[2]);
     }
     double slope = 0.0;
     if (!ParseDouble(words[2], slope)) {
