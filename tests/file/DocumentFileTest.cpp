@@ -8,6 +8,7 @@
 #include "rask/IUserTransaction.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
+#include "tolv/IPipeSettings.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
 
@@ -778,6 +779,10 @@ TEST_F(DocumentFileTest, NonFiniteNumbersAreRefusedByTheWriterNamingElementAndFi
                                                       2700.5));
         ASSERT_TRUE(transaction->Commit());
     }
+    rask::IElement* segment = scene.AddPipeSegment(L"钢管", 0.0015, L"", {{15, 16, 20, 0, 0, 1}});
+    ASSERT_NE(segment, nullptr);
+    ASSERT_TRUE(scene.AddPipeSlopes({0.01}));
+    rask::IElement* settings = tolv::IPipeSettings::GetPipeSettings(document);
     rask::IElement* presets = nullptr;
     for (rask::IElement* element : document->GetAllElements()) {
         if (rask::testing::HostTestApi::SetStoredNumber(element, "presets[0].baseLevelOffset", 2700.5)) {
@@ -813,6 +818,13 @@ TEST_F(DocumentFileTest, NonFiniteNumbersAreRefusedByTheWriterNamingElementAndFi
         {box, "shape.children[0].min", 3, "shape.children[0].max"},
         {drawn, "shape.children[0].children[0].start", 3, ""},
         {drawn, "shape.children[0].children[0].end", 3, ""},
+        {segment, "roughness", 0, ""},
+        {segment, "sizes[0].nominal", 0, ""},
+        {segment, "sizes[0].inner", 0, ""},
+        {segment, "sizes[0].outer", 0, ""},
+        {segment, "sizes[0].minimumBendRadius", 0, ""},
+        {segment, "sizes[0].pressureRating", 0, ""},
+        {settings, "slopes[0]", 0, ""},
     };
     const std::wstring path = TempFile(L"数值.vem");
     Save(document, path);

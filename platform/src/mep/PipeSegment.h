@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mep/MepElement.h"
+#include "rask/host/HostExport.h"
 #include "tolv/IMepCurveSegment.h"
 
 #include <string>
@@ -17,7 +18,7 @@ struct SizeRuleBreak
 };
 SizeRuleBreak CheckSizeRules(const tolv::MepCurveSizeInput& size);
 
-class MepSize final : public tolv::IMepSize
+class RASK_HOST_EXPORT MepSize final : public tolv::IMepSize
 {
 public:
     explicit MepSize(const tolv::MepCurveSizeInput& data) : m_data(data) {}
