@@ -18,6 +18,8 @@
 #include <limits>
 #include <vector>
 
+using meptest::kInf;
+using meptest::kNaN;
 using meptest::MepTest;
 using rask::OwnerPtr;
 using tolv::IMepCurveSegment;
@@ -25,9 +27,6 @@ using tolv::IMepSize;
 using tolv::MepCurveSizeInput;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 MepCurveSizeInput Size(double nominal, double inner, double outer, double bend = 0.0, double pressure = 0.0,
                        int usage = 1)

@@ -16,6 +16,8 @@
 #include <limits>
 #include <vector>
 
+using meptest::kInf;
+using meptest::kNaN;
 using meptest::MepTest;
 using rask::OwnerPtr;
 using tolv::FittingPartType;
@@ -23,9 +25,6 @@ using tolv::IPipeSettings;
 using tolv::TolvFamilyUtils;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::vector<double> Slopes(const IPipeSettings* settings)
 {

@@ -105,23 +105,15 @@ IFamily* SceneBuilder::AddFittingFamily(const std::wstring& name, tolv::FittingP
                                         const UniIdentity& instanceCategory,
                                         const std::vector<FamilyConnectorDefinition>& connectors)
 {
+    IFamily* family = AddFamily(name, instanceCategory, typeNames, connectors);
+    if (!family) {
+        return nullptr;
+    }
     OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
-    IFamily* family = IFamily::Create(GetDocument(), name, instanceCategory);
-    if (family) {
-        family->SetConnectorDefinitions(connectors);
-        for (const std::wstring& typeName : typeNames) {
-            family->AddInstanceType(typeName);
-        }
-        if (!tolv::TolvFamilyUtils::SetFittingPartType(family, partType)) {
-            family = nullptr;
-        }
-    }
-    if (family) {
-        transaction->Commit();
-    }
-    transaction.Reset();
+    const bool set = tolv::TolvFamilyUtils::SetFittingPartType(family, partType);
+    transaction->Commit();
     ClearUndoHistory();
-    return family;
+    return set ? family : nullptr;
 }
 
 std::vector<FamilyConnectorDefinition> SceneBuilder::DefaultConnectors(tolv::FittingPartType partType)
