@@ -69,7 +69,7 @@ BenchDocument& DocumentOfSize(int count)
 void BM_GetAllPipeSegments(benchmark::State& state)
 {
     BenchDocument& document = DocumentOfSize(static_cast<int>(state.range(0)));
-    std::int64_t wrong = 0;
+    std::int64_t failed = 0;
     for (auto _ : state) {
         std::vector<tolv::IMepCurveSegment*> segments;
         for (rask::IElement* element :
@@ -80,10 +80,10 @@ void BM_GetAllPipeSegments(benchmark::State& state)
                 segments.push_back(segment);
             }
         }
-        wrong += segments.size() == kSegments ? 0 : 1;
+        failed += segments.size() == kSegments ? 0 : 1;
         benchmark::DoNotOptimize(segments.data());
     }
-    state.counters["wrong"] = static_cast<double>(wrong);
+    state.counters["failed"] = static_cast<double>(failed);
 }
 
 // The slopes as the slope page reads them: the settings found, their set copied with its comparator.
@@ -92,23 +92,23 @@ void BM_GetPipeSettingsSlopes(benchmark::State& state)
     BenchDocument& document = DocumentOfSize(static_cast<int>(state.range(0)));
     std::set<double, tolv::MepDoubleCompare> slopes{
         tolv::MepDoubleCompare(tolv::TolvConstants::MinSizeTolerance)};
-    std::int64_t wrong = 0;
+    std::int64_t failed = 0;
     for (auto _ : state) {
         const tolv::IPipeSettings* settings = tolv::IPipeSettings::GetPipeSettings(document.Doc());
         if (settings) {
             slopes = settings->GetSlopes();
         }
-        wrong += settings && slopes.size() == kSlopes ? 0 : 1;
+        failed += settings && slopes.size() == kSlopes ? 0 : 1;
         benchmark::DoNotOptimize(&slopes);
     }
-    state.counters["wrong"] = static_cast<double>(wrong);
+    state.counters["failed"] = static_cast<double>(failed);
 }
 
 // A transaction that adds a slope, adds a size, sets a roughness and is rolled back.
 void BM_EditCycle(benchmark::State& state)
 {
     BenchDocument& document = DocumentOfSize(static_cast<int>(state.range(0)));
-    std::int64_t refused = 0;
+    std::int64_t failed = 0;
     for (auto _ : state) {
         rask::OwnerPtr<rask::IUserTransaction> transaction =
             rask::IUserTransaction::Create(document.Doc(), L"机械设置参数");
@@ -117,13 +117,13 @@ void BM_EditCycle(benchmark::State& state)
             settings && settings->AddSlope(0.5) &&
             document.segment->AddMepSize(tolv::IMepSize::Create({500, 501, 510, 0.0, 0.0, 1})) &&
             document.segment->SetRoughness(0.25) && transaction->Rollback();
-        refused += done ? 0 : 1;
+        failed += done ? 0 : 1;
     }
-    state.counters["refused"] = static_cast<double>(refused);
+    state.counters["failed"] = static_cast<double>(failed);
 }
 
-// "wrong" and "refused" must stay 0: a lookup that found nothing or a refused edit would be measured as a
-// cheap one.
+// "failed" must stay 0: a lookup that found nothing or a refused edit would be measured as a cheap one. One
+// counter name for all, since the CSV file has one set of columns.
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
