@@ -30,7 +30,12 @@
 #include "rask/testing/ScriptedResponder.h"
 
 #include "rask/ISelection.h"
+#include "tolv/IMepCurveSegment.h"
 #include "tolv/IMepElement.h"
+#include "tolv/IPipeSettings.h"
+#include "tolv/TolvAndRaskElementConverter.h"
+#include "tolv/TolvCategoryUniIdentities.h"
+#include "tolv/TolvDocumentUtils.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -122,6 +127,37 @@ long long CountConnections(rask::IDocument* document)
         }
     }
     return pairs;
+}
+
+// The document's segment of that name; null when none.
+tolv::IMepCurveSegment* FindSegment(rask::IDocument* document, const std::wstring& name)
+{
+    for (rask::IElement* element :
+         tolv::TolvDocumentUtils::GetElementsByCategoryExceptFamilyAndTypeAndElementProxy(
+             document, tolv::TolvCategoryUniIdentities::BICU_PIPE_SEGMENT)) {
+        tolv::IMepCurveSegment* segment = tolv::TolvAndRaskElementConverter::ToMepCurveSegment(element);
+        if (segment && segment->GetSegmentName() == name) {
+            return segment;
+        }
+    }
+    return nullptr;
+}
+
+// The part type a family step's "part=WORD" names; false for another word.
+bool ParsePartWord(const std::wstring& word, tolv::FittingPartType& partType)
+{
+    static const std::pair<const wchar_t*, tolv::FittingPartType> parts[] = {
+        {L"elbow", tolv::FittingPartType::Elbow}, {L"transition", tolv::FittingPartType::Transition},
+        {L"tee", tolv::FittingPartType::Tee},     {L"wye", tolv::FittingPartType::Wye},
+        {L"cross", tolv::FittingPartType::Cross}, {L"cap", tolv::FittingPartType::Cap},
+        {L"union", tolv::FittingPartType::Union}, {L"tap", tolv::FittingPartType::Tap}};
+    for (const auto& [name, value] : parts) {
+        if (word == std::wstring(L"part=") + name) {
+            partType = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -399,6 +435,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
     if (verb == L"level" || verb == L"family" || verb == L"pipe") {
         return RunSceneStep(words);
     }
+    if (verb == L"segment" || verb == L"size" || verb == L"slope") {
+        return RunPipingStep(words);
+    }
     if (verb == L"command") {
         if (argc < 1) {
             return Fail(Outcome::BadJournal, L"usage: command ID [key=value ...]");
@@ -632,9 +671,12 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
     const bool isFamily = verb == L"family" && argc >= 4;
     const bool isPipe = verb == L"pipe" && (argc == 7 || argc == 8);
     if ((!isLevel && !isFamily && !isPipe) || words[1] != L"add") {
-        const wchar_t* usage = verb == L"level"    ? L"usage: level add NAME ELEVATION"
-                               : verb == L"family" ? L"usage: family add NAME CATEGORY TYPE [TYPE...]"
-                                                   : L"usage: pipe add X1 Y1 Z1 X2 Y2 Z2 [DIAMETER]";
+        const wchar_t* usage =
+            verb == L"level" ? L"usage: level add NAME ELEVATION"
+            : verb == L"family"
+                ? L"usage: family add NAME CATEGORY [part=elbow|transition|tee|wye|cross|cap|union|tap] "
+                  L"TYPE [TYPE...]"
+                : L"usage: pipe add X1 Y1 Z1 X2 Y2 Z2 [DIAMETER]";
         return Fail(Outcome::BadJournal, usage);
     }
     if (!CurrentDocument()) {
@@ -654,8 +696,19 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
         if (!category.IsValid()) {
             return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
         }
-        const std::vector<std::wstring> types(words.begin() + 4, words.end());
-        rask::IFamily* family = scene.AddFamily(words[2], category, types);
+        // A word starting with part= right after the category makes a fitting family of that part type.
+        const bool hasPart = StringUtil::StartWith(words[4], L"part=");
+        tolv::FittingPartType partType = tolv::FittingPartType::Undefined;
+        if (hasPart && !ParsePartWord(words[4], partType)) {
+            return Fail(Outcome::BadJournal, L"unknown part type " + words[4] +
+                                                 L" (part=elbow|transition|tee|wye|cross|cap|union|tap)");
+        }
+        const std::vector<std::wstring> types(words.begin() + (hasPart ? 5 : 4), words.end());
+        if (types.empty()) {
+            return Fail(Outcome::BadJournal, L"usage: family add NAME CATEGORY [part=...] TYPE [TYPE...]");
+        }
+        rask::IFamily* family = hasPart ? scene.AddFittingFamily(words[2], partType, types, category)
+                                        : scene.AddFamily(words[2], category, types);
         // A type name given twice is not added twice.
         if (!family || family->GetInstanceTypes().size() != types.size()) {
             return Fail(Outcome::Failed, L"cannot add family " + words[2]);
@@ -674,6 +727,59 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
     return scene.AddPipe({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, c[6])
                ? Outcome::Passed
                : Fail(Outcome::Failed, L"cannot add pipe");
+}
+
+JournalRunner::Outcome JournalRunner::RunPipingStep(const std::vector<std::wstring>& words)
+{
+    const std::wstring& verb = words[0];
+    const std::size_t argc = words.size() - 1;
+    const bool isSegment = verb == L"segment" && (argc == 3 || argc == 4);
+    const bool isSize = verb == L"size" && argc == 5;
+    const bool isSlope = verb == L"slope" && argc == 2;
+    if ((!isSegment && !isSize && !isSlope) || words[1] != L"add") {
+        const wchar_t* usage = verb == L"segment" ? L"usage: segment add NAME ROUGHNESS [DESCRIPTION]"
+                               : verb == L"size"  ? L"usage: size add SEGMENT NOMINAL INNER OUTER"
+                                                  : L"usage: slope add VALUE";
+        return Fail(Outcome::BadJournal, usage);
+    }
+    rask::IDocument* document = CurrentDocument();
+    if (!document) {
+        return Fail(Outcome::Failed, L"no document is open");
+    }
+    rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
+    if (isSegment) {
+        double roughness = 0.0;
+        if (!ParseDouble(words[3], roughness)) {
+            return Fail(Outcome::BadJournal, L"bad roughness " + words[3]);
+        }
+        return scene.AddPipeSegment(words[2], roughness, argc == 4 ? words[4] : std::wstring())
+                   ? Outcome::Passed
+                   : Fail(Outcome::Failed, L"cannot add segment " + words[2]);
+    }
+    if (isSize) {
+        double d[3] = {0.0, 0.0, 0.0};
+        for (int i = 0; i < 3; ++i) {
+            if (!ParseDouble(words[3 + i], d[i])) {
+                return Fail(Outcome::BadJournal, L"bad diameter " + words[3 + i]);
+            }
+        }
+        tolv::IMepCurveSegment* segment = FindSegment(document, words[2]);
+        if (!segment) {
+            return Fail(Outcome::Failed, L"no segment " + words[2]);
+        }
+        return scene.AddPipeSize(segment, {d[0], d[1], d[2], 0.0, 0.0, 1})
+                   ? Outcome::Passed
+                   : Fail(Outcome::Failed, L"cannot add size " + words[3] + L" to segment " + words[2]);
+    }
+    double slope = 0.0;
+    if (!ParseDouble(words[2], slope)) {
+        return Fail(Outcome::BadJournal, L"bad slope " + words[2]);
+    }
+    if (!tolv::IPipeSettings::GetPipeSettings(document)) {
+        return Fail(Outcome::Failed, L"the document has no pipe settings");
+    }
+    return scene.AddPipeSlopes({slope}) ? Outcome::Passed
+                                        : Fail(Outcome::Failed, L"cannot add slope " + words[2]);
 }
 
 namespace {
@@ -1166,6 +1272,13 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     }
     if (what == L"connections") {
         return compare(CountConnections(document), words[2]);
+    }
+    if (what == L"slopes") {
+        const tolv::IPipeSettings* settings = tolv::IPipeSettings::GetPipeSettings(document);
+        if (!settings) {
+            return Fail(Outcome::Failed, L"the document has no pipe settings");
+        }
+        return compare(static_cast<long long>(settings->GetSlopes().size()), words[2]);
     }
     if (what == L"undo") {
         return compare(static_cast<long long>(document->GetUndoStepNames().size()), words[2]);

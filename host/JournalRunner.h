@@ -59,6 +59,8 @@ private:
     Outcome RunExpect(const std::vector<std::wstring>& words);
     // level add, family add, pipe add
     Outcome RunSceneStep(const std::vector<std::wstring>& words);
+    // segment add, size add, slope add.
+    Outcome RunPipingStep(const std::vector<std::wstring>& words);
     Outcome Fail(Outcome outcome, const std::wstring& error);
     void PrintNewMessages();
     // A journal path made absolute against the journal's folder.

@@ -13,6 +13,8 @@ command -v sqlite3 >/dev/null || { echo "replay-demo: sqlite3 is needed to check
 
 rm -rf "$work"
 mkdir -p "$work"
+# The journal saves a document beside itself, under results/ (which git ignores).
+mkdir -p "$root/examples/results"
 cp -R "$data" "$work/TolvData"
 "$tolvhost" --host-dir "$work" run "$root/examples/demo.journal" --results "$work/results"
 

@@ -8,6 +8,7 @@
 #include "rask/IUserTransaction.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
+#include "tolv/IPipeSettings.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
 
@@ -105,6 +106,13 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
     rask::IGenericElement* doomed =
         scene.AddElement(L"将删除", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
     const ElementId doomedId = doomed->GetElementId();
+    // Segments with their sizes in order and every field, the slopes and fitting part types.
+    ASSERT_NE(scene.AddPipeSegment(L"镀锌钢管", 0.15, L"热浸镀锌，螺纹连接",
+                                   {{15, 15.75, 21.25, 0, 0, 1}, {20.5, 21.25, 26.75, 57.5, 1.6, 0}}),
+              nullptr);
+    ASSERT_NE(scene.AddPipeSegment(L"PPR", 0.1 + 0.2, L""), nullptr);
+    ASSERT_TRUE(scene.AddPipeSlopes({0.001, 0.0015, 0.02}));
+    ASSERT_NE(scene.AddFittingFamily(L"四通", tolv::FittingPartType::Cross, {L"DN100"}), nullptr);
 
     tolv::IMepInstance* fitting = nullptr;
     {
@@ -149,6 +157,7 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
         ASSERT_TRUE(Presets::SetPresetBaseLevelOffset(document, TolvCategoryUniIdentities::BICU_PIPE_CURVE, 0,
                                                       2700.5));
         ASSERT_TRUE(document->DeleteElement(doomedId));
+        ASSERT_TRUE(tolv::TolvFamilyUtils::SetFittingPartType(elbow, tolv::FittingPartType::Elbow));
         ASSERT_TRUE(transaction->Commit());
     }
     // A temporary element is not part of the model and is not saved.
@@ -166,7 +175,7 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
     const ElementId groundId = ground->GetElementId();
     const std::string before = Describe(document);
     const std::size_t count = document->GetModelElementCount();
-    ASSERT_EQ(count, 14u);
+    ASSERT_EQ(count, 18u);
 
     const std::wstring path = TempFile(L"综合.vem");
     rask::IDocument* reopened = Reopen(document, path);
@@ -194,6 +203,8 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
                      ->GetConnector(0)
                      ->IsConnected());
     EXPECT_EQ(reopened->GetElement(doomedId), nullptr);
+    EXPECT_NE(before.find("slopes: 0.001 0.0015 0.02;"), std::string::npos);
+    EXPECT_NE(before.find("roughness: 0.30000000000000004"), std::string::npos);
 
     // Presets, with the offset kept only where one was set.
     ElementId presetType;
@@ -304,11 +315,12 @@ TEST_F(DocumentFileTest, UnknownFieldsSurviveOpenEditAndSave)
     EXPECT_EQ(saved["writer"]["tool"].asString(), Utf8(L"校核器"));
     EXPECT_EQ(saved["writer"]["checks"][1].asDouble(), 2.5);
     EXPECT_TRUE(saved["writer"]["checks"][2].isNull());
-    // Never lower than the file said; the view opened with the document took an id of its own and is saved
-    // with it.
+    // Never lower than the file said; the pipe settings the reader added and the view opened with the
+    // document took ids of their own and are saved with them.
     EXPECT_GE(saved["nextId"].asInt64(), 9);
-    ASSERT_EQ(saved["elements"].size(), 3u);
-    EXPECT_EQ(saved["elements"][2]["kind"].asString(), "modelView");
+    ASSERT_EQ(saved["elements"].size(), 4u);
+    EXPECT_EQ(saved["elements"][2]["kind"].asString(), "pipeSettings");
+    EXPECT_EQ(saved["elements"][3]["kind"].asString(), "modelView");
     const Json::Value& level = saved["elements"][0];
     EXPECT_EQ(level["id"].asInt64(), 4);
     EXPECT_EQ(level["name"].asString(), Utf8(L"首层"));
@@ -769,6 +781,10 @@ TEST_F(DocumentFileTest, NonFiniteNumbersAreRefusedByTheWriterNamingElementAndFi
                                                       2700.5));
         ASSERT_TRUE(transaction->Commit());
     }
+    rask::IElement* segment = scene.AddPipeSegment(L"钢管", 0.0015, L"", {{15, 16, 20, 0, 0, 1}});
+    ASSERT_NE(segment, nullptr);
+    ASSERT_TRUE(scene.AddPipeSlopes({0.01}));
+    rask::IElement* settings = tolv::IPipeSettings::GetPipeSettings(document);
     rask::IElement* presets = nullptr;
     for (rask::IElement* element : document->GetAllElements()) {
         if (rask::testing::HostTestApi::SetStoredNumber(element, "presets[0].baseLevelOffset", 2700.5)) {
@@ -804,6 +820,13 @@ TEST_F(DocumentFileTest, NonFiniteNumbersAreRefusedByTheWriterNamingElementAndFi
         {box, "shape.children[0].min", 3, "shape.children[0].max"},
         {drawn, "shape.children[0].children[0].start", 3, ""},
         {drawn, "shape.children[0].children[0].end", 3, ""},
+        {segment, "roughness", 0, ""},
+        {segment, "sizes[0].nominal", 0, ""},
+        {segment, "sizes[0].inner", 0, ""},
+        {segment, "sizes[0].outer", 0, ""},
+        {segment, "sizes[0].minimumBendRadius", 0, ""},
+        {segment, "sizes[0].pressureRating", 0, ""},
+        {settings, "slopes[0]", 0, ""},
     };
     const std::wstring path = TempFile(L"数值.vem");
     Save(document, path);
@@ -909,11 +932,11 @@ TEST_F(DocumentFileTest, IdsFromAFileNeverRunPastTheirBound)
         const char* elementId;
         int creations;
     };
+    // The pipe settings that the reader adds to a project take the first id left.
     const Case cases[] = {
-        {"9223372036854775807", nullptr, 0},
-        {"9223372036854775806", nullptr, 1},
-        {"1", "9223372036854775806", 0},
-        {"9223372036854775805", "7", 2},
+        {"9223372036854775807", nullptr, 0}, {"9223372036854775806", nullptr, 0},
+        {"9223372036854775805", nullptr, 1}, {"1", "9223372036854775806", 0},
+        {"9223372036854775804", "7", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nextId);

@@ -239,3 +239,116 @@ TEST_F(MalformedDocumentTest, MissingFolderAndOversizedFilesAreRefusedBeforeThey
     EXPECT_NE(error.find(L"64 MiB"), std::wstring::npos) << Utf8(error);
     EXPECT_EQ(kind, rask::DocumentKind::Family);
 }
+
+namespace {
+
+const char* const SegmentGuid = "ec4e861b-567e-5431-9ab7-23b0e4f9459d";
+const char* const SettingsGuid = "27247090-117a-51bb-bf73-cd1ec552314e";
+
+std::string
+SizeRecord(const std::string& nominal, const std::string& inner = "16",
+           const std::string& rest = "\"minimumBendRadius\": 0, \"pressureRating\": 0, \"usage\": 1")
+{
+    return "{\"nominal\": " + nominal + ", \"inner\": " + inner + ", \"outer\": 20, " + rest + "}";
+}
+
+std::string Segment(int id, const std::string& name, const std::string& sizes,
+                    const std::string& roughness = "0.0015")
+{
+    return "{\"id\": " + std::to_string(id) + ", \"kind\": \"pipeSegment\", \"category\": \"" + SegmentGuid +
+           "\", \"name\": \"" + name + "\", \"typeId\": -1, \"visible\": true, \"description\": \"\", " +
+           "\"roughness\": " + roughness + ", \"sizes\": [" + sizes + "]}";
+}
+
+std::string Settings(int id, const std::string& slopes)
+{
+    return "{\"id\": " + std::to_string(id) + ", \"kind\": \"pipeSettings\", \"category\": \"" +
+           SettingsGuid + "\", \"name\": \"管道设置\", \"typeId\": -1, \"visible\": true, \"slopes\": [" +
+           slopes + "]}";
+}
+
+std::string FittingFamily(const std::string& partType, int id = 1)
+{
+    return "{" + Common(id, "family") + ", \"instanceCategory\": \"" + FittingGuid +
+           "\", \"typeIds\": [], \"connectors\": [], \"partType\": " + partType + "}";
+}
+
+std::vector<MalformedCase> PipingCases()
+{
+    return {
+        {"size with its inner above its outer", Document(Segment(1, "钢管", SizeRecord("15", "21"))),
+         L"elements[0] (id 1): \"sizes\"[0]: \"inner\" must not be greater than \"outer\""},
+        {"size of nominal 0", Document(Segment(1, "钢管", SizeRecord("0"))),
+         L"\"sizes\"[0]: \"nominal\" must be a finite number greater than 0"},
+        {"size of usage 2",
+         Document(Segment(
+             1, "钢管",
+             SizeRecord("15", "16", "\"minimumBendRadius\": 0, \"pressureRating\": 0, \"usage\": 2"))),
+         L"\"sizes\"[0]: \"usage\" must be 0 or 1"},
+        {"size with a negative pressure",
+         Document(Segment(
+             1, "钢管",
+             SizeRecord("15", "16", "\"minimumBendRadius\": 0, \"pressureRating\": -1, \"usage\": 1"))),
+         L"\"pressureRating\" must be a finite number of at least 0"},
+        {"size without its usage",
+         Document(
+             Segment(1, "钢管", SizeRecord("15", "16", "\"minimumBendRadius\": 0, \"pressureRating\": 0"))),
+         L"\"sizes\"[0]: \"usage\" is missing"},
+        {"size with a field of no size",
+         Document(Segment(1, "钢管",
+                          SizeRecord("15", "16",
+                                     "\"minimumBendRadius\": 0, \"pressureRating\": 0, \"usage\": 1, "
+                                     "\"colour\": 1"))),
+         L"\"colour\" is not a field of this record"},
+        {"sizes out of order", Document(Segment(1, "钢管", SizeRecord("20") + "," + SizeRecord("15"))),
+         L"\"sizes\"[1]: \"nominal\" must be more than the tolerance 0.001 mm above"},
+        {"sizes within the tolerance",
+         Document(Segment(1, "钢管", SizeRecord("15") + "," + SizeRecord("15.0004"))),
+         L"\"sizes\"[1]: \"nominal\" must be more than the tolerance"},
+        {"negative roughness", Document(Segment(1, "钢管", "", "-0.5")),
+         L"elements[0] (id 1): \"roughness\" must be at least 0"},
+        {"roughness as text", Document(Segment(1, "钢管", "", "\"0.1\"")), L"\"roughness\" must be a number"},
+        {"segment without a name", Document(Segment(1, "", "")),
+         L"elements[0] (id 1): \"name\" must name the segment"},
+        {"two segments of one name", Document(Segment(1, "钢管", "") + "," + Segment(2, "钢管", "")),
+         L"elements[1] (id 2): \"name\" is the name of another segment (element 1)"},
+        {"segment of another category",
+         Document(Segment(1, "钢管", "").replace(Segment(1, "钢管", "").find(SegmentGuid), 36, LevelGuid)),
+         L"\"category\" must be the pipe segment category"},
+        {"slope of 0", Document(Settings(1, "0")),
+         L"elements[0] (id 1): \"slopes\"[0] must be greater than 0"},
+        {"negative slope", Document(Settings(1, "0.01, -0.01")), L"\"slopes\"[1] must be greater than 0"},
+        {"slopes out of order", Document(Settings(1, "0.02, 0.01")),
+         L"\"slopes\"[1] must be more than the tolerance 1e-6 above the slope before"},
+        {"slopes within the tolerance", Document(Settings(1, "0.001, 0.0010000005")),
+         L"\"slopes\"[1] must be more than the tolerance"},
+        {"slope as text", Document(Settings(1, "\"0.01\"")), L"\"slopes\"[0] must be a number"},
+        {"two pipe settings", Document(Settings(1, "") + "," + Settings(2, "")),
+         L"elements[1] (id 2) is a second pipe settings element (the first is 1)"},
+        {"pipe settings in a component file",
+         Document(Settings(1, ""), Header("\"tolv-document\"", "1", "\"family\"")),
+         L"elements[0] (id 1) is pipe settings, which a component file does not hold"},
+        {"part type past the enumeration", Document(FittingFamily("8")),
+         L"elements[0] (id 1): \"partType\" must be a fitting part type from -1 to 7, not 8"},
+        {"part type as text", Document(FittingFamily("\"elbow\"")), L"\"partType\" must be a whole number"},
+    };
+}
+
+} // namespace
+
+TEST_F(MalformedDocumentTest, EachMalformedPipingRecordIsRefusedWithWhatAndWhere)
+{
+    // The same records, well formed, read.
+    const std::string valid = Document(Segment(1, "钢管", SizeRecord("15") + "," + SizeRecord("15.002")) +
+                                       "," + Settings(2, "0.001, 0.0015") + "," + FittingFamily("0", 3));
+    WriteBytes(TempFile(L"valid.vem"), valid);
+    std::wstring error;
+    ASSERT_NE(IDocumentManager::ReadDocumentFile(TempFile(L"valid.vem"), error), nullptr) << Utf8(error);
+
+    int index = 0;
+    for (const MalformedCase& malformed : PipingCases()) {
+        const std::wstring path = TempFile(L"piping" + std::to_wstring(index++) + L".vem");
+        WriteBytes(path, malformed.bytes);
+        ExpectRefused(path, malformed.expected, malformed.name);
+    }
+}

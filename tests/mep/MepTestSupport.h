@@ -16,6 +16,7 @@
 #include "tolv/IPipe.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -34,6 +35,9 @@ inline void PrintTo(const ElementId& id, std::ostream* os)
 } // namespace rask
 
 namespace meptest {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A command whose work is a function of the test.
 class FunctionCommand final : public rask::CommandBase

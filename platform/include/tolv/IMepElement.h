@@ -4,6 +4,8 @@
 #include "rask/RaskExport.h"
 #include "rask/Vector3d.h"
 
+#include <string>
+
 namespace rask {
 class IGraphicsElementShape;
 }
@@ -43,6 +45,8 @@ class RASK_EXPORT IMepElement : public rask::IElement
 {
 public:
     static IMepElement* Cast(rask::IElement* element);
+    // The element's name.
+    virtual std::wstring GetName() const = 0;
     // Rebuilds the model shape from the element's data; not a model change.
     virtual void Regenerate() = 0;
     virtual const rask::IGraphicsElementShape* GetGraphicsElementShape() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/RaskExport.h"
+#include "tolv/FittingPartType.h"
 #include "tolv/IMepElement.h"
 #include "tolv/MepInstanceInput.h"
 
@@ -26,31 +27,40 @@ public:
     virtual bool SetPosition(const rask::Vector3d& position) = 0;
 };
 
+// A placed fitting. Its part type is its family's, read when asked.
+class RASK_EXPORT IMepFitting : public IMepInstance
+{
+public:
+    static IMepFitting* Cast(rask::IElement* element);
+    // Undefined when the family is gone.
+    virtual FittingPartType GetFittingPartType() const = 0;
+};
+
 // Each creator makes its own element kind from the record and returns null on failure (no document,
 // unknown type or level, outside a transaction for a model element). The instance takes the record's
 // category, or its family's when the record has none.
-class RASK_EXPORT IPipeFitting : public IMepInstance
+class RASK_EXPORT IPipeFitting : public IMepFitting
 {
 public:
     static IPipeFitting* Create(const PipeFittingInput& input);
     static IPipeFitting* Cast(rask::IElement* element);
 };
 
-class RASK_EXPORT ICableTrayFitting : public IMepInstance
+class RASK_EXPORT ICableTrayFitting : public IMepFitting
 {
 public:
     static ICableTrayFitting* Create(const CableTrayFittingInput& input);
     static ICableTrayFitting* Cast(rask::IElement* element);
 };
 
-class RASK_EXPORT IConduitFitting : public IMepInstance
+class RASK_EXPORT IConduitFitting : public IMepFitting
 {
 public:
     static IConduitFitting* Create(const ConduitFittingInput& input);
     static IConduitFitting* Cast(rask::IElement* element);
 };
 
-class RASK_EXPORT IDuctFitting : public IMepInstance
+class RASK_EXPORT IDuctFitting : public IMepFitting
 {
 public:
     static IDuctFitting* Create(const DuctFittingInput& input);
@@ -87,8 +97,15 @@ public:
     // the file is missing or unreadable, is not a family document, or cannot be put in the document.
     // When the document already has a family of the file's family name, that family is returned: as it is
     // when overwrite is false; updated from the file when it is true (types matched by name get the file's
-    // parameters, new types are added, none is removed).
+    // parameters, new types are added, none is removed). The family's part type
+    // comes from the file.
     static rask::IFamily* LoadTolvFamily(rask::IDocument* document, const std::wstring& path, bool overwrite);
+
+    // The family's part type, changed inside transactions and undone; Undefined for no family.
+    static FittingPartType GetFittingPartType(const rask::IFamily* family);
+    // False (with a debug warning) for a value outside the enumeration, no family, or outside a
+    // transaction.
+    static bool SetFittingPartType(rask::IFamily* family, FittingPartType partType);
 };
 
 } // namespace tolv

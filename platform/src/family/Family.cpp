@@ -4,6 +4,7 @@
 #include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
+#include "tolv/IMepInstance.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 
 namespace rask {
@@ -342,3 +343,42 @@ bool Family::SetConnectorDefinitions(const std::vector<FamilyConnectorDefinition
 }
 
 } // namespace rask::host
+
+namespace rask::host {
+
+bool IsFittingPartType(int value)
+{
+    return value >= static_cast<int>(tolv::FittingPartType::Undefined) &&
+           value <= static_cast<int>(tolv::FittingPartType::Tap);
+}
+
+} // namespace rask::host
+
+namespace tolv {
+
+FittingPartType TolvFamilyUtils::GetFittingPartType(const rask::IFamily* family)
+{
+    const auto* core = dynamic_cast<const rask::host::Family*>(family);
+    return core ? core->StateAs<rask::host::FamilyState>().partType : FittingPartType::Undefined;
+}
+
+bool TolvFamilyUtils::SetFittingPartType(rask::IFamily* family, FittingPartType partType)
+{
+    auto* core = dynamic_cast<rask::host::Family*>(family);
+    if (!core) {
+        DBG_WARN(L"family为空", L"host", L"2026-12-26");
+        return false;
+    }
+    if (!rask::host::IsFittingPartType(static_cast<int>(partType))) {
+        DBG_WARN(L"管件类型无效：" + std::to_wstring(static_cast<int>(partType)), L"host", L"2026-12-26");
+        return false;
+    }
+    auto* state = core->MutableStateAs<rask::host::FamilyState>();
+    if (!state) {
+        return false;
+    }
+    state->partType = partType;
+    return true;
+}
+
+} // namespace tolv

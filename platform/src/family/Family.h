@@ -5,6 +5,7 @@
 #include "model/ElementCore.h"
 #include "rask/IFamily.h"
 #include "rask/host/HostExport.h"
+#include "tolv/FittingPartType.h"
 
 #include <map>
 #include <vector>
@@ -39,7 +40,11 @@ struct FamilyState final : ElementState
     std::vector<ElementId> typeIds;
     std::vector<FamilyConnectorDefinition> connectors;
     std::vector<FamilyTypeRecord> familyTypes;
+    tolv::FittingPartType partType = tolv::FittingPartType::Undefined;
 };
+
+// Whether the value is one of the enumeration's (Undefined among them).
+bool IsFittingPartType(int value);
 
 class Family final : public ElementImpl<IFamily>
 {

@@ -30,7 +30,8 @@ namespace rask::host::file {
 namespace {
 
 // "family": {"instanceCategory": GUID, "typeIds": [ids], "connectors": [{"offset": [..], "direction": [..]}],
-// "familyTypes": [{"name": text, "uid": GUID, "debugString": text}] (optional)}
+// "familyTypes": [{"name": text, "uid": GUID, "debugString": text}] (optional), "partType": the fitting
+// part type's value (only when it is not Undefined)}
 void WriteFamily(const ElementCore& core, Json::Value& record)
 {
     const FamilyState& state = core.StateAs<FamilyState>();
@@ -45,6 +46,11 @@ void WriteFamily(const ElementCore& core, Json::Value& record)
         item["offset"] = ToJson(connector.offset);
         item["direction"] = ToJson(connector.direction);
         connectors.append(item);
+    }
+    if (state.partType != tolv::FittingPartType::Undefined) {
+        record["partType"] = static_cast<int>(state.partType);
+    } else {
+        record.removeMember("partType");
     }
     if (state.familyTypes.empty()) {
         record.removeMember("familyTypes");
@@ -115,6 +121,14 @@ std::unique_ptr<ElementCore> ReadFamily(FieldReader& record, ElementId id, ReadC
         return connectors;
     }();
     state->familyTypes = ReadFamilyTypes(record);
+    if (record.Has("partType")) {
+        const int partType = record.Int("partType");
+        if (!IsFittingPartType(partType)) {
+            record.FailField("partType",
+                             L"must be a fitting part type from -1 to 7, not " + std::to_wstring(partType));
+        }
+        state->partType = static_cast<tolv::FittingPartType>(partType);
+    }
     auto element = std::make_unique<Family>(&context.document, id, ElementClass::Model, state->name,
                                             state->instanceCategory);
     element->SwapState(std::move(state));

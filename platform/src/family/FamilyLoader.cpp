@@ -106,7 +106,7 @@ bool CopyConfig(IDocument* document, const std::wstring& name, const FamilyConfi
     return true;
 }
 
-// Family-level content: category, connectors and family types, then the types in file order.
+// Family-level content: category, connectors, family types and part type, then the types in file order.
 bool CopyContent(Family& family, const ComponentFile& file)
 {
     const FamilyState& source = file.family->StateAs<FamilyState>();
@@ -117,6 +117,7 @@ bool CopyContent(Family& family, const ComponentFile& file)
     state->instanceCategory = source.instanceCategory;
     state->connectors = source.connectors;
     state->familyTypes = source.familyTypes;
+    state->partType = source.partType;
     state->preservedFields = source.preservedFields;
     for (const InstanceType* type : file.types) {
         if (!CopyType(family, *type)) {

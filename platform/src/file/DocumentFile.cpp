@@ -7,6 +7,7 @@
 #include "file/GraphicsNodeCodec.h"
 #include "foundation/HostPaths.h"
 #include "model/Document.h"
+#include "model/ProjectContent.h"
 #include "rask/FileSystem.h"
 #include "rask/StringUtil.h"
 
@@ -198,6 +199,8 @@ std::unique_ptr<Document> ReadDocument(const Json::Value& root, const std::wstri
     for (const auto& [core, elementKind] : loaded) {
         core->Regenerate();
     }
+    // A project written before it held the pipe settings, for one, gets them on open.
+    CompleteProjectDocument(*document);
     return document;
 }
 

@@ -1,8 +1,13 @@
 #include "file/ElementKinds.h"
 #include "mep/MepInstance.h"
 #include "mep/Pipe.h"
+#include "mep/PipeSegment.h"
+#include "mep/PipeSettings.h"
 #include "mep/Presets.h"
 #include "model/Document.h"
+#include "tolv/TolvCategoryUniIdentities.h"
+
+#include <cmath>
 
 namespace rask::host::file {
 
@@ -193,6 +198,130 @@ std::unique_ptr<ElementCore> ReadPresets(FieldReader& record, ElementId id, Read
     return element;
 }
 
+// "pipeSegment": {"description": text, "roughness": mm, "sizes": [{"nominal", "inner", "outer",
+// "minimumBendRadius", "pressureRating", "usage"}]}, sizes in ascending nominal order. The segment name is
+// the element's name.
+void WritePipeSegment(const ElementCore& core, Json::Value& record)
+{
+    const PipeSegmentState& state = core.StateAs<PipeSegmentState>();
+    record["description"] = ToJson(state.description);
+    record["roughness"] = state.roughness;
+    Json::Value& sizes = record["sizes"] = Json::Value(Json::arrayValue);
+    for (const OwnerPtr<tolv::IMepSize>& size : state.sizes) {
+        Json::Value item(Json::objectValue);
+        item["nominal"] = size->GetNominalDiameter();
+        item["inner"] = size->GetInnerDiameter();
+        item["outer"] = size->GetOuterDiameter();
+        item["minimumBendRadius"] = size->GetMinimumBendRadius();
+        item["pressureRating"] = size->GetPressureRating();
+        item["usage"] = size->GetUsage();
+        sizes.append(item);
+    }
+}
+
+OwnerPtr<tolv::IMepSize> ReadSize(FieldReader& item)
+{
+    tolv::MepCurveSizeInput input;
+    input.nominalDiameter = item.Number("nominal");
+    input.innerDiameter = item.Number("inner");
+    input.outerDiameter = item.Number("outer");
+    input.minimumBendRadius = item.Number("minimumBendRadius");
+    input.pressureRating = item.Number("pressureRating");
+    input.usage = item.Int("usage");
+    item.RejectUnread();
+    const SizeRuleBreak broken = CheckSizeRules(input);
+    if (broken.field) {
+        item.FailField(broken.field, broken.rule);
+    }
+    return OwnerPtr<tolv::IMepSize>(MakeOwner<MepSize>(input));
+}
+
+std::unique_ptr<ElementCore> ReadPipeSegment(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<PipeSegmentState>();
+    ReadCommonFields(record, *state, context);
+    if (state->category != tolv::TolvCategoryUniIdentities::BICU_PIPE_SEGMENT) {
+        record.FailField("category", L"must be the pipe segment category " +
+                                         tolv::TolvCategoryUniIdentities::BICU_PIPE_SEGMENT.GetGuidString());
+    }
+    if (state->name.empty()) {
+        record.FailField("name", L"must name the segment");
+    }
+    // Earlier records are in the document already.
+    if (const PipeSegment* other = FindOtherSegmentNamed(context.document, state->name)) {
+        record.FailField("name",
+                         L"is the name of another segment (element " + other->GetId().AsWString() + L")");
+    }
+    state->description = record.String("description");
+    state->roughness = record.Number("roughness");
+    if (state->roughness < 0.0) {
+        record.FailField("roughness", L"must be at least 0");
+    }
+    const Json::Value& items = record.Array("sizes");
+    for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
+        FieldReader item(items[i], record.Place("sizes") + L"[" + std::to_wstring(i) + L"]");
+        OwnerPtr<tolv::IMepSize> size = ReadSize(item);
+        if (!state->sizes.empty() &&
+            size->GetNominalDiameter() <=
+                state->sizes.back()->GetNominalDiameter() + tolv::IMepCurveSegment::NOMINAL_TOLERANCE) {
+            item.FailField("nominal",
+                           L"must be more than the tolerance 0.001 mm above the nominal of the size "
+                           L"before (sizes are in ascending order)");
+        }
+        state->sizes.push_back(std::move(size));
+    }
+    return std::make_unique<PipeSegment>(&context.document, id, ElementClass::Model, std::move(state));
+}
+
+// "pipeSettings": {"slopes": [numbers]}, ascending, each greater than 0 and further than the tolerance from
+// the one before. A project holds one; a component file none.
+void WritePipeSettings(const ElementCore& core, Json::Value& record)
+{
+    Json::Value& slopes = record["slopes"] = Json::Value(Json::arrayValue);
+    for (double slope : core.StateAs<PipeSettingsState>().slopes) {
+        slopes.append(slope);
+    }
+}
+
+std::unique_ptr<ElementCore> ReadPipeSettings(FieldReader& record, ElementId id, ReadContext& context)
+{
+    if (context.document.GetKind() != DocumentKind::Project) {
+        record.Fail(L"is pipe settings, which a component file does not hold");
+    }
+    // The settings are looked up as the document's one settings element; a second would be ignored.
+    for (const ElementId& other :
+         context.document.GetElementIdsByCategory(tolv::TolvCategoryUniIdentities::BICU_PIPE_SETTINGS)) {
+        if (IsKindOf<PipeSettings>(*context.document.FindCore(other))) {
+            record.Fail(L"is a second pipe settings element (the first is " + other.AsWString() + L")");
+        }
+    }
+    auto state = std::make_unique<PipeSettingsState>();
+    ReadCommonFields(record, *state, context);
+    if (state->category != tolv::TolvCategoryUniIdentities::BICU_PIPE_SETTINGS) {
+        record.FailField("category", L"must be the pipe settings category " +
+                                         tolv::TolvCategoryUniIdentities::BICU_PIPE_SETTINGS.GetGuidString());
+    }
+    const Json::Value& items = record.Array("slopes");
+    const double tolerance = tolv::IPipeSettings::SLOPE_TOLERANCE;
+    double previous = 0.0;
+    for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
+        const std::wstring where = record.Place("slopes") + L"[" + std::to_wstring(i) + L"]";
+        const double slope = NumberAt(items[i], where);
+        if (!IsSlopeValue(slope)) {
+            throw FormatError{where + L" must be greater than 0"};
+        }
+        if (i > 0 && !(slope > previous + tolerance)) {
+            throw FormatError{where + L" must be more than the tolerance 1e-6 above the slope before (slopes "
+                                      L"are in ascending order)"};
+        }
+        state->slopes.insert(state->slopes.end(), slope);
+        previous = slope;
+    }
+    auto element = std::make_unique<PipeSettings>(&context.document, id, ElementClass::View);
+    element->SwapState(std::move(state));
+    return element;
+}
+
 const ElementKindRegistration s_kinds{
     {"pipe", IsKindOf<Pipe>, WritePipe, ReadPipe, CheckLinks},
     {"pipeFitting", IsKindOf<PipeFitting>, WriteInstance, ReadInstance<PipeFitting>, CheckLinks},
@@ -202,6 +331,8 @@ const ElementKindRegistration s_kinds{
     {"ductFitting", IsKindOf<DuctFitting>, WriteInstance, ReadInstance<DuctFitting>, CheckLinks},
     {"mepDevice", IsKindOf<MepDevice>, WriteInstance, ReadInstance<MepDevice>, CheckLinks},
     {"presets", IsKindOf<PresetStore>, WritePresets, ReadPresets, nullptr},
+    {"pipeSegment", IsKindOf<PipeSegment>, WritePipeSegment, ReadPipeSegment, nullptr},
+    {"pipeSettings", IsKindOf<PipeSettings>, WritePipeSettings, ReadPipeSettings, nullptr},
 };
 
 } // namespace

@@ -86,6 +86,7 @@ public:
     {
         return const_cast<MepElementImpl*>(this);
     }
+    std::wstring GetName() const override { return this->State().name; }
 };
 
 } // namespace rask::host

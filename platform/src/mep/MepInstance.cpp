@@ -91,6 +91,11 @@ IMepInstance* IMepInstance::Cast(rask::IElement* element)
     return dynamic_cast<IMepInstance*>(element);
 }
 
+IMepFitting* IMepFitting::Cast(rask::IElement* element)
+{
+    return dynamic_cast<IMepFitting*>(element);
+}
+
 IPipeFitting* IPipeFitting::Cast(rask::IElement* element)
 {
     return dynamic_cast<IPipeFitting*>(element);

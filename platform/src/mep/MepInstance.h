@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mep/MepElement.h"
+#include "model/Document.h"
 #include "model/FiniteNumbers.h"
 #include "rask/IFamily.h"
 #include "tolv/IMepInstance.h"
@@ -58,28 +59,42 @@ private:
     const MepInstanceState& Data() const { return this->template StateAs<MepInstanceState>(); }
 };
 
-class PipeFitting final : public MepInstanceImpl<tolv::IPipeFitting>
+// A fitting answers its family's part type, read when asked.
+template <typename Interface>
+class MepFittingImpl : public MepInstanceImpl<Interface>
 {
 public:
-    using MepInstanceImpl<tolv::IPipeFitting>::MepInstanceImpl;
+    using MepInstanceImpl<Interface>::MepInstanceImpl;
+
+    tolv::FittingPartType GetFittingPartType() const override
+    {
+        return tolv::TolvFamilyUtils::GetFittingPartType(
+            IFamily::Cast(this->GetHostDocument()->GetElement(this->GetFamilyId())));
+    }
 };
 
-class CableTrayFitting final : public MepInstanceImpl<tolv::ICableTrayFitting>
+class PipeFitting final : public MepFittingImpl<tolv::IPipeFitting>
 {
 public:
-    using MepInstanceImpl<tolv::ICableTrayFitting>::MepInstanceImpl;
+    using MepFittingImpl<tolv::IPipeFitting>::MepFittingImpl;
 };
 
-class ConduitFitting final : public MepInstanceImpl<tolv::IConduitFitting>
+class CableTrayFitting final : public MepFittingImpl<tolv::ICableTrayFitting>
 {
 public:
-    using MepInstanceImpl<tolv::IConduitFitting>::MepInstanceImpl;
+    using MepFittingImpl<tolv::ICableTrayFitting>::MepFittingImpl;
 };
 
-class DuctFitting final : public MepInstanceImpl<tolv::IDuctFitting>
+class ConduitFitting final : public MepFittingImpl<tolv::IConduitFitting>
 {
 public:
-    using MepInstanceImpl<tolv::IDuctFitting>::MepInstanceImpl;
+    using MepFittingImpl<tolv::IConduitFitting>::MepFittingImpl;
+};
+
+class DuctFitting final : public MepFittingImpl<tolv::IDuctFitting>
+{
+public:
+    using MepFittingImpl<tolv::IDuctFitting>::MepFittingImpl;
 };
 
 class MepDevice final : public MepInstanceImpl<tolv::IMepDevice>

@@ -1,4 +1,5 @@
-# MEP elements: pipes, fittings and devices, their connectors and presets, and their codecs.
+# MEP elements: pipes, fittings and devices, their connectors and presets, pipe segments with their sizes,
+# the pipe settings, the queries over them, and their codecs.
 target_sources(tolvplatform PRIVATE
   src/mep/MepElement.h
   src/mep/MepElement.cpp
@@ -9,5 +10,10 @@ target_sources(tolvplatform PRIVATE
   src/mep/MepConnection.cpp
   src/mep/Presets.h
   src/mep/Presets.cpp
+  src/mep/PipeSegment.h
+  src/mep/PipeSegment.cpp
+  src/mep/PipeSettings.h
+  src/mep/PipeSettings.cpp
+  src/mep/MepQueries.cpp
   src/mep/MepCodecs.cpp
 )

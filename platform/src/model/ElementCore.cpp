@@ -54,6 +54,9 @@ void ElementCore::SetDerivedShape(OwnerPtr<IGraphicsElementShape> shape)
 
 bool ElementCore::BasicInformationFacade::SetName(const std::wstring& name)
 {
+    if (!m_core.AcceptsName(name)) {
+        return false;
+    }
     ElementState* state = m_core.MutableState();
     if (!state) {
         return false;

@@ -34,8 +34,9 @@ struct RASK_HOST_EXPORT ElementState
 
 // How the document treats an element: model elements change only inside transactions; temporary ones at
 // any time and are never counted; system ones (the styles of categories) belong to the host and are not
-// recorded; views are made by the host, not counted and not deletable, but changed only inside
-// transactions (rolled back, undone and saved like model elements).
+// recorded; recorded host elements (model views, the pipe settings) are made by the host, not counted,
+// not listed and not deletable, but changed only inside transactions (rolled back, undone and saved like
+// model elements).
 enum class ElementClass
 {
     Model,
@@ -63,6 +64,12 @@ public:
     virtual void OnStateRestored() {}
     // Half the thickness of the element's curves (a pipe's radius): picks reach this much further.
     virtual double GetPickRadius() const { return 0.0; }
+    // Whether the element may take the name; false refuses a rename, with the element's debug warning.
+    virtual bool AcceptsName(const std::wstring& name) const
+    {
+        (void)name;
+        return true;
+    }
 
     ElementId GetId() const noexcept { return m_id; }
     Document* GetHostDocument() const noexcept { return m_document; }

@@ -17,6 +17,8 @@ target_sources(tolvplatform PRIVATE
   src/model/CategoryIndex.cpp
   src/model/LiveDocuments.h
   src/model/LiveDocuments.cpp
+  src/model/ProjectContent.h
+  src/model/ProjectContent.cpp
   src/model/UserTransaction.h
   src/model/UserTransaction.cpp
   src/model/GenericElement.h

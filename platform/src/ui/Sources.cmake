@@ -1,5 +1,6 @@
 # The user interface: UI documents and their views (camera, canvas, renderer), the document manager that
-# opens them, highlights, selection and property panel, message boxes and file dialogs.
+# opens them, highlights, selection and property panel, message boxes and file dialogs; the product's
+# widget helpers (title bar, style sheets, tree and table wrappers, number input).
 target_sources(tolvplatform PRIVATE
   src/ui/HostDialogs.h
   src/ui/UiCommonDialog.cpp
@@ -27,4 +28,10 @@ target_sources(tolvplatform PRIVATE
   src/ui/KaTitleBar.cpp
   include/ka/KaStyleSheetHelper.h
   src/ui/KaStyleSheetHelper.cpp
+  include/tolv/TolvCommonTreeWidget.h
+  src/ui/TolvCommonTreeWidget.cpp
+  include/tolv/TolvCommonTableWidget.h
+  src/ui/TolvCommonTableWidget.cpp
+  include/tolv/CommonDialogUtils.h
+  src/ui/CommonDialogUtils.cpp
 )

@@ -13,8 +13,10 @@
 #include "rask/IPureGraphicsElement.h"
 #include "rask/Matrix4d.h"
 #include "tolv/IMepElement.h"
+#include "tolv/IMepCurveSegment.h"
 #include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
+#include "tolv/IPipeSettings.h"
 #include "vem/ILevel.h"
 
 #include <algorithm>
@@ -123,6 +125,32 @@ std::wstring DescribeKind(IElement* element, const host::ElementCore& core, Fiel
                                                Point(view->GetWorkPlaneNormal()));
         return L"model view";
     }
+    if (const auto* settings = dynamic_cast<const tolv::IPipeSettings*>(element)) {
+        std::wstring slopes;
+        for (double slope : settings->GetSlopes()) {
+            slopes += (slopes.empty() ? L"" : L" ") + Number(slope);
+        }
+        fields.emplace_back(L"slopes", slopes);
+        fields.emplace_back(L"slope tolerance", Number(settings->GetSlopes().key_comp().GetTolerance()));
+        return L"pipe settings";
+    }
+    if (const auto* segment = tolv::IMepCurveSegment::Cast(element)) {
+        fields.emplace_back(L"segment name", Text(segment->GetSegmentName()));
+        fields.emplace_back(L"description", Text(segment->GetDescription()));
+        fields.emplace_back(L"roughness", Number(segment->GetRoughness()));
+        int index = 0;
+        for (const OwnerPtr<tolv::IMepSize>& size : segment->GetMepSizes()) {
+            fields.emplace_back(
+                L"size " + std::to_wstring(index++),
+                size ? L"nominal " + Number(size->GetNominalDiameter()) + L" inner " +
+                           Number(size->GetInnerDiameter()) + L" outer " + Number(size->GetOuterDiameter()) +
+                           L" bend radius " + Number(size->GetMinimumBendRadius()) + L" pressure " +
+                           Number(size->GetPressureRating()) + L" usage " + std::to_wstring(size->GetUsage())
+                     : L"(none)");
+        }
+        AddConnectors(element, fields);
+        return L"pipe segment";
+    }
     if (const auto* pure = IPureGraphicsElement::Cast(element)) {
         fields.emplace_back(L"model view", Id(pure->GetModelViewId()));
         return L"pure graphics";
@@ -142,6 +170,8 @@ std::wstring DescribeKind(IElement* element, const host::ElementCore& core, Fiel
     }
     if (const auto* family = IFamily::Cast(element)) {
         fields.emplace_back(L"instance category", Category(family->GetInstanceCategory()));
+        fields.emplace_back(L"part type", std::to_wstring(static_cast<int>(
+                                              tolv::TolvFamilyUtils::GetFittingPartType(family))));
         std::wstring types;
         for (const IInstanceType* type : family->GetInstanceTypes()) {
             types += (types.empty() ? L"" : L" ") + Id(type->GetElementId());
@@ -273,8 +303,8 @@ DocumentSnapshot DocumentSnapshot::Of(IDocument* document)
         return snapshot;
     }
     for (host::ElementCore* core : hostDocument->GetAllCores()) {
-        const bool view = dynamic_cast<const host::ModelView*>(core) != nullptr;
-        if (core->GetClass() == host::ElementClass::Model || view) {
+        // Model elements and the recorded host elements (views, the pipe settings).
+        if (core->GetClass() == host::ElementClass::Model || core->GetClass() == host::ElementClass::View) {
             snapshot.m_elements.push_back(Describe(*core, *hostDocument));
         }
     }

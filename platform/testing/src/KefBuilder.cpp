@@ -124,6 +124,12 @@ KefBuilder& KefBuilder::CategoryElement(const UniIdentity& definedCategory, cons
     return *this;
 }
 
+KefBuilder& KefBuilder::PartType(tolv::FittingPartType partType)
+{
+    m_partType = partType;
+    return *this;
+}
+
 KefBuilder& KefBuilder::ExtraField(const std::string& key, const std::string& json)
 {
     m_extraFields.emplace_back(key, json);
@@ -197,6 +203,9 @@ std::string KefBuilder::Text() const
             item["debugString"] = Utf8(record.uid.GetDebugString());
             records.append(item);
         }
+    }
+    if (m_partType != tolv::FittingPartType::Undefined) {
+        family["partType"] = static_cast<int>(m_partType);
     }
     for (const auto& [key, json] : m_extraFamilyFields) {
         family[key] = ParseField(json);

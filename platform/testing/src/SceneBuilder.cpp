@@ -1,10 +1,13 @@
 #include "rask/testing/SceneBuilder.h"
 
 #include "model/Document.h"
+#include "model/ProjectContent.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
 #include "rask/IUserTransaction.h"
+#include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
+#include "tolv/IPipeSettings.h"
 #include "vem/ILevel.h"
 #include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
@@ -15,7 +18,7 @@ namespace rask::testing {
 SceneBuilder::SceneBuilder(const std::wstring& documentName)
 {
     m_pUiDocument =
-        host::UiDocumentViewManager::Instance().OpenDocument(std::make_unique<host::Document>(documentName));
+        host::UiDocumentViewManager::Instance().OpenDocument(host::NewProjectDocument(documentName));
 }
 
 SceneBuilder SceneBuilder::ForCurrentDocument()
@@ -88,6 +91,98 @@ IFamily* SceneBuilder::AddFamily(const std::wstring& name, const UniIdentity& in
     transaction->Commit();
     ClearUndoHistory();
     return family;
+}
+
+IFamily* SceneBuilder::AddFittingFamily(const std::wstring& name, tolv::FittingPartType partType,
+                                        const std::vector<std::wstring>& typeNames,
+                                        const UniIdentity& instanceCategory)
+{
+    return AddFittingFamily(name, partType, typeNames, instanceCategory, DefaultConnectors(partType));
+}
+
+IFamily* SceneBuilder::AddFittingFamily(const std::wstring& name, tolv::FittingPartType partType,
+                                        const std::vector<std::wstring>& typeNames,
+                                        const UniIdentity& instanceCategory,
+                                        const std::vector<FamilyConnectorDefinition>& connectors)
+{
+    IFamily* family = AddFamily(name, instanceCategory, typeNames, connectors);
+    if (!family) {
+        return nullptr;
+    }
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    const bool set = tolv::TolvFamilyUtils::SetFittingPartType(family, partType);
+    transaction->Commit();
+    ClearUndoHistory();
+    return set ? family : nullptr;
+}
+
+std::vector<FamilyConnectorDefinition> SceneBuilder::DefaultConnectors(tolv::FittingPartType partType)
+{
+    const std::vector<FamilyConnectorDefinition> all = {{Vector3d(), -Vector3d::UnitX},
+                                                        {Vector3d(), Vector3d::UnitX},
+                                                        {Vector3d(), Vector3d::UnitY},
+                                                        {Vector3d(), -Vector3d::UnitY}};
+    std::size_t count = 2;
+    switch (partType) {
+    case tolv::FittingPartType::Cap:
+        count = 1;
+        break;
+    case tolv::FittingPartType::Tee:
+    case tolv::FittingPartType::Wye:
+    case tolv::FittingPartType::Tap:
+        count = 3;
+        break;
+    case tolv::FittingPartType::Cross:
+        count = 4;
+        break;
+    default:
+        break;
+    }
+    return std::vector<FamilyConnectorDefinition>(all.begin(),
+                                                  all.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+tolv::IMepCurveSegment* SceneBuilder::AddPipeSegment(const std::wstring& name, double roughness,
+                                                     const std::wstring& description,
+                                                     const std::vector<tolv::MepCurveSizeInput>& sizes)
+{
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    tolv::IMepCurveSegment* segment =
+        tolv::IMepCurveSegment::Create({GetDocument(), name, description, roughness, sizes});
+    transaction->Commit();
+    ClearUndoHistory();
+    return segment;
+}
+
+bool SceneBuilder::AddPipeSize(tolv::IMepCurveSegment* segment, const tolv::MepCurveSizeInput& size)
+{
+    if (!segment) {
+        return false;
+    }
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    const bool added = segment->AddMepSize(tolv::IMepSize::Create(size));
+    transaction->Commit();
+    ClearUndoHistory();
+    return added;
+}
+
+bool SceneBuilder::AddPipeSlopes(const std::vector<double>& slopes)
+{
+    tolv::IPipeSettings* settings = tolv::IPipeSettings::GetPipeSettings(GetDocument());
+    if (!settings) {
+        return false;
+    }
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    bool added = true;
+    for (double slope : slopes) {
+        added = settings->AddSlope(slope) && added;
+    }
+    if (added) {
+        transaction->Commit();
+    }
+    transaction.Reset();
+    ClearUndoHistory();
+    return added;
 }
 
 tolv::IPipe* SceneBuilder::AddPipe(const Vector3d& start, const Vector3d& end, double diameter,

@@ -5,6 +5,8 @@
 #include "mep/MepInstance.h"
 #include "mep/Presets.h"
 #include "mep/Pipe.h"
+#include "mep/PipeSegment.h"
+#include "mep/PipeSettings.h"
 #include "model/ElementCore.h"
 #include "model/GraphicsNodes.h"
 #include "model/Level.h"
@@ -194,6 +196,45 @@ bool SetNumber(host::ElementState& state, const std::vector<PlaceStep>& steps, d
             auto preset = std::next(presets->presets.begin(), top.index);
             preset->second.hasOffset = true;
             preset->second.baseLevelOffset = value;
+            return true;
+        }
+    }
+    if (auto* segment = dynamic_cast<host::PipeSegmentState*>(&state)) {
+        if (rest.empty() && top.name == "roughness") {
+            segment->roughness = value;
+            return true;
+        }
+        // A size is immutable: it is replaced by one with the number changed.
+        if (top.name == "sizes" && top.index >= 0 && top.index < static_cast<int>(segment->sizes.size()) &&
+            rest.size() == 1 && rest[0].index < 0) {
+            OwnerPtr<tolv::IMepSize>& size = segment->sizes[static_cast<std::size_t>(top.index)];
+            tolv::MepCurveSizeInput data{size->GetNominalDiameter(), size->GetInnerDiameter(),
+                                         size->GetOuterDiameter(),   size->GetMinimumBendRadius(),
+                                         size->GetPressureRating(),  size->GetUsage()};
+            double* fields[] = {&data.nominalDiameter, &data.innerDiameter, &data.outerDiameter,
+                                &data.minimumBendRadius, &data.pressureRating};
+            const char* names[] = {"nominal", "inner", "outer", "minimumBendRadius", "pressureRating"};
+            for (std::size_t i = 0; i < std::size(names); ++i) {
+                if (rest[0].name == names[i]) {
+                    *fields[i] = value;
+                    size = OwnerPtr<tolv::IMepSize>(MakeOwner<host::MepSize>(data));
+                    return true;
+                }
+            }
+        }
+    }
+    if (auto* settings = dynamic_cast<host::PipeSettingsState*>(&state)) {
+        // The tolerant set holds a NaN only alone: false when the changed number would not be kept.
+        if (rest.empty() && top.name == "slopes" && top.index >= 0 &&
+            top.index < static_cast<int>(settings->slopes.size())) {
+            std::vector<double> slopes(settings->slopes.begin(), settings->slopes.end());
+            slopes[static_cast<std::size_t>(top.index)] = value;
+            host::SlopeSet changed(settings->slopes.key_comp());
+            changed.insert(slopes.begin(), slopes.end());
+            if (changed.size() != slopes.size()) {
+                return false;
+            }
+            settings->slopes = std::move(changed);
             return true;
         }
     }

@@ -55,7 +55,7 @@ public:
     // Puts value into one number of the element's stored state past the setters and outside any
     // transaction, as a fault elsewhere could leave it. place is where the document file writes the number
     // in the element's record: "elevation", "start[1]", "connectors[0].offset[2]", "transform[5]",
-    // "shape.children[0].min[0]". False when the element has no number there.
+    // "shape.children[0].min[0]", "sizes[0].inner", "slopes[0]". False when the element has no number there.
     static bool SetStoredNumber(IElement* element, const std::string& place, double value);
     // Every open document is closed, the selection, property panel and action stacks are cleared.
     static void ResetSession();

@@ -4,6 +4,7 @@
 #include "rask/UniIdentity.h"
 #include "rask/Vector3d.h"
 #include "rask/testing/TestingExport.h"
+#include "tolv/FittingPartType.h"
 
 #include <cstdint>
 #include <map>
@@ -35,6 +36,8 @@ public:
     KefBuilder& Connectors(const std::vector<FamilyConnectorDefinition>& connectors);
     KefBuilder& Connector(const Vector3d& offset, const Vector3d& direction);
     KefBuilder& CategoryElement(const UniIdentity& definedCategory, const std::wstring& name);
+    // The family's fitting part type (none written while Undefined).
+    KefBuilder& PartType(tolv::FittingPartType partType);
     // Fields this host does not know, as JSON text: at the top of the file, or in the family's record.
     KefBuilder& ExtraField(const std::string& key, const std::string& json);
     KefBuilder& ExtraFamilyField(const std::string& key, const std::string& json);
@@ -62,6 +65,7 @@ private:
     bool m_config = true;
     std::vector<FamilyConnectorDefinition> m_connectors;
     std::vector<std::pair<UniIdentity, std::wstring>> m_categoryElements;
+    tolv::FittingPartType m_partType = tolv::FittingPartType::Undefined;
     std::vector<std::pair<std::string, std::string>> m_extraFields;
     std::vector<std::pair<std::string, std::string>> m_extraFamilyFields;
 };

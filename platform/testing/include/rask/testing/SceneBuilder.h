@@ -5,7 +5,10 @@
 #include "rask/UniIdentity.h"
 #include "rask/Vector3d.h"
 #include "rask/testing/TestingExport.h"
+#include "tolv/FittingPartType.h"
+#include "tolv/IMepCurveSegment.h"
 #include "tolv/MepInstanceInput.h"
+#include "tolv/TolvCategoryUniIdentities.h"
 
 #include <string>
 #include <vector>
@@ -52,6 +55,24 @@ public:
                        const std::vector<std::wstring>& typeNames,
                        const std::vector<FamilyConnectorDefinition>& connectors = DefaultConnectors());
     static std::vector<FamilyConnectorDefinition> DefaultConnectors();
+    // A fitting family of the part type; its instances get the connectors the part type has (elbow,
+    // transition, union 2; tee, wye, tap 3; cross 4; cap 1; an undefined part 2) unless connectors are
+    // given.
+    IFamily* AddFittingFamily(
+        const std::wstring& name, tolv::FittingPartType partType, const std::vector<std::wstring>& typeNames,
+        const UniIdentity& instanceCategory = tolv::TolvCategoryUniIdentities::BICU_PIPE_FITTING);
+    IFamily* AddFittingFamily(const std::wstring& name, tolv::FittingPartType partType,
+                              const std::vector<std::wstring>& typeNames, const UniIdentity& instanceCategory,
+                              const std::vector<FamilyConnectorDefinition>& connectors);
+    // Along -X and +X first, then +Y and -Y, from the insertion point.
+    static std::vector<FamilyConnectorDefinition> DefaultConnectors(tolv::FittingPartType partType);
+    // A pipe segment with its sizes; null when the segment is refused.
+    tolv::IMepCurveSegment* AddPipeSegment(const std::wstring& name, double roughness,
+                                           const std::wstring& description = std::wstring(),
+                                           const std::vector<tolv::MepCurveSizeInput>& sizes = {});
+    bool AddPipeSize(tolv::IMepCurveSegment* segment, const tolv::MepCurveSizeInput& size);
+    // Into the document's pipe settings, in one transaction; false (and none added) when one is refused.
+    bool AddPipeSlopes(const std::vector<double>& slopes);
     tolv::IPipe* AddPipe(const Vector3d& start, const Vector3d& end, double diameter = 100.0,
                          const ElementId& levelId = ElementId::InvalidID);
     // The record a creator of family instances takes: the family's first type on the level, at the point

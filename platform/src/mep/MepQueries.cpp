@@ -1,0 +1,36 @@
+#include "rask/IDocument.h"
+#include "rask/IElement.h"
+#include "rask/IFamily.h"
+#include "rask/ILinkElementProxy.h"
+#include "tolv/IMepCurveSegment.h"
+#include "tolv/TolvAndRaskElementConverter.h"
+#include "tolv/TolvDocumentUtils.h"
+
+namespace tolv {
+
+std::vector<rask::IElement*>
+TolvDocumentUtils::GetElementsByCategoryExceptFamilyAndTypeAndElementProxy(const rask::IDocument* document,
+                                                                           const rask::UniIdentity& category)
+{
+    std::vector<rask::IElement*> elements;
+    if (!document) {
+        return elements;
+    }
+    // The document's category lookup already leaves temporary elements out and keeps id order.
+    for (rask::IElement* element : document->GetElementsByCategory(category)) {
+        if (!element || rask::IFamily::Cast(element) || rask::IInstanceType::Cast(element) ||
+            rask::ILinkElementProxy::Cast(element) ||
+            element->GetCreationOption() == rask::ElementCreationOptions::Transient) {
+            continue;
+        }
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+IMepCurveSegment* TolvAndRaskElementConverter::ToMepCurveSegment(rask::IElement* element)
+{
+    return IMepCurveSegment::Cast(element);
+}
+
+} // namespace tolv
