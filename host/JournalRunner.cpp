@@ -374,26 +374,25 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         if (argc < 3 || words[1] != L"add" || (argc != 3 && argc != 9)) {
             return Fail(Outcome::BadJournal, L"usage: element add NAME CATEGORY [x1 y1 z1 x2 y2 z2]");
         }
-        rask::IDocument* document = CurrentDocument();
-        if (!document) {
-            return Fail(Outcome::Failed, L"no document is open");
-        }
         const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
         if (!category.IsValid()) {
             return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
         }
-        rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
-        if (argc == 3) {
-            scene.AddElement(words[2], category);
-            return Outcome::Passed;
-        }
-        double c[6];
-        for (int i = 0; i < 6; ++i) {
+        double c[6] = {};
+        for (std::size_t i = 0; i + 3 < argc; ++i) {
             if (!number(4 + i, c[i])) {
                 return Fail(Outcome::BadJournal, L"bad coordinate " + words[4 + i]);
             }
         }
-        scene.AddBoxElement(words[2], category, {c[0], c[1], c[2]}, {c[3], c[4], c[5]});
+        if (!CurrentDocument()) {
+            return Fail(Outcome::Failed, L"no document is open");
+        }
+        rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
+        if (argc == 3) {
+            scene.AddElement(words[2], category);
+        } else {
+            scene.AddBoxElement(words[2], category, {c[0], c[1], c[2]}, {c[3], c[4], c[5]});
+        }
         return Outcome::Passed;
     }
     if (verb == L"level" || verb == L"family" || verb == L"pipe") {
@@ -464,17 +463,21 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
                     L"usage: answer box BUTTON [TEXT] | answer open|save|folder PATH|cancel");
     }
     if (verb == L"move" || verb == L"click" || verb == L"down" || verb == L"up" || verb == L"rclick") {
+        const bool world = argc == 4 && words[1] == L"world";
+        int x = 0;
+        int y = 0;
+        double p[3];
+        if (world && (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2]))) {
+            return Fail(Outcome::BadJournal, L"bad world point");
+        }
+        if (!world && (argc != 2 || !integer(1, x) || !integer(2, y))) {
+            return Fail(Outcome::BadJournal, L"usage: " + verb + L" X Y | " + verb + L" world X Y Z");
+        }
         rask::testing::EventDriver driver;
         if (!driver.GetView()) {
             return Fail(Outcome::Failed, L"no view is open");
         }
-        int x = 0;
-        int y = 0;
-        if (argc == 4 && words[1] == L"world") {
-            double p[3];
-            if (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2])) {
-                return Fail(Outcome::BadJournal, L"bad world point");
-            }
+        if (world) {
             double sx = 0.0;
             double sy = 0.0;
             double depth = 0.0;
@@ -487,8 +490,6 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
             }
             x = static_cast<int>(std::lround(sx));
             y = static_cast<int>(std::lround(sy));
-        } else if (argc != 2 || !integer(1, x) || !integer(2, y)) {
-            return Fail(Outcome::BadJournal, L"usage: " + verb + L" X Y | " + verb + L" world X Y Z");
         }
         if (verb == L"move") {
             driver.MoveTo(x, y);
@@ -637,23 +638,39 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
                                                    : L"usage: pipe add X1 Y1 Z1 X2 Y2 Z2 [DIAMETER]";
         return Fail(Outcome::BadJournal, usage);
     }
+    // The words are read before the document is looked at: a bad line is bad with or without one.
+    double elevation = 0.0;
+    if (isLevel && !ParseDouble(words[3], elevation)) {
+        return Fail(Outcome::BadJournal, L"bad elevation " + words[3]);
+    }
+    rask::UniIdentity category;
+    if (isFamily) {
+        category = rask::testing::FindCategoryByName(words[3]);
+        if (!category.IsValid()) {
+            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
+        }
+    }
+    double c[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0};
+    if (isPipe) {
+        for (std::size_t i = 0; i < argc - 1; ++i) {
+            if (!ParseDouble(words[2 + i], c[i])) {
+                return Fail(Outcome::BadJournal,
+                            (i < 6 ? L"bad coordinate " : L"bad diameter ") + words[2 + i]);
+            }
+        }
+        if (!(c[6] > 0.0)) {
+            return Fail(Outcome::BadJournal, L"bad diameter " + words[8]);
+        }
+    }
     if (!CurrentDocument()) {
         return Fail(Outcome::Failed, L"no document is open");
     }
     rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
     if (isLevel) {
-        double elevation = 0.0;
-        if (!ParseDouble(words[3], elevation)) {
-            return Fail(Outcome::BadJournal, L"bad elevation " + words[3]);
-        }
         return scene.AddLevel(words[2], elevation) ? Outcome::Passed
                                                    : Fail(Outcome::Failed, L"cannot add level " + words[2]);
     }
     if (isFamily) {
-        const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
-        if (!category.IsValid()) {
-            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
-        }
         const std::vector<std::wstring> types(words.begin() + 4, words.end());
         rask::IFamily* family = scene.AddFamily(words[2], category, types);
         // A type name given twice is not added twice.
@@ -661,15 +678,6 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
             return Fail(Outcome::Failed, L"cannot add family " + words[2]);
         }
         return Outcome::Passed;
-    }
-    double c[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0};
-    for (std::size_t i = 0; i < argc - 1; ++i) {
-        if (!ParseDouble(words[2 + i], c[i])) {
-            return Fail(Outcome::BadJournal, (i < 6 ? L"bad coordinate " : L"bad diameter ") + words[2 + i]);
-        }
-    }
-    if (!(c[6] > 0.0)) {
-        return Fail(Outcome::BadJournal, L"bad diameter " + words[8]);
     }
     return scene.AddPipe({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, c[6])
                ? Outcome::Passed
@@ -1149,20 +1157,31 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     if (what == L"boxes") {
         return compare(static_cast<long long>(m_responder->MessageBoxes().size()), words[2]);
     }
+    // A line that is bad whatever the document is bad before the document is looked at.
+    const bool counted = what == L"elements" || what == L"connections" || what == L"undo" || what == L"redo";
+    if (!counted && what != L"undo-top") {
+        return Fail(Outcome::BadJournal, L"unknown expectation " + what);
+    }
+    int expected = 0;
+    if (counted && !ParseInt(words[2], expected)) {
+        return Fail(Outcome::BadJournal, L"bad number " + words[2]);
+    }
+    rask::UniIdentity category;
+    if (argc == 3) {
+        category = rask::testing::FindCategoryByName(words[3]);
+        if (!category.IsValid()) {
+            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
+        }
+    }
     rask::IDocument* document = CurrentDocument();
     if (!document) {
         return Fail(Outcome::Failed, L"no document is open");
     }
     if (what == L"elements") {
-        if (argc == 3) {
-            const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
-            if (!category.IsValid()) {
-                return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
-            }
-            return compare(static_cast<long long>(document->GetElementIdsByCategory(category).size()),
-                           words[2]);
-        }
-        return compare(static_cast<long long>(document->GetModelElementCount()), words[2]);
+        return compare(category.IsValid()
+                           ? static_cast<long long>(document->GetElementIdsByCategory(category).size())
+                           : static_cast<long long>(document->GetModelElementCount()),
+                       words[2]);
     }
     if (what == L"connections") {
         return compare(CountConnections(document), words[2]);
@@ -1173,14 +1192,11 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     if (what == L"redo") {
         return compare(static_cast<long long>(document->GetRedoStepNames().size()), words[2]);
     }
-    if (what == L"undo-top") {
-        const auto names = document->GetUndoStepNames();
-        if (names.empty() || names.back() != words[2]) {
-            return Fail(Outcome::Failed, L"the last undo step is not \"" + words[2] + L"\"");
-        }
-        return Outcome::Passed;
+    const auto names = document->GetUndoStepNames();
+    if (names.empty() || names.back() != words[2]) {
+        return Fail(Outcome::Failed, L"the last undo step is not \"" + words[2] + L"\"");
     }
-    return Fail(Outcome::BadJournal, L"unknown expectation " + what);
+    return Outcome::Passed;
 }
 
 } // namespace tolvhost
