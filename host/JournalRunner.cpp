@@ -16,6 +16,7 @@
 #include "rask/IFamily.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
+#include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/CategoryNames.h"
@@ -520,8 +521,16 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         if (!document) {
             return Fail(Outcome::Failed, L"no document is open");
         }
-        const bool done = verb == L"undo" ? document->Undo() : document->Redo();
-        return done ? Outcome::Passed : Fail(Outcome::Failed, L"nothing to " + verb);
+        if (verb == L"undo" ? document->Undo() : document->Redo()) {
+            return Outcome::Passed;
+        }
+        if (document->IsInTransaction()) {
+            return Fail(Outcome::Failed, verb + L" refused: a transaction is open");
+        }
+        if (rask::UserTransactionGroupUtils::IsInGroup(document)) {
+            return Fail(Outcome::Failed, verb + L" refused: a transaction group is open");
+        }
+        return Fail(Outcome::Failed, L"nothing to " + verb);
     }
     if (verb == L"dialog") {
         return RunDialogStep(words);

@@ -216,6 +216,41 @@ public:
     }
 };
 
+// Waits with its group "放置" open, in which it added the element "组内"; a click merges the group.
+class GroupAction final : public rask::ActionBase
+{
+public:
+    void InitAction(rask::IUiView*) override
+    {
+        rask::UserTransactionGroupUtils::Start(CurrentDocument(), L"放置", m_group);
+        rask::OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(CurrentDocument(), L"组内添加");
+        rask::IGenericElement::Create(CurrentDocument(), L"组内",
+                                      rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+        transaction->Commit();
+    }
+    bool OnLButtonUp(rask::IUiView*, const rask::Vector3d&) override
+    {
+        rask::UserTransactionGroupUtils::CommitLatestActiveWithTransactionsMergedIntoOne(CurrentDocument());
+        MarkFinishStatus(rask::ActionFinishStatus::Finished);
+        return true;
+    }
+    void ActionCancelled() override { rask::UserTransactionGroupUtils::Abort(CurrentDocument(), m_group); }
+
+private:
+    int m_group = 0;
+};
+
+class GroupCommand final : public rask::CommandBase
+{
+public:
+    GroupCommand() : rask::CommandBase(L"journalTestGroup") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        return rask::MakeOwner<GroupAction>();
+    }
+};
+
 // Never enabled; posts "disabled ran" if it ever runs.
 class DisabledCommand final : public rask::CommandBase
 {
@@ -242,6 +277,7 @@ void RegisterTestCommands()
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DialogCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DisabledCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<PanelCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<GroupCommand>());
         return true;
     }();
     (void)registered;
@@ -323,6 +359,20 @@ const JournalCase kCases[] = {
      L"line 3: nothing to undo"},
     {"redo with nothing to redo", {L"document new", L"redo"}, Outcome::Failed, L"line 2: nothing to redo"},
     {"undo without a document", {L"undo"}, Outcome::Failed, L"line 1: no document"},
+    {"undo while a waiting action's group is open",
+     {L"document new", L"command journalTestGroup", L"expect undo 1", L"undo"},
+     Outcome::Failed,
+     L"line 4: undo refused: a transaction group is open"},
+    {"redo while a waiting action's group is open",
+     {L"document new", L"command journalTestAdd", L"undo", L"command journalTestGroup", L"redo"},
+     Outcome::Failed,
+     L"line 5: redo refused: a transaction group is open"},
+    {"undo of the merged group once the action ended",
+     {L"document new", L"command journalTestGroup", L"click 10 10", L"expect undo-top 放置", L"undo",
+      L"expect elements 0"},
+     Outcome::Passed,
+     L""},
+
     {"unknown step, counted with comments and blank lines",
      {L"# header", L"", L"document new", L"   ", L"frobnicate now"},
      Outcome::BadJournal,
