@@ -402,6 +402,16 @@ const JournalCase kCases[] = {
      {L"document new", L"panel type 乙"},
      Outcome::Failed,
      L"line 2: the property panel shows no element with an instance type"},
+    {"panel choice after the document of its element closed, in a document whose ids match",
+     {L"document new 甲方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+      L"document close", L"document new 乙方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"panel type 乙"},
+     Outcome::Failed,
+     L"line 7: the property panel shows nothing: the document of the element it showed was closed"},
+    {"panel choice while another document is current",
+     {L"document new 甲方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+      L"document new 乙方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"panel parameter DN 100"},
+     Outcome::Failed,
+     L"line 6: the property panel shows an element of the document 甲方, not of the current one"},
     {"a type the panel does not offer",
      {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"family add 三通 BICU_PIPE_FITTING 丙",
       L"command journalTestPanel", L"panel type 丙"},
@@ -562,6 +572,18 @@ TEST_F(JournalRunnerTest, PanelStepsReachTheRunningActionThroughThePanel)
                    L"expect notification \"parameter DN=100\"", L"expect actions 1"}),
               Outcome::Passed)
         << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(rask::IPropertyPanel::Get()->GetShownTypeId(),
+              rask::IFamily::GetFamilyByName(CurrentDocument(), L"弯头")
+                  ->GetInstanceTypeByName(L"乙")
+                  ->GetElementId());
+}
+
+TEST_F(JournalRunnerTest, PanelChoiceNoActionListensToFailsItsStepAndStaysOnThePanel)
+{
+    EXPECT_EQ(Run({L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+                   L"key esc", L"expect actions 0", L"panel type 乙"}),
+              Outcome::Failed);
+    EXPECT_EQ(Error(), L"line 6: no running action listens to the property panel");
     EXPECT_EQ(rask::IPropertyPanel::Get()->GetShownTypeId(),
               rask::IFamily::GetFamilyByName(CurrentDocument(), L"弯头")
                   ->GetInstanceTypeByName(L"乙")

@@ -61,7 +61,7 @@ void OnViewEvent(UiView& view, ViewEvent event)
 
 // The innermost running action of the view that listens to the panel (a placement listens while its pick
 // child runs) is called like a view event would call it.
-void TellPanelListener(UiView& view, const PanelEventTell& tell)
+bool TellPanelListener(UiView& view, const PanelEventTell& tell)
 {
     ActionStack* stack = ActionStack::Find(&view);
     const std::vector<IAction*> actions = stack ? stack->GetActions() : std::vector<IAction*>();
@@ -69,9 +69,10 @@ void TellPanelListener(UiView& view, const PanelEventTell& tell)
         if (dynamic_cast<IPropertyPanelEventHandler*>(*it)) {
             stack->CallAction(
                 *it, [&tell](IAction& action) { tell(dynamic_cast<IPropertyPanelEventHandler&>(action)); });
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 const bool s_listening = (AddViewListener(&OnViewEvent), SetPanelEventDispatcher(&TellPanelListener), true);
