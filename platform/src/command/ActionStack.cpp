@@ -225,6 +225,7 @@ void ActionStack::AfterCall(IAction* action)
     }
     const bool threw = frame->threw;
     const DocumentMarks startMarks = frame->startMarks;
+    const CallOwner owner = frame->owner.Get();
     frame->threw = false;
     frame->cancelDue = false;
     if (onStack && threw) {
@@ -244,7 +245,11 @@ void ActionStack::AfterCall(IAction* action)
         m_view->ClearTempGraphics(action);
     }
     if (threw) {
-        startMarks.Restore();
+        // Transactions nest and have no owner: those opened since it started go. Of the groups only its
+        // own go (the barrier of the call that threw has ended those opened in that call): a group that
+        // another owner opened in another call since, such as a command run while it waited, stays.
+        startMarks.RestoreTransactions();
+        AbortOpenGroupsOf(owner);
     }
 }
 
