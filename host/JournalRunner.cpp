@@ -5,7 +5,6 @@
 #include "WidgetPath.h"
 #include "rask/IAction.h"
 #include "rask/FilePath.h"
-#include "rask/ICamera.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
 #include "rask/ICommand.h"
@@ -55,10 +54,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <cstdint>
-#include <limits>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -478,19 +475,9 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         if (!driver.GetView()) {
             return Fail(Outcome::Failed, L"no view is open");
         }
-        if (world) {
-            double sx = 0.0;
-            double sy = 0.0;
-            double depth = 0.0;
-            driver.GetView()->GetCanvas()->GetCamera()->WorldToScreen({p[0], p[1], p[2]}, sx, sy, depth);
-            // Beyond the pixels an event can name, it would land on some other pixel.
-            constexpr double kMaxPixel = std::numeric_limits<int>::max();
-            if (!(std::abs(sx) <= kMaxPixel) || !(std::abs(sy) <= kMaxPixel)) {
-                return Fail(Outcome::BadJournal, L"world point " + words[2] + L" " + words[3] + L" " +
-                                                     words[4] + L" lies beyond the pixels of a view event");
-            }
-            x = static_cast<int>(std::lround(sx));
-            y = static_cast<int>(std::lround(sy));
+        if (world && !driver.WorldToScreen({p[0], p[1], p[2]}, x, y)) {
+            return Fail(Outcome::BadJournal, L"world point " + words[2] + L" " + words[3] + L" " + words[4] +
+                                                 L" lies beyond the pixels of a view event");
         }
         if (verb == L"move") {
             driver.MoveTo(x, y);
