@@ -90,13 +90,15 @@ echo
 # of 500, 1,000 and 2,000 files. Times are wall-clock, the fastest of repetitions interleaved over all sizes
 # in one process (other work on the machine only adds time, and slows every size alike). The peak resident
 # set comes from one short process per size, so that it is that size's own.
+# The many-types load reports other counters, which one CSV file cannot hold beside these: it runs apart.
+batch='BM_(BatchLoadAndLayout|ParseComponentFiles)/'
 csvs=("$build/batchlayout_bench.csv")
-QT_QPA_PLATFORM=offscreen "$build/bin/batchlayout_bench" --benchmark_repetitions=7 \
+QT_QPA_PLATFORM=offscreen "$build/bin/batchlayout_bench" --benchmark_filter="$batch" --benchmark_repetitions=7 \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="${csvs[0]}" --benchmark_out_format=csv "$@"
 for size in 500 1000 2000; do
     csvs+=("$build/batchlayout_bench_peak_$size.csv")
-    QT_QPA_PLATFORM=offscreen "$build/bin/batchlayout_bench" "$@" --benchmark_filter="/$size\$" \
+    QT_QPA_PLATFORM=offscreen "$build/bin/batchlayout_bench" "$@" --benchmark_filter="$batch$size\$" \
         --benchmark_min_time=0.01 --benchmark_out="${csvs[-1]}" --benchmark_out_format=csv >/dev/null
 done
 echo
@@ -160,6 +162,11 @@ echo
 
 # One component file of 5, 5,000 and 50,000 types loaded into a project: the cost per type, the fastest
 # of the repetitions above, should stay flat (largest / smallest within 1.5).
+csv="$build/batchlayout_bench_types.csv"
+QT_QPA_PLATFORM=offscreen "$build/bin/batchlayout_bench" --benchmark_filter='BM_LoadManyTypes/' \
+    --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+    --benchmark_display_aggregates_only=true --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+echo
 echo "batchlayout_bench: loading one component file of N types, cost per type:"
 awk -F, '
     /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i } next }
@@ -174,7 +181,7 @@ awk -F, '
     END {
         if (low > 0)
             printf "  largest / smallest = %.2f (target <= 1.5) %s\n", high / low, (high / low <= 1.5 ? "ok" : "ABOVE TARGET")
-    }' "${csvs[0]}"
+    }' "$csv"
 echo
 
 # The element pick under the cursor in a plan view of 1,000 and 100,000 elements (a tenth of them pipes):
