@@ -18,6 +18,7 @@
 #include "JournalRunner.h"
 #include "MainWindow.h"
 #include "rask/FilePath.h"
+#include "rask/FileSystem.h"
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 
@@ -26,6 +27,7 @@
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/SceneBuilder.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -172,9 +174,16 @@ int ShowWindow(rask::host::HostApplication& app, const WindowOptions& options)
             return ExitFailed;
         }
         QCoreApplication::processEvents();
-        const QString file = QString::fromLocal8Bit(options.screenshot);
-        if (!window.grab().save(file, "PNG")) {
-            std::cerr << "tolvhost: cannot write " << options.screenshot << "\n";
+        // Encoded in memory, then written whole, so that an older image is never left half replaced.
+        QByteArray png;
+        QBuffer buffer(&png);
+        std::wstring error = L"the image cannot be encoded";
+        if (!buffer.open(QIODevice::WriteOnly) || !window.grab().save(&buffer, "PNG") ||
+            !rask::FileUtility::WriteAllAtomically(
+                rask::StringUtil::ToWString(options.screenshot),
+                std::string(png.constData(), static_cast<std::size_t>(png.size())), error)) {
+            std::cerr << "tolvhost: cannot write " << options.screenshot << ": "
+                      << rask::StringUtil::ToString(error) << "\n";
             return ExitFailed;
         }
         std::cout << "screenshot " << options.screenshot << " (" << window.width() << " x " << window.height()

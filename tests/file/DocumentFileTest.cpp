@@ -507,8 +507,9 @@ TEST_F(DocumentFileTest, NextSaveRemovesWhatAKilledSaveLeftButNotASaveGoingOn)
     // (again should the kill come just after the file was renamed).
     for (int attempt = 0; attempt < 5 && tempFiles().empty(); ++attempt) {
         QProcess child;
-        child.start(QString::fromUtf8(FILE_SAVE_LOOP),
-                    {QString::fromStdWString(source), QString::fromStdWString(target)});
+        child.start(QString::fromUtf8(SAVE_CHILD),
+                    {QString::fromStdString(TempPath().string()), QStringLiteral("document"),
+                     QString::fromStdWString(target), QStringLiteral("0"), QString::fromStdWString(source)});
         ASSERT_TRUE(child.waitForStarted(10000));
         QElapsedTimer timer;
         timer.start();
@@ -627,8 +628,9 @@ TEST_F(DocumentFileTest, ASaveWhoseTemporaryFileAnotherSavesCleanerRemovedMakesA
             return;
         }
         QProcess child;
-        child.start(QString::fromUtf8(FILE_SAVE_LOOP),
-                    {QString::fromStdWString(source), QString::fromStdWString(target), QStringLiteral("1")});
+        child.start(QString::fromUtf8(SAVE_CHILD),
+                    {QString::fromStdString(TempPath().string()), QStringLiteral("document"),
+                     QString::fromStdWString(target), QStringLiteral("1"), QString::fromStdWString(source)});
         if (child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit) {
             childExit = child.exitCode();
         }

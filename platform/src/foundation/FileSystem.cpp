@@ -6,6 +6,7 @@
 #include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -309,9 +310,9 @@ bool IsStillLinked(int fd, const std::string& path)
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-host::SaveTempFileHook& TheSaveTempFileHook()
+host::SaveHook& TheSaveHook()
 {
-    static host::NeverDestroyed<host::SaveTempFileHook> hook;
+    static host::NeverDestroyed<host::SaveHook> hook;
     return hook.get();
 }
 
@@ -392,6 +393,12 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
     // A few tries: another save's cleaner may remove a new file before this save holds its lock.
     constexpr int kAttempts = 5;
     std::string temp;
+    const host::SaveHook hook = TheSaveHook();
+    const auto reachStage = [&](host::SaveStage stage) {
+        if (hook) {
+            hook(stage, StringUtil::ToWString(temp), StringUtil::ToWString(target));
+        }
+    };
     FileDescriptor fd(-1);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         temp = tempStart + std::string(TempSaveUniquePart, 'X');
@@ -401,9 +408,7 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
                     SystemReason(errno);
             return false;
         }
-        if (const host::SaveTempFileHook& hook = TheSaveTempFileHook()) {
-            hook(StringUtil::ToWString(temp));
-        }
+        reachStage(host::SaveStage::TempFileMade);
         // Held until the file is closed: a cleaner sees that this save is still going on.
         flock(made.Get(), LOCK_EX);
         if (IsStillLinked(made.Get(), temp)) {
@@ -421,9 +426,12 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
         unlink(temp.c_str());
         return false;
     };
+    // Bytes handed to one write call: a large file goes in parts.
+    constexpr std::size_t kWritePart = 64 * 1024;
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = write(fd.Get(), bytes.data() + written, bytes.size() - written);
+        const ssize_t n =
+            write(fd.Get(), bytes.data() + written, std::min(kWritePart, bytes.size() - written));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -431,18 +439,24 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
             return fail(L"the file cannot be written", n < 0 ? errno : ENOSPC);
         }
         written += static_cast<std::size_t>(n);
+        if (written < bytes.size()) {
+            reachStage(host::SaveStage::PartWritten);
+        }
     }
     // An existing file keeps its permissions; mkstemp alone would leave 0600.
     const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
     if (fchmod(fd.Get(), mode) != 0) {
         return fail(L"the file's permissions cannot be set", errno);
     }
+    reachStage(host::SaveStage::BeforeSync);
     if (fsync(fd.Get()) != 0) {
         return fail(L"the file cannot be written", errno);
     }
+    reachStage(host::SaveStage::BeforeRename);
     if (rename(temp.c_str(), target.c_str()) != 0) {
         return fail(L"the file cannot be replaced", errno);
     }
+    reachStage(host::SaveStage::Renamed);
     if (!fd.Close()) {
         error = L"the file cannot be written: " + SystemReason(errno);
         return false;
@@ -455,9 +469,9 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
 
 namespace rask::host {
 
-void SetSaveTempFileHook(SaveTempFileHook hook)
+void SetSaveHook(SaveHook hook)
 {
-    TheSaveTempFileHook() = std::move(hook);
+    TheSaveHook() = std::move(hook);
 }
 
 } // namespace rask::host

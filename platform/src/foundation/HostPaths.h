@@ -33,10 +33,22 @@ inline std::wstring FromFsPath(const std::filesystem::path& path)
 // The path with exactly one trailing '/' (empty stays empty).
 RASK_HOST_EXPORT std::wstring WithTrailingSeparator(const std::wstring& path);
 
-// Called by a save once it has made its temporary file and before it locks it, with the file's path, so
-// that a test can let another process's save run at that moment. Empty: none.
-using SaveTempFileHook = std::function<void(const std::wstring& tempPath)>;
-RASK_HOST_EXPORT void SetSaveTempFileHook(SaveTempFileHook hook);
+// The moments of a save that a test can act at: its temporary file made (before it is locked), a part of
+// the bytes written with more to come, all written before the sync, synced before the rename, renamed over
+// the target (before the file is closed).
+enum class SaveStage
+{
+    TempFileMade,
+    PartWritten,
+    BeforeSync,
+    BeforeRename,
+    Renamed,
+};
+// Called by every save at each stage with its temporary file's path and the file it replaces, so that a
+// test can let another process's save run or kill the process there. Empty: none.
+using SaveHook =
+    std::function<void(SaveStage stage, const std::wstring& tempPath, const std::wstring& target)>;
+RASK_HOST_EXPORT void SetSaveHook(SaveHook hook);
 
 using TranslationListener = std::function<void(const std::wstring& context, const std::wstring& text)>;
 RASK_HOST_EXPORT int AddTranslationListener(TranslationListener listener);

@@ -4,6 +4,7 @@
 #include "journal/ValidatorRegistry.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/FilePath.h"
+#include "rask/FileSystem.h"
 #include "rask/IJournalValidator.h"
 #include "rask/JournalUtils.h"
 #include "rask/StringUtil.h"
@@ -93,14 +94,12 @@ bool WritePointRecord(const std::filesystem::path& file, int number, const std::
 {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        << "<validationPoint number=\"" << number << "\">\r\n"
-        << "  <validator>" << XmlText(validatorName) << "</validator>\r\n"
-        << "  <input>" << XmlText(input) << "</input>\r\n"
-        << "</validationPoint>\r\n";
-    out.close();
-    return static_cast<bool>(out);
+    std::string record = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    record += "<validationPoint number=\"" + std::to_string(number) + "\">\r\n";
+    record += "  <validator>" + XmlText(validatorName) + "</validator>\r\n";
+    record += "  <input>" + XmlText(input) + "</input>\r\n";
+    record += "</validationPoint>\r\n";
+    return FileUtility::WriteAllAtomically(FilePath::FromFsPath(file), record);
 }
 
 // A file name of a point leaves the validator room for the names it derives from it (the name's ".xml"

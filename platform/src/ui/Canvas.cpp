@@ -2,12 +2,15 @@
 
 #include "model/Document.h"
 #include "rask/DebugMessageMgr.h"
+#include "rask/FileSystem.h"
 #include "ui/CanvasOverlay.h"
 #include "ui/Highlights.h"
 #include "ui/SceneRenderer.h"
 #include "ui/UiDocument.h"
 #include "ui/UiView.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QString>
 
 #include <algorithm>
@@ -26,9 +29,16 @@ SceneContent ContentOf(const UiView& view)
     return content;
 }
 
+// Encoded in memory first, so that the file is replaced whole or not at all.
 bool SavePng(const QImage& image, const std::wstring& file)
 {
-    return !file.empty() && image.save(QString::fromStdWString(file), "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (file.empty() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        return false;
+    }
+    return FileUtility::WriteAllAtomically(
+        file, std::string(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 std::wstring SizeText(int width, int height)

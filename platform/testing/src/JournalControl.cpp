@@ -2,10 +2,10 @@
 
 #include "journal/JournalService.h"
 #include "rask/FilePath.h"
+#include "rask/FileSystem.h"
 #include "rask/StringUtil.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace rask::testing {
@@ -67,10 +67,7 @@ bool JournalControl::WriteReplayReport(const std::wstring& file)
     const std::filesystem::path path = FilePath::ToFsPath(file);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << StringUtil::ToString(FormatReplayReport());
-    out.close();
-    return static_cast<bool>(out);
+    return FileUtility::WriteAllAtomically(file, StringUtil::ToString(FormatReplayReport()));
 }
 
 ValidateStepResult JournalControl::RunValidateStep(int number, const std::wstring& validatorName,

@@ -17,6 +17,16 @@ class IUiView;
 
 namespace rask::testing {
 
+// Where a save is killed: after a part of its temporary file is written (more to come), before the file
+// is synced, before it is renamed over the target, after the rename.
+enum class SaveKillStage
+{
+    PartWritten,
+    BeforeSync,
+    BeforeRename,
+    AfterRename,
+};
+
 // Settings of the host that tests redirect into their own temporary folder.
 class RASK_TESTING_EXPORT HostTestApi
 {
@@ -28,6 +38,13 @@ public:
     // Called by every save once it has made its temporary file and before it locks it, with the file's
     // path (another process's save may run then); empty: none.
     static void SetSaveTempFileHook(std::function<void(const std::wstring& tempPath)> hook);
+    // The next save of the process that goes through the host's atomic writer (of a file of that name,
+    // when fileName is given) kills the process with SIGKILL at the stage, as a crash would stop it there.
+    static void KillNextSaveAt(SaveKillStage stage, const std::wstring& fileName = std::wstring());
+    // The stage's name for a command line ("part-written", "before-sync", "before-rename",
+    // "after-rename"), and the stage of a name (false for another name).
+    static std::wstring SaveKillStageName(SaveKillStage stage);
+    static bool ParseSaveKillStage(const std::wstring& name, SaveKillStage& stage);
     // The next count commits of the document fail (the transaction stays open).
     static void FailNextCommits(IDocument* document, int count);
     // The next pass commits of the document succeed, then count fail.
