@@ -234,6 +234,10 @@ bool FieldReader::WasRead(const std::string& key) const
 
 Json::Value FieldReader::Unread() const
 {
+    // The names read are members of the record: as many as it has, and none is left.
+    if (m_read.size() == m_object.size()) {
+        return Json::Value();
+    }
     Json::Value rest(Json::objectValue);
     for (auto it = m_object.begin(); it != m_object.end(); ++it) {
         if (!WasRead(it.name())) {
@@ -245,6 +249,9 @@ Json::Value FieldReader::Unread() const
 
 void FieldReader::RejectUnread() const
 {
+    if (m_read.size() == m_object.size()) {
+        return;
+    }
     for (auto it = m_object.begin(); it != m_object.end(); ++it) {
         if (!WasRead(it.name())) {
             FailField(it.name().c_str(), L"is not a field of this record");

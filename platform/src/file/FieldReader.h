@@ -53,7 +53,8 @@ public:
     std::map<std::wstring, std::wstring> StringMap(const char* key);
     const Json::Value& Array(const char* key);
 
-    // The members not read so far, as an object (for records whose unknown fields are kept).
+    // The members not read so far, as an object (for records whose unknown fields are kept); null when
+    // every member was read.
     Json::Value Unread() const;
     // Nested records have no room for unknown fields.
     void RejectUnread() const;
