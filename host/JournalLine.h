@@ -5,8 +5,8 @@
 
 namespace tolvhost {
 
-// Splits a journal line into words: whitespace separates, double quotes group (with \" and \\ inside),
-// '#' outside quotes starts a comment. False with error filled for an unterminated quote.
+// Splits a journal line into words: ASCII spaces and tabs separate, double quotes group (escapes \" and
+// \\ inside them), '#' outside quotes starts a comment. False with error filled for an unterminated quote.
 bool SplitJournalLine(const std::wstring& line, std::vector<std::wstring>& words, std::wstring& error);
 
 // A key of a `key` step: "esc" (or "escape"), "enter", or the action's key code in decimal.

@@ -5,7 +5,6 @@
 #include "WidgetPath.h"
 #include "rask/IAction.h"
 #include "rask/FilePath.h"
-#include "rask/ICamera.h"
 #include "rask/ICanvas.h"
 #include "rask/IUiView.h"
 #include "rask/ICommand.h"
@@ -16,6 +15,7 @@
 #include "rask/IFamily.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
+#include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/CategoryNames.h"
@@ -59,10 +59,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <cstdint>
-#include <limits>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -410,26 +408,25 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         if (argc < 3 || words[1] != L"add" || (argc != 3 && argc != 9)) {
             return Fail(Outcome::BadJournal, L"usage: element add NAME CATEGORY [x1 y1 z1 x2 y2 z2]");
         }
-        rask::IDocument* document = CurrentDocument();
-        if (!document) {
-            return Fail(Outcome::Failed, L"no document is open");
-        }
         const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
         if (!category.IsValid()) {
             return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
         }
-        rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
-        if (argc == 3) {
-            scene.AddElement(words[2], category);
-            return Outcome::Passed;
-        }
-        double c[6];
-        for (int i = 0; i < 6; ++i) {
+        double c[6] = {};
+        for (std::size_t i = 0; i + 3 < argc; ++i) {
             if (!number(4 + i, c[i])) {
                 return Fail(Outcome::BadJournal, L"bad coordinate " + words[4 + i]);
             }
         }
-        scene.AddBoxElement(words[2], category, {c[0], c[1], c[2]}, {c[3], c[4], c[5]});
+        if (!CurrentDocument()) {
+            return Fail(Outcome::Failed, L"no document is open");
+        }
+        rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
+        if (argc == 3) {
+            scene.AddElement(words[2], category);
+        } else {
+            scene.AddBoxElement(words[2], category, {c[0], c[1], c[2]}, {c[3], c[4], c[5]});
+        }
         return Outcome::Passed;
     }
     if (verb == L"level" || verb == L"family" || verb == L"pipe") {
@@ -503,31 +500,23 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
                     L"usage: answer box BUTTON [TEXT] | answer open|save|folder PATH|cancel");
     }
     if (verb == L"move" || verb == L"click" || verb == L"down" || verb == L"up" || verb == L"rclick") {
+        const bool world = argc == 4 && words[1] == L"world";
+        int x = 0;
+        int y = 0;
+        double p[3];
+        if (world && (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2]))) {
+            return Fail(Outcome::BadJournal, L"bad world point");
+        }
+        if (!world && (argc != 2 || !integer(1, x) || !integer(2, y))) {
+            return Fail(Outcome::BadJournal, L"usage: " + verb + L" X Y | " + verb + L" world X Y Z");
+        }
         rask::testing::EventDriver driver;
         if (!driver.GetView()) {
             return Fail(Outcome::Failed, L"no view is open");
         }
-        int x = 0;
-        int y = 0;
-        if (argc == 4 && words[1] == L"world") {
-            double p[3];
-            if (!number(2, p[0]) || !number(3, p[1]) || !number(4, p[2])) {
-                return Fail(Outcome::BadJournal, L"bad world point");
-            }
-            double sx = 0.0;
-            double sy = 0.0;
-            double depth = 0.0;
-            driver.GetView()->GetCanvas()->GetCamera()->WorldToScreen({p[0], p[1], p[2]}, sx, sy, depth);
-            // Beyond the pixels an event can name, it would land on some other pixel.
-            constexpr double kMaxPixel = std::numeric_limits<int>::max();
-            if (!(std::abs(sx) <= kMaxPixel) || !(std::abs(sy) <= kMaxPixel)) {
-                return Fail(Outcome::BadJournal, L"world point " + words[2] + L" " + words[3] + L" " +
-                                                     words[4] + L" lies beyond the pixels of a view event");
-            }
-            x = static_cast<int>(std::lround(sx));
-            y = static_cast<int>(std::lround(sy));
-        } else if (argc != 2 || !integer(1, x) || !integer(2, y)) {
-            return Fail(Outcome::BadJournal, L"usage: " + verb + L" X Y | " + verb + L" world X Y Z");
+        if (world && !driver.WorldToScreen({p[0], p[1], p[2]}, x, y)) {
+            return Fail(Outcome::BadJournal, L"world point " + words[2] + L" " + words[3] + L" " + words[4] +
+                                                 L" lies beyond the pixels of a view event");
         }
         if (verb == L"move") {
             driver.MoveTo(x, y);
@@ -558,8 +547,16 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
         if (!document) {
             return Fail(Outcome::Failed, L"no document is open");
         }
-        const bool done = verb == L"undo" ? document->Undo() : document->Redo();
-        return done ? Outcome::Passed : Fail(Outcome::Failed, L"nothing to " + verb);
+        if (verb == L"undo" ? document->Undo() : document->Redo()) {
+            return Outcome::Passed;
+        }
+        if (document->IsInTransaction()) {
+            return Fail(Outcome::Failed, verb + L" refused: a transaction is open");
+        }
+        if (rask::UserTransactionGroupUtils::IsInGroup(document)) {
+            return Fail(Outcome::Failed, verb + L" refused: a transaction group is open");
+        }
+        return Fail(Outcome::Failed, L"nothing to " + verb);
     }
     if (verb == L"dialog") {
         return RunDialogStep(words);
@@ -679,34 +676,52 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
                 : L"usage: pipe add X1 Y1 Z1 X2 Y2 Z2 [DIAMETER]";
         return Fail(Outcome::BadJournal, usage);
     }
+    // The words are read before the document is looked at: a bad line is bad with or without one.
+    double elevation = 0.0;
+    if (isLevel && !ParseDouble(words[3], elevation)) {
+        return Fail(Outcome::BadJournal, L"bad elevation " + words[3]);
+    }
+    rask::UniIdentity category;
+    // A word starting with part= right after the category makes a fitting family of that part type.
+    bool hasPart = false;
+    tolv::FittingPartType partType = tolv::FittingPartType::Undefined;
+    std::vector<std::wstring> types;
+    if (isFamily) {
+        category = rask::testing::FindCategoryByName(words[3]);
+        if (!category.IsValid()) {
+            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
+        }
+        hasPart = StringUtil::StartWith(words[4], L"part=");
+        if (hasPart && !ParsePartWord(words[4], partType)) {
+            return Fail(Outcome::BadJournal, L"unknown part type " + words[4] +
+                                                 L" (part=elbow|transition|tee|wye|cross|cap|union|tap)");
+        }
+        types.assign(words.begin() + (hasPart ? 5 : 4), words.end());
+        if (types.empty()) {
+            return Fail(Outcome::BadJournal, L"usage: family add NAME CATEGORY [part=...] TYPE [TYPE...]");
+        }
+    }
+    double c[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0};
+    if (isPipe) {
+        for (std::size_t i = 0; i < argc - 1; ++i) {
+            if (!ParseDouble(words[2 + i], c[i])) {
+                return Fail(Outcome::BadJournal,
+                            (i < 6 ? L"bad coordinate " : L"bad diameter ") + words[2 + i]);
+            }
+        }
+        if (!(c[6] > 0.0)) {
+            return Fail(Outcome::BadJournal, L"bad diameter " + words[8]);
+        }
+    }
     if (!CurrentDocument()) {
         return Fail(Outcome::Failed, L"no document is open");
     }
     rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
     if (isLevel) {
-        double elevation = 0.0;
-        if (!ParseDouble(words[3], elevation)) {
-            return Fail(Outcome::BadJournal, L"bad elevation " + words[3]);
-        }
         return scene.AddLevel(words[2], elevation) ? Outcome::Passed
                                                    : Fail(Outcome::Failed, L"cannot add level " + words[2]);
     }
     if (isFamily) {
-        const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
-        if (!category.IsValid()) {
-            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
-        }
-        // A word starting with part= right after the category makes a fitting family of that part type.
-        const bool hasPart = StringUtil::StartWith(words[4], L"part=");
-        tolv::FittingPartType partType = tolv::FittingPartType::Undefined;
-        if (hasPart && !ParsePartWord(words[4], partType)) {
-            return Fail(Outcome::BadJournal, L"unknown part type " + words[4] +
-                                                 L" (part=elbow|transition|tee|wye|cross|cap|union|tap)");
-        }
-        const std::vector<std::wstring> types(words.begin() + (hasPart ? 5 : 4), words.end());
-        if (types.empty()) {
-            return Fail(Outcome::BadJournal, L"usage: family add NAME CATEGORY [part=...] TYPE [TYPE...]");
-        }
         rask::IFamily* family = hasPart ? scene.AddFittingFamily(words[2], partType, types, category)
                                         : scene.AddFamily(words[2], category, types);
         // A type name given twice is not added twice.
@@ -714,15 +729,6 @@ JournalRunner::Outcome JournalRunner::RunSceneStep(const std::vector<std::wstrin
             return Fail(Outcome::Failed, L"cannot add family " + words[2]);
         }
         return Outcome::Passed;
-    }
-    double c[7] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 100.0};
-    for (std::size_t i = 0; i < argc - 1; ++i) {
-        if (!ParseDouble(words[2 + i], c[i])) {
-            return Fail(Outcome::BadJournal, (i < 6 ? L"bad coordinate " : L"bad diameter ") + words[2 + i]);
-        }
-    }
-    if (!(c[6] > 0.0)) {
-        return Fail(Outcome::BadJournal, L"bad diameter " + words[8]);
     }
     return scene.AddPipe({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, c[6])
                ? Outcome::Passed
@@ -742,27 +748,32 @@ JournalRunner::Outcome JournalRunner::RunPipingStep(const std::vector<std::wstri
                                                   : L"usage: slope add VALUE";
         return Fail(Outcome::BadJournal, usage);
     }
+    // The words are read before the document is looked at: a bad line is bad with or without one.
+    double roughness = 0.0;
+    if (isSegment && !ParseDouble(words[3], roughness)) {
+        return Fail(Outcome::BadJournal, L"bad roughness " + words[3]);
+    }
+    double d[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; isSize && i < 3; ++i) {
+        if (!ParseDouble(words[3 + i], d[i])) {
+            return Fail(Outcome::BadJournal, L"bad diameter " + words[3 + i]);
+        }
+    }
+    double slope = 0.0;
+    if (isSlope && !ParseDouble(words[2], slope)) {
+        return Fail(Outcome::BadJournal, L"bad slope " + words[2]);
+    }
     rask::IDocument* document = CurrentDocument();
     if (!document) {
         return Fail(Outcome::Failed, L"no document is open");
     }
     rask::testing::SceneBuilder scene = rask::testing::SceneBuilder::ForCurrentDocument();
     if (isSegment) {
-        double roughness = 0.0;
-        if (!ParseDouble(words[3], roughness)) {
-            return Fail(Outcome::BadJournal, L"bad roughness " + words[3]);
-        }
         return scene.AddPipeSegment(words[2], roughness, argc == 4 ? words[4] : std::wstring())
                    ? Outcome::Passed
                    : Fail(Outcome::Failed, L"cannot add segment " + words[2]);
     }
     if (isSize) {
-        double d[3] = {0.0, 0.0, 0.0};
-        for (int i = 0; i < 3; ++i) {
-            if (!ParseDouble(words[3 + i], d[i])) {
-                return Fail(Outcome::BadJournal, L"bad diameter " + words[3 + i]);
-            }
-        }
         tolv::IMepCurveSegment* segment = FindSegment(document, words[2]);
         if (!segment) {
             return Fail(Outcome::Failed, L"no segment " + words[2]);
@@ -770,10 +781,6 @@ JournalRunner::Outcome JournalRunner::RunPipingStep(const std::vector<std::wstri
         return scene.AddPipeSize(segment, {d[0], d[1], d[2], 0.0, 0.0, 1})
                    ? Outcome::Passed
                    : Fail(Outcome::Failed, L"cannot add size " + words[3] + L" to segment " + words[2]);
-    }
-    double slope = 0.0;
-    if (!ParseDouble(words[2], slope)) {
-        return Fail(Outcome::BadJournal, L"bad slope " + words[2]);
     }
     if (!tolv::IPipeSettings::GetPipeSettings(document)) {
         return Fail(Outcome::Failed, L"the document has no pipe settings");
@@ -1255,20 +1262,32 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     if (what == L"boxes") {
         return compare(static_cast<long long>(m_responder->MessageBoxes().size()), words[2]);
     }
+    // A line that is bad whatever the document is bad before the document is looked at.
+    const bool counted = what == L"elements" || what == L"connections" || what == L"undo" ||
+                         what == L"redo" || what == L"slopes";
+    if (!counted && what != L"undo-top") {
+        return Fail(Outcome::BadJournal, L"unknown expectation " + what);
+    }
+    int expected = 0;
+    if (counted && !ParseInt(words[2], expected)) {
+        return Fail(Outcome::BadJournal, L"bad number " + words[2]);
+    }
+    rask::UniIdentity category;
+    if (argc == 3) {
+        category = rask::testing::FindCategoryByName(words[3]);
+        if (!category.IsValid()) {
+            return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
+        }
+    }
     rask::IDocument* document = CurrentDocument();
     if (!document) {
         return Fail(Outcome::Failed, L"no document is open");
     }
     if (what == L"elements") {
-        if (argc == 3) {
-            const rask::UniIdentity category = rask::testing::FindCategoryByName(words[3]);
-            if (!category.IsValid()) {
-                return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
-            }
-            return compare(static_cast<long long>(document->GetElementIdsByCategory(category).size()),
-                           words[2]);
-        }
-        return compare(static_cast<long long>(document->GetModelElementCount()), words[2]);
+        return compare(category.IsValid()
+                           ? static_cast<long long>(document->GetElementIdsByCategory(category).size())
+                           : static_cast<long long>(document->GetModelElementCount()),
+                       words[2]);
     }
     if (what == L"connections") {
         return compare(CountConnections(document), words[2]);
@@ -1286,14 +1305,11 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     if (what == L"redo") {
         return compare(static_cast<long long>(document->GetRedoStepNames().size()), words[2]);
     }
-    if (what == L"undo-top") {
-        const auto names = document->GetUndoStepNames();
-        if (names.empty() || names.back() != words[2]) {
-            return Fail(Outcome::Failed, L"the last undo step is not \"" + words[2] + L"\"");
-        }
-        return Outcome::Passed;
+    const auto names = document->GetUndoStepNames();
+    if (names.empty() || names.back() != words[2]) {
+        return Fail(Outcome::Failed, L"the last undo step is not \"" + words[2] + L"\"");
     }
-    return Fail(Outcome::BadJournal, L"unknown expectation " + what);
+    return Outcome::Passed;
 }
 
 } // namespace tolvhost

@@ -74,6 +74,18 @@ int RunJournal(const std::filesystem::path& journal, std::filesystem::path resul
     }
     const bool replaying = JournalControl::StartReplaying(rask::FilePath::FromFsPath(journal),
                                                           rask::FilePath::FromFsPath(results));
+    // The validators write into the folder: one that cannot be made is a usage error before any step.
+    std::error_code folderError;
+    if (replaying && !std::filesystem::is_directory(results, folderError)) {
+        const bool made = !std::filesystem::exists(results, folderError) &&
+                          std::filesystem::create_directories(results, folderError);
+        if (!made) {
+            JournalControl::StopReplaying();
+            std::cerr << "tolvhost: results folder " << results.string() << ": "
+                      << (folderError ? folderError.message() : std::string("not a folder")) << "\n";
+            return ExitUsage;
+        }
+    }
     tolvhost::JournalRunner runner(std::cout);
     const auto outcome = runner.RunFile(journal);
     if (replaying) {

@@ -9,6 +9,13 @@ bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 4)
 export QT_QPA_PLATFORM=offscreen
 
+# The suites write only into their build folders and temporary folders: what else the run leaves in the
+# checkout (ignored files too) fails it. Outside a git checkout there is nothing to compare.
+tree_state() {
+  git status --porcelain --ignored -- . ':(exclude)build' ':(exclude)build-asan' 2>/dev/null || true
+}
+tree_before=$(tree_state)
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
@@ -21,4 +28,11 @@ if [ "${TOLV_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600)
+fi
+
+tree_after=$(tree_state)
+if [ "$tree_before" != "$tree_after" ]; then
+  echo "test.sh: the test suites wrote into the checkout:" >&2
+  diff <(printf '%s\n' "$tree_before") <(printf '%s\n' "$tree_after") >&2 || true
+  exit 1
 fi

@@ -157,6 +157,23 @@ TEST_F(PickPointTest, ClickEndsTheChildAndTheParentSeesThePickedPoint)
     EXPECT_EQ(m_driver->GetActionDepth(), 0);
 }
 
+// 2^32 pixels right of the centre, whose pixel as an int would wrap to the centre itself.
+TEST_F(PickPointTest, WorldPointsBeyondThePixelsOfAnEventSendNoEvent)
+{
+    StartPicking(false);
+    const Vector3d beyond(42949672960.0, 0.0, 0.0);
+    EXPECT_FALSE(m_driver->MoveToWorld(beyond));
+    EXPECT_FALSE(m_driver->ClickWorld(beyond));
+    EXPECT_FALSE(m_driver->RButtonClickWorld(beyond));
+
+    EXPECT_TRUE(m_record.previews.empty());
+    EXPECT_TRUE(m_record.ended.empty());
+    EXPECT_EQ(m_driver->GetActionDepth(), 2);
+    EXPECT_TRUE(m_driver->ClickWorld(Vector3d(1000.0, -500.0, 0.0)));
+    ASSERT_EQ(m_record.ended.size(), 1u);
+    EXPECT_TRUE(m_record.ended[0].point.IsEqual(Vector3d(1000.0, -500.0, 0.0)));
+}
+
 TEST_F(PickPointTest, PointsLieOnTheViewsWorkPlane)
 {
     rask::IModelView* modelView = m_scene->GetView()->GetModelView();

@@ -217,6 +217,45 @@ INSTANTIATE_TEST_SUITE_P(
                                       Opened::ToolDocumentTransactionInTheThrowingCall, false}),
     [](const ::testing::TestParamInfo<ActionThrowCase>& info) { return std::string(info.param.name); });
 
+// A group that another owner opened while the action waited (a command run from outside every action call)
+// is not the action's: a throw in the action's later call ends the action's own group and leaves that one
+// open, with its step, for its owner to end.
+TEST_F(CommandTest, ThrowInALaterCallLeavesTheGroupAnotherOwnerOpenedMeanwhile)
+{
+    Trace& trace = m_trace;
+    m_scene->AddElement(L"原名", Category());
+    ASSERT_TRUE(Manager()->RunCommand(RegisterProbe(trace, "A", [&](ProbeAction& action) {
+        action.onInit = [&](ProbeAction&) {
+            int group = 0;
+            ASSERT_TRUE(rask::UserTransactionGroupUtils::Start(Doc(), L"放置", group));
+        };
+        action.onClick = [](ProbeAction&) { throw std::runtime_error("点击坏了"); };
+    })));
+    ASSERT_TRUE(Manager()->RunCommand(Register([&](const rask::CommandParameters&) {
+        int group = 0;
+        EXPECT_TRUE(rask::UserTransactionGroupUtils::Start(Doc(), L"外部组", group));
+        auto step = rask::IUserTransaction::Create(Doc(), L"外部一步");
+        Rename(Doc(), L"外部改名");
+        EXPECT_TRUE(step->Commit());
+        return rask::OwnerPtr<rask::IAction>();
+    })));
+    ASSERT_EQ(m_driver->GetActionDepth(), 1);
+
+    m_driver->Click(400, 300);
+
+    EXPECT_TRUE(WarnedAbout(L"点击坏了"));
+    EXPECT_TRUE(WarnedAbout(L"事务组“放置”仍未结束，已放弃"));
+    EXPECT_EQ(m_driver->GetActionDepth(), 0);
+    ASSERT_TRUE(rask::UserTransactionGroupUtils::IsInGroup(Doc()));
+    EXPECT_EQ(NamesOf(Doc()), std::vector<std::wstring>{L"外部改名"});
+    ASSERT_TRUE(Manager()->RunCommand(Register([&](const rask::CommandParameters&) {
+        EXPECT_TRUE(rask::UserTransactionGroupUtils::CommitLatestActiveWithTransactionsMergedIntoOne(Doc()));
+        return rask::OwnerPtr<rask::IAction>();
+    })));
+    EXPECT_FALSE(rask::UserTransactionGroupUtils::IsInGroup(Doc()));
+    EXPECT_EQ(Doc()->GetUndoStepNames(), std::vector<std::wstring>{L"外部组"});
+}
+
 TEST_F(CommandTest, ThrowingChildIsCancelledAndItsParentToldWhileWhatTheParentOpenedStays)
 {
     Trace& trace = m_trace;

@@ -5,6 +5,7 @@
 #include "rask/IDocumentManager.h"
 #include "rask/IGenericElement.h"
 #include "rask/IUserTransaction.h"
+#include "rask/testing/Recorders.h"
 
 #include <memory>
 #include <tuple>
@@ -236,9 +237,11 @@ GroupCase UndoCase()
 {
     GroupCase c = OnlyTheGroupsSteps("Undo");
     c.during = [](GroupOwnerTest& t) {
+        rask::testing::DebugWarningRecorder warnings;
         EXPECT_FALSE(t.Doc()->CanUndo());
         EXPECT_FALSE(t.Doc()->Undo());
         EXPECT_FALSE(t.Doc()->Undo());
+        EXPECT_EQ(warnings.Count(L"事务组未结束时不能撤销"), 2);
     };
     return c;
 }

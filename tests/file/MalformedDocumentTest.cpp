@@ -150,6 +150,17 @@ std::vector<MalformedCase> MalformedCases()
          Document(Level("0") + ",{" + Common(2, "family") + ", \"instanceCategory\": \"" + FittingGuid +
                   "\", \"typeIds\": [1], \"connectors\": []}"),
          L"elements[1] (id 2): \"typeIds\"[0] (1) is not an instance type of this family"},
+        {"family connector point with a text",
+         Document(
+             Level("0") + ",{" + Common(2, "family") + ", \"instanceCategory\": \"" + FittingGuid +
+             "\", \"typeIds\": [], \"connectors\": [{\"offset\": [0, 0, \"x\"], \"direction\": [1, 0, 0]}]}"),
+         L"elements[1] (id 2): \"connectors\"[0]: \"offset\"[2] must be a number"},
+        {"family type id that is no id",
+         Document(Level("0") + ",{" + Common(2, "family") + ", \"instanceCategory\": \"" + FittingGuid +
+                  "\", \"typeIds\": [\"a\"], \"connectors\": []}"),
+         L"elements[1] (id 2): \"typeIds\"[0] must be an element id"},
+        {"repeated key after a null", Document("{\"id\": 1, \"kind\": null, \"kind\": \"level\"}"),
+         L"Duplicate key \"kind\""},
         {"instance type of no family",
          Document("{" + Common(3, "instanceType") + ", \"familyId\": 9, \"parameters\": {}}"),
          L"\"familyId\" (9) is not a family that lists this type"},

@@ -1,8 +1,10 @@
 #include "JournalLine.h"
 #include "rask/StringUtil.h"
+#include "rask/host/JournalRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,48 @@ const SplitCase kCases[] = {
     {"backslash at the end inside quotes", L"echo \"abc\\", false, {}},
 };
 
+// Sets the process locale while it lives.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const char* name) : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        m_set = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleScope() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    std::string m_previous;
+    bool m_set = false;
+};
+
 } // namespace
+
+TEST(JournalLineTest, OnlySpaceAndTabSeparateWordsWhateverTheLocale)
+{
+    // An ideographic space, a no-break space, a vertical tab and a form feed are part of a word.
+    const std::wstring line = L"echo 甲\u3000乙 a\u00a0b c\vd\fe";
+    const std::vector<std::wstring> expected = {L"echo", L"甲\u3000乙", L"a\u00a0b", L"c\vd\fe"};
+    int localesSet = 0;
+    for (const char* name : {"C", "C.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(name);
+        LocaleScope locale(name);
+        if (!locale.IsSet()) {
+            continue;
+        }
+        ++localesSet;
+        std::vector<std::wstring> words;
+        std::wstring error;
+        ASSERT_TRUE(tolvhost::SplitJournalLine(line, words, error));
+        EXPECT_EQ(words, expected);
+        // Recorded as they are, they read back the same.
+        EXPECT_EQ(rask::host::JournalRecorder::JoinWords(expected), line);
+    }
+    EXPECT_GT(localesSet, 1) << "no UTF-8 locale is installed";
+}
 
 TEST(JournalLineTest, SplitsWordsQuotesEscapesAndComments)
 {

@@ -220,6 +220,41 @@ public:
     }
 };
 
+// Waits with its group "放置" open, in which it added the element "组内"; a click merges the group.
+class GroupAction final : public rask::ActionBase
+{
+public:
+    void InitAction(rask::IUiView*) override
+    {
+        rask::UserTransactionGroupUtils::Start(CurrentDocument(), L"放置", m_group);
+        rask::OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(CurrentDocument(), L"组内添加");
+        rask::IGenericElement::Create(CurrentDocument(), L"组内",
+                                      rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+        transaction->Commit();
+    }
+    bool OnLButtonUp(rask::IUiView*, const rask::Vector3d&) override
+    {
+        rask::UserTransactionGroupUtils::CommitLatestActiveWithTransactionsMergedIntoOne(CurrentDocument());
+        MarkFinishStatus(rask::ActionFinishStatus::Finished);
+        return true;
+    }
+    void ActionCancelled() override { rask::UserTransactionGroupUtils::Abort(CurrentDocument(), m_group); }
+
+private:
+    int m_group = 0;
+};
+
+class GroupCommand final : public rask::CommandBase
+{
+public:
+    GroupCommand() : rask::CommandBase(L"journalTestGroup") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        return rask::MakeOwner<GroupAction>();
+    }
+};
+
 // Never enabled; posts "disabled ran" if it ever runs.
 class DisabledCommand final : public rask::CommandBase
 {
@@ -246,6 +281,7 @@ void RegisterTestCommands()
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DialogCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DisabledCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<PanelCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<GroupCommand>());
         return true;
     }();
     (void)registered;
@@ -280,6 +316,43 @@ const JournalCase kCases[] = {
      {L"element add 甲 BICU_GENERIC_MODEL"},
      Outcome::Failed,
      L"line 1: no document"},
+    {"expectation of an unknown kind without a document",
+     {L"expect colour 3"},
+     Outcome::BadJournal,
+     L"line 1: unknown expectation colour"},
+    {"count of an unknown category without a document",
+     {L"expect elements 1 BICU_NO_SUCH_THING"},
+     Outcome::BadJournal,
+     L"line 1: unknown category BICU_NO_SUCH_THING"},
+    {"bad count without a document",
+     {L"expect undo three"},
+     Outcome::BadJournal,
+     L"line 1: bad number three"},
+    {"piping words without a document",
+     {L"slope add steep"},
+     Outcome::BadJournal,
+     L"line 1: bad slope steep"},
+    {"fitting family of an unknown part type without a document",
+     {L"family add 弯头 BICU_PIPE_FITTING part=bend 甲"},
+     Outcome::BadJournal,
+     L"line 1: unknown part type part=bend (part=elbow|transition|tee|wye|cross|cap|union|tap)"},
+    {"bad slope count without a document",
+     {L"expect slopes many"},
+     Outcome::BadJournal,
+     L"line 1: bad number many"},
+    {"element of an unknown category without a document",
+     {L"element add 甲 BICU_NO_SUCH_THING"},
+     Outcome::BadJournal,
+     L"line 1: unknown category BICU_NO_SUCH_THING"},
+    {"family of an unknown category without a document",
+     {L"family add 弯头 BICU_NO_SUCH_THING 甲"},
+     Outcome::BadJournal,
+     L"line 1: unknown category BICU_NO_SUCH_THING"},
+    {"pipe with a bad coordinate without a document",
+     {L"pipe add 0 0 0 1000 y 0"},
+     Outcome::BadJournal,
+     L"line 1: bad coordinate y"},
+    {"event with a bad pixel without a view", {L"click 1 x"}, Outcome::BadJournal, L"line 1: usage: click"},
     {"element with an incomplete box",
      {L"document new", L"element add 甲 BICU_GENERIC_MODEL 0 0 0 1 1"},
      Outcome::BadJournal,
@@ -302,6 +375,20 @@ const JournalCase kCases[] = {
      L"line 3: nothing to undo"},
     {"redo with nothing to redo", {L"document new", L"redo"}, Outcome::Failed, L"line 2: nothing to redo"},
     {"undo without a document", {L"undo"}, Outcome::Failed, L"line 1: no document"},
+    {"undo while a waiting action's group is open",
+     {L"document new", L"command journalTestGroup", L"expect undo 1", L"undo"},
+     Outcome::Failed,
+     L"line 4: undo refused: a transaction group is open"},
+    {"redo while a waiting action's group is open",
+     {L"document new", L"command journalTestAdd", L"undo", L"command journalTestGroup", L"redo"},
+     Outcome::Failed,
+     L"line 5: redo refused: a transaction group is open"},
+    {"undo of the merged group once the action ended",
+     {L"document new", L"command journalTestGroup", L"click 10 10", L"expect undo-top 放置", L"undo",
+      L"expect elements 0"},
+     Outcome::Passed,
+     L""},
+
     {"unknown step, counted with comments and blank lines",
      {L"# header", L"", L"document new", L"   ", L"frobnicate now"},
      Outcome::BadJournal,
@@ -331,6 +418,16 @@ const JournalCase kCases[] = {
      {L"document new", L"panel type 乙"},
      Outcome::Failed,
      L"line 2: the property panel shows no element with an instance type"},
+    {"panel choice after the document of its element closed, in a document whose ids match",
+     {L"document new 甲方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+      L"document close", L"document new 乙方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"panel type 乙"},
+     Outcome::Failed,
+     L"line 7: the property panel shows nothing: the document of the element it showed was closed"},
+    {"panel choice while another document is current",
+     {L"document new 甲方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+      L"document new 乙方", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"panel parameter DN 100"},
+     Outcome::Failed,
+     L"line 6: the property panel shows an element of the document 甲方, not of the current one"},
     {"a type the panel does not offer",
      {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"family add 三通 BICU_PIPE_FITTING 丙",
       L"command journalTestPanel", L"panel type 丙"},
@@ -491,6 +588,18 @@ TEST_F(JournalRunnerTest, PanelStepsReachTheRunningActionThroughThePanel)
                    L"expect notification \"parameter DN=100\"", L"expect actions 1"}),
               Outcome::Passed)
         << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(rask::IPropertyPanel::Get()->GetShownTypeId(),
+              rask::IFamily::GetFamilyByName(CurrentDocument(), L"弯头")
+                  ->GetInstanceTypeByName(L"乙")
+                  ->GetElementId());
+}
+
+TEST_F(JournalRunnerTest, PanelChoiceNoActionListensToFailsItsStepAndStaysOnThePanel)
+{
+    EXPECT_EQ(Run({L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"command journalTestPanel",
+                   L"key esc", L"expect actions 0", L"panel type 乙"}),
+              Outcome::Failed);
+    EXPECT_EQ(Error(), L"line 6: no running action listens to the property panel");
     EXPECT_EQ(rask::IPropertyPanel::Get()->GetShownTypeId(),
               rask::IFamily::GetFamilyByName(CurrentDocument(), L"弯头")
                   ->GetInstanceTypeByName(L"乙")

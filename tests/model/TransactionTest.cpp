@@ -3,6 +3,7 @@
 #include "rask/DebugMode.h"
 #include "rask/IFamily.h"
 #include "rask/testing/HostTestApi.h"
+#include "rask/testing/Recorders.h"
 
 using rask::ElementId;
 using Names = std::vector<std::wstring>;
@@ -257,8 +258,10 @@ TEST_F(ModelTest, UndoIsRefusedWhileATransactionIsOpen)
         ASSERT_TRUE(transaction->Commit());
     }
     auto open = Begin();
+    rask::testing::DebugWarningRecorder warnings;
     EXPECT_FALSE(Doc()->Undo());
     EXPECT_EQ(NameOf(m_elements[0]), L"甲改");
+    EXPECT_TRUE(warnings.Contains(L"事务未结束时不能撤销"));
 }
 
 TEST_F(ModelTest, TransactionsNeedADocumentAndStartOnce)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 using rask::Vector3d;
 
@@ -188,4 +189,43 @@ TEST_F(CameraTest, WorldPositionToScreenPositionRoundsToPixels)
     x = y = 77;
     EXPECT_FALSE(rask::UiViewUtility::WorldPositionToScreenPosition(nullptr, Vector3d(), x, y, depth));
     EXPECT_EQ(x, 77);
+}
+
+TEST_F(CameraTest, WorldPositionToScreenPositionFailsBeyondTheIntPixels)
+{
+    // 10 mm per pixel, the origin at pixel 400 300.
+    constexpr double kEdge = (2147483647.0 - 400.0) * 10.0;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct FarCase
+    {
+        Vector3d world;
+        bool named;
+    };
+    const FarCase cases[] = {
+        {{kEdge, 0.0, 0.0}, true},
+        {{kEdge + 10.0, 0.0, 0.0}, false},
+        // 2^32 pixels to the right: as an int, the centre pixel.
+        {{42949672960.0, 0.0, 0.0}, false},
+        {{-42949672960.0, 0.0, 0.0}, false},
+        {{0.0, 42949672960.0, 0.0}, false},
+        {{0.0, -1e300, 0.0}, false},
+        {{nan, 0.0, 0.0}, false},
+        {{0.0, inf, 0.0}, false},
+    };
+    for (const FarCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.world));
+        int x = 77;
+        int y = 77;
+        float depth = 7.0f;
+        EXPECT_EQ(rask::UiViewUtility::WorldPositionToScreenPosition(View(), c.world, x, y, depth), c.named);
+        if (c.named) {
+            EXPECT_EQ(x, 2147483647);
+            EXPECT_EQ(y, 300);
+        } else {
+            EXPECT_EQ(x, 77);
+            EXPECT_EQ(y, 77);
+            EXPECT_EQ(depth, 7.0f);
+        }
+    }
 }

@@ -34,7 +34,8 @@ public:
 class RASK_EXPORT UiViewUtility
 {
 public:
-    // False without a camera.
+    // The pixel of a world point, to the nearest, and its depth. False, with x, y and depth unchanged,
+    // without a camera or when the pixel lies beyond 2^31 - 1 either way (or the point is not finite).
     static bool WorldPositionToScreenPosition(IUiView* view, const Vector3d& world, int& x, int& y,
                                               float& depth);
     // The line through the world point along the view's camera direction; null without a camera.

@@ -61,7 +61,7 @@ void OnViewEvent(UiView& view, ViewEvent event)
 
 // The innermost running action of the view that listens to the panel (a placement listens while its pick
 // child runs) is called like a view event would call it.
-void TellPanelListener(UiView& view, const PanelEventTell& tell)
+bool TellPanelListener(UiView& view, const PanelEventTell& tell)
 {
     ActionStack* stack = ActionStack::Find(&view);
     const std::vector<IAction*> actions = stack ? stack->GetActions() : std::vector<IAction*>();
@@ -69,9 +69,10 @@ void TellPanelListener(UiView& view, const PanelEventTell& tell)
         if (dynamic_cast<IPropertyPanelEventHandler*>(*it)) {
             stack->CallAction(
                 *it, [&tell](IAction& action) { tell(dynamic_cast<IPropertyPanelEventHandler&>(action)); });
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 const bool s_listening = (AddViewListener(&OnViewEvent), SetPanelEventDispatcher(&TellPanelListener), true);
@@ -224,6 +225,7 @@ void ActionStack::AfterCall(IAction* action)
     }
     const bool threw = frame->threw;
     const DocumentMarks startMarks = frame->startMarks;
+    const CallOwner owner = frame->owner.Get();
     frame->threw = false;
     frame->cancelDue = false;
     if (onStack && threw) {
@@ -243,7 +245,11 @@ void ActionStack::AfterCall(IAction* action)
         m_view->ClearTempGraphics(action);
     }
     if (threw) {
-        startMarks.Restore();
+        // Transactions nest and have no owner: those opened since it started go. Of the groups only its
+        // own go (the barrier of the call that threw has ended those opened in that call): a group that
+        // another owner opened in another call since, such as a command run while it waited, stays.
+        startMarks.RestoreTransactions();
+        AbortOpenGroupsOf(owner);
     }
 }
 

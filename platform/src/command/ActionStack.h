@@ -90,7 +90,7 @@ private:
         // A call into it threw; dealt with when the outermost call into it returns.
         bool threw = false;
         OwnerPtr<IAction> pendingChild;
-        // What was open when it started.
+        // What was open when it started: after a throw, the transactions opened since are abandoned.
         DocumentMarks startMarks;
     };
     void Call(IAction* action, const std::function<void(IAction&)>& call);

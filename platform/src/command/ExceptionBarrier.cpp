@@ -31,6 +31,16 @@ DocumentMarks DocumentMarks::Take()
 
 void DocumentMarks::Restore() const
 {
+    RestoreDocuments(true);
+}
+
+void DocumentMarks::RestoreTransactions() const
+{
+    RestoreDocuments(false);
+}
+
+void DocumentMarks::RestoreDocuments(bool groupsToo) const
+{
     const std::vector<Document*> documents = LiveDocuments::All();
     for (Document* document : documents) {
         int depth = 0;
@@ -43,7 +53,9 @@ void DocumentMarks::Restore() const
             }
         }
         document->AbandonTransactionsAbove(depth);
-        document->AbortGroupsAbove(groups);
+        if (groupsToo) {
+            document->AbortGroupsAbove(groups);
+        }
     }
 }
 

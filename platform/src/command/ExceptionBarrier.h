@@ -15,8 +15,11 @@ public:
     // Every live document back to its mark; a document that had nothing open, or did not exist yet, goes
     // back to nothing open. Transactions go first, then groups, newest first.
     void Restore() const;
+    // Only the transactions: the groups stay open.
+    void RestoreTransactions() const;
 
 private:
+    void RestoreDocuments(bool groupsToo) const;
     struct Mark
     {
         int runtimeId;

@@ -74,7 +74,7 @@ std::vector<FamilyTypeRecord> ReadFamilyTypes(FieldReader& record)
     }
     const Json::Value& items = record.Array("familyTypes");
     for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
-        FieldReader item(items[i], record.Place("familyTypes") + L"[" + std::to_wstring(i) + L"]");
+        FieldReader item(items[i], record.ItemPlace("familyTypes", i));
         FamilyTypeRecord familyType;
         familyType.name = item.String("name");
         const std::wstring guid = item.String("uid");
@@ -104,9 +104,8 @@ std::unique_ptr<ElementCore> ReadFamily(FieldReader& record, ElementId id, ReadC
     state->instanceCategory = record.Category("instanceCategory");
     const Json::Value& types = record.Array("typeIds");
     for (Json::ArrayIndex i = 0; i < types.size(); ++i) {
-        const std::wstring where = record.Place("typeIds") + L"[" + std::to_wstring(i) + L"]";
         if (!IsInteger(types[i]) || !types[i].isInt64() || types[i].asInt64() < 0) {
-            throw FormatError{where + L" must be an element id"};
+            throw FormatError{record.ItemPlace("typeIds", i)() + L" must be an element id"};
         }
         state->typeIds.emplace_back(types[i].asInt64());
     }
@@ -114,7 +113,7 @@ std::unique_ptr<ElementCore> ReadFamily(FieldReader& record, ElementId id, ReadC
         std::vector<FamilyConnectorDefinition> connectors;
         const Json::Value& items = record.Array("connectors");
         for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
-            FieldReader item(items[i], record.Place("connectors") + L"[" + std::to_wstring(i) + L"]");
+            FieldReader item(items[i], record.ItemPlace("connectors", i));
             connectors.push_back({item.Vector("offset"), item.Vector("direction")});
             item.RejectUnread();
         }

@@ -120,7 +120,7 @@ std::vector<ElementId> ReadIds(const Json::Value& elements)
     std::unordered_set<ElementId> seen;
     ids.reserve(elements.size());
     for (Json::ArrayIndex i = 0; i < elements.size(); ++i) {
-        FieldReader record(elements[i], ElementPlace(i));
+        FieldReader record(elements[i], [i] { return ElementPlace(i); });
         const ElementId id = record.Id("id");
         if (!id.IsValid() || id.AsInt64() > Document::MaxElementId) {
             record.FailField("id", L"must be an element id from 0 to 2^63 - 2");
@@ -175,7 +175,7 @@ std::unique_ptr<Document> ReadDocument(const Json::Value& root, const std::wstri
     ReadContext context{*document, DocumentFile::MaxGraphicsNodes};
     std::vector<std::pair<ElementCore*, const ElementKind*>> loaded;
     for (Json::ArrayIndex i = 0; i < elements.size(); ++i) {
-        FieldReader record(elements[i], ElementPlace(i, ids[i]));
+        FieldReader record(elements[i], [i, id = ids[i]] { return ElementPlace(i, id); });
         record.Id("id");
         const std::string kindName = StringUtil::ToString(record.String("kind"));
         const ElementKind* elementKind = FindElementKind(kindName);

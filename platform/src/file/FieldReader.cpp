@@ -5,6 +5,7 @@
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "vem/BuiltInCategoryUniIdentities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -61,8 +62,13 @@ Vector3d VectorAt(const Json::Value& value, const std::wstring& where)
     if (!value.isArray() || value.size() != 3) {
         throw FormatError{where + L" must be an array of 3 numbers"};
     }
-    return Vector3d(NumberAt(value[0], where + L"[0]"), NumberAt(value[1], where + L"[1]"),
-                    NumberAt(value[2], where + L"[2]"));
+    double c[3];
+    for (Json::ArrayIndex i = 0; i < 3; ++i) {
+        // The item's place is made only when it is wrong.
+        const bool number = value[i].isDouble() && std::isfinite(value[i].asDouble());
+        c[i] = number ? value[i].asDouble() : NumberAt(value[i], where + L"[" + std::to_wstring(i) + L"]");
+    }
+    return Vector3d(c[0], c[1], c[2]);
 }
 
 UniIdentity CategoryFromGuid(const std::wstring& guid)
@@ -80,14 +86,27 @@ FieldReader::FieldReader(const Json::Value& object, std::wstring where)
     }
 }
 
+FieldReader::FieldReader(const Json::Value& object, Describe where)
+    : m_object(object), m_describe(std::move(where))
+{
+    if (!object.isObject()) {
+        Fail(L"must be an object");
+    }
+}
+
 std::wstring FieldReader::Place(const char* key) const
 {
-    return m_where + L": \"" + Wide(key) + L"\"";
+    return Where() + L": \"" + Wide(key) + L"\"";
+}
+
+FieldReader::Describe FieldReader::ItemPlace(const char* key, Json::ArrayIndex index) const
+{
+    return [this, key, index] { return Place(key) + L"[" + std::to_wstring(index) + L"]"; };
 }
 
 void FieldReader::Fail(const std::wstring& what) const
 {
-    throw FormatError{m_where + L" " + what};
+    throw FormatError{Where() + L" " + what};
 }
 
 void FieldReader::FailField(const char* key, const std::wstring& what) const
@@ -101,7 +120,9 @@ const Json::Value& FieldReader::Value(const char* key)
     if (!value) {
         FailField(key, L"is missing");
     }
-    m_read.insert(key);
+    if (!WasRead(key)) {
+        m_read.emplace_back(key);
+    }
     return *value;
 }
 
@@ -116,7 +137,11 @@ std::wstring FieldReader::String(const char* key)
 
 double FieldReader::Number(const char* key)
 {
-    return NumberAt(Value(key), Place(key));
+    const Json::Value& value = Value(key);
+    if (!value.isDouble() || !std::isfinite(value.asDouble())) {
+        NumberAt(value, Place(key));
+    }
+    return value.asDouble();
 }
 
 bool FieldReader::Bool(const char* key)
@@ -153,7 +178,15 @@ ElementId FieldReader::Id(const char* key)
 
 Vector3d FieldReader::Vector(const char* key)
 {
-    return VectorAt(Value(key), Place(key));
+    const Json::Value& value = Value(key);
+    auto finite = [&value](Json::ArrayIndex i) {
+        return value[i].isDouble() && std::isfinite(value[i].asDouble());
+    };
+    if (value.isArray() && value.size() == 3 && finite(0) && finite(1) && finite(2)) {
+        return Vector3d(value[0].asDouble(), value[1].asDouble(), value[2].asDouble());
+    }
+    // Throws, naming the place.
+    return VectorAt(value, Place(key));
 }
 
 UniIdentity FieldReader::Category(const char* key)
@@ -194,11 +227,20 @@ const Json::Value& FieldReader::Array(const char* key)
     return value;
 }
 
+bool FieldReader::WasRead(const std::string& key) const
+{
+    return std::find(m_read.begin(), m_read.end(), key) != m_read.end();
+}
+
 Json::Value FieldReader::Unread() const
 {
+    // The names read are members of the record: as many as it has, and none is left.
+    if (m_read.size() == m_object.size()) {
+        return Json::Value();
+    }
     Json::Value rest(Json::objectValue);
     for (auto it = m_object.begin(); it != m_object.end(); ++it) {
-        if (m_read.count(it.name()) == 0) {
+        if (!WasRead(it.name())) {
             rest[it.name()] = *it;
         }
     }
@@ -207,8 +249,11 @@ Json::Value FieldReader::Unread() const
 
 void FieldReader::RejectUnread() const
 {
+    if (m_read.size() == m_object.size()) {
+        return;
+    }
     for (auto it = m_object.begin(); it != m_object.end(); ++it) {
-        if (m_read.count(it.name()) == 0) {
+        if (!WasRead(it.name())) {
             FailField(it.name().c_str(), L"is not a field of this record");
         }
     }

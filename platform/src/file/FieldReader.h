@@ -7,9 +7,10 @@
 #include <json/json.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace rask::host::file {
 
@@ -20,16 +21,21 @@ struct FormatError
 };
 
 // Reads the fields of one JSON object, checking every type. A missing field or a field of the wrong type
-// throws FormatError naming the place ("elements[3] (id 12): "elevation" must be a number").
+// throws FormatError naming the place ("elements[3] (id 12): "elevation" must be a number"). A place given
+// as a function is made only for an error: a file that reads well spends nothing on its texts.
 class FieldReader
 {
 public:
+    using Describe = std::function<std::wstring()>;
     FieldReader(const Json::Value& object, std::wstring where);
+    FieldReader(const Json::Value& object, Describe where);
 
-    const std::wstring& Where() const { return m_where; }
+    std::wstring Where() const { return m_describe ? m_describe() : m_where; }
     bool Has(const char* key) const { return m_object.isMember(key); }
     // The place of a field, for the readers of nested values.
     std::wstring Place(const char* key) const;
+    // The place of item index of the array field key, made when asked for; the reader must outlive it.
+    Describe ItemPlace(const char* key, Json::ArrayIndex index) const;
     [[noreturn]] void Fail(const std::wstring& what) const;
     [[noreturn]] void FailField(const char* key, const std::wstring& what) const;
 
@@ -47,15 +53,20 @@ public:
     std::map<std::wstring, std::wstring> StringMap(const char* key);
     const Json::Value& Array(const char* key);
 
-    // The members not read so far, as an object (for records whose unknown fields are kept).
+    // The members not read so far, as an object (for records whose unknown fields are kept); null when
+    // every member was read.
     Json::Value Unread() const;
     // Nested records have no room for unknown fields.
     void RejectUnread() const;
 
 private:
+    bool WasRead(const std::string& key) const;
+
     const Json::Value& m_object;
     std::wstring m_where;
-    std::set<std::string> m_read;
+    Describe m_describe;
+    // A record has a handful of fields: a short list is cheaper than a set.
+    std::vector<std::string> m_read;
 };
 
 // The same checks on a value that is not an object member (an array item).

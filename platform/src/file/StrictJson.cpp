@@ -135,7 +135,10 @@ private:
             }
             const std::size_t keyPos = m_pos;
             const std::string key = String();
-            if (object.isMember(key)) {
+            // One lookup: a name seen before adds no member.
+            const Json::ArrayIndex members = object.size();
+            Json::Value& member = object[key];
+            if (object.size() == members) {
                 m_pos = keyPos;
                 Fail("Duplicate key \"" + key + "\"");
             }
@@ -145,7 +148,7 @@ private:
             }
             ++m_pos;
             SkipBlanks();
-            object[key] = Value(depth);
+            member = Value(depth);
             SkipBlanks();
             if (Peek() == ',') {
                 ++m_pos;
@@ -268,8 +271,14 @@ private:
                 AppendUtf8(out, Escape());
                 continue;
             }
-            out += c;
-            ++m_pos;
+            // The plain run up to the next quote, escape or control character in one piece.
+            std::size_t end = m_pos + 1;
+            while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
+                   static_cast<unsigned char>(m_text[end]) >= 0x20) {
+                ++end;
+            }
+            out.append(m_text, m_pos, end - m_pos);
+            m_pos = end;
         }
     }
 

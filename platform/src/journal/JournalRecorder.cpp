@@ -9,7 +9,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cwctype>
 #include <utility>
 
 namespace rask::host {
@@ -33,6 +32,13 @@ bool HasValueTag(const std::wstring& text)
         }
     }
     return false;
+}
+
+// Words are separated by ASCII space and tab only, whatever the process locale calls a blank, so that a
+// journal splits the same everywhere.
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
 }
 
 } // namespace
@@ -160,7 +166,7 @@ std::wstring JournalRecorder::FormatWord(const std::wstring& word)
 {
     bool plain = !word.empty() && word[0] != L'#';
     for (const wchar_t c : word) {
-        plain = plain && c != L'"' && !std::iswspace(c);
+        plain = plain && c != L'"' && !IsBlank(c) && c != L'\n' && c != L'\r';
     }
     return plain ? word : QuoteWord(word);
 }
@@ -201,7 +207,7 @@ bool JournalRecorder::SplitLine(const std::wstring& line, std::vector<std::wstri
         if (c == L'#' && !inWord) {
             break;
         }
-        if (std::iswspace(c)) {
+        if (IsBlank(c)) {
             if (inWord) {
                 words.push_back(word);
                 word.clear();

@@ -42,7 +42,7 @@ std::vector<ConnectorLink> ReadLinks(FieldReader& record, std::size_t connectorC
         if (array[i].isNull()) {
             continue;
         }
-        FieldReader item(array[i], record.Place("links") + L"[" + std::to_wstring(i) + L"]");
+        FieldReader item(array[i], record.ItemPlace("links", i));
         links[i].element = item.Id("element");
         links[i].index = item.Int("connector");
         if (!links[i].IsConnected()) {
@@ -139,7 +139,7 @@ std::unique_ptr<ElementCore> ReadInstance(FieldReader& record, ElementId id, Rea
     state->position = record.Vector("position");
     const Json::Value& items = record.Array("connectors");
     for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
-        FieldReader item(items[i], record.Place("connectors") + L"[" + std::to_wstring(i) + L"]");
+        FieldReader item(items[i], record.ItemPlace("connectors", i));
         state->connectors.push_back({item.Vector("offset"), item.Vector("direction")});
         item.RejectUnread();
     }
@@ -181,7 +181,7 @@ std::unique_ptr<ElementCore> ReadPresets(FieldReader& record, ElementId id, Read
     ReadCommonFields(record, *state, context);
     const Json::Value& items = record.Array("presets");
     for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
-        FieldReader item(items[i], record.Place("presets") + L"[" + std::to_wstring(i) + L"]");
+        FieldReader item(items[i], record.ItemPlace("presets", i));
         const PresetKey key(item.Category("category"), item.Int("index"));
         Preset preset;
         preset.typeId = item.Id("typeId");

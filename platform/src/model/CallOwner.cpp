@@ -43,12 +43,17 @@ OwnedCallOwner& OwnedCallOwner::operator=(OwnedCallOwner&& other) noexcept
 
 void OwnedCallOwner::AbortOpenGroups()
 {
-    if (m_owner == OutsideCalls) {
+    AbortOpenGroupsOf(m_owner);
+}
+
+void AbortOpenGroupsOf(CallOwner owner)
+{
+    if (owner == OutsideCalls) {
         return;
     }
     // An abort may end documents' transactions, never documents: the list stays as it is.
     for (Document* document : LiveDocuments::All()) {
-        for (const std::wstring& name : document->AbortGroupsOf(m_owner)) {
+        for (const std::wstring& name : document->AbortGroupsOf(owner)) {
             DBG_WARN(L"动作结束时事务组“" + name + L"”仍未结束，已放弃", L"host", L"2026-12-26");
         }
     }

@@ -13,6 +13,8 @@ constexpr CallOwner OutsideCalls = 0;
 // A new owner, never handed out before.
 CallOwner NewCallOwner();
 CallOwner CurrentCallOwner();
+// Aborts, newest first, the groups the owner has open on any live document, each with a debug warning.
+void AbortOpenGroupsOf(CallOwner owner);
 
 // A call owner for as long as it lives (an action's, kept with the action on its stack). When it goes, the
 // groups it still has open on any live document are aborted, newest first, each with a debug warning: like

@@ -352,8 +352,13 @@ void TransactionLog::ApplyRedo(UndoStep& step)
 
 bool TransactionLog::Undo()
 {
-    if (!m_levels.empty() || !m_groups.empty()) {
-        DBG_WARN(L"事务或事务组未结束时不能撤销", L"host", L"2026-12-26");
+    // Says which one is open: the user closes that one before trying again.
+    if (!m_levels.empty()) {
+        DBG_WARN(L"事务未结束时不能撤销", L"host", L"2026-12-26");
+        return false;
+    }
+    if (!m_groups.empty()) {
+        DBG_WARN(L"事务组未结束时不能撤销", L"host", L"2026-12-26");
         return false;
     }
     if (m_undo.empty()) {
@@ -368,8 +373,13 @@ bool TransactionLog::Undo()
 
 bool TransactionLog::Redo()
 {
-    if (!m_levels.empty() || !m_groups.empty()) {
-        DBG_WARN(L"事务或事务组未结束时不能重做", L"host", L"2026-12-26");
+    // Says which one is open: the user closes that one before trying again.
+    if (!m_levels.empty()) {
+        DBG_WARN(L"事务未结束时不能重做", L"host", L"2026-12-26");
+        return false;
+    }
+    if (!m_groups.empty()) {
+        DBG_WARN(L"事务组未结束时不能重做", L"host", L"2026-12-26");
         return false;
     }
     if (m_redo.empty()) {

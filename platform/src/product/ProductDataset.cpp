@@ -180,8 +180,7 @@ std::unique_ptr<ProductDataset> ProductDataset::Read(const Paths& paths, std::ws
             }
             category.RejectUnread();
             for (Json::ArrayIndex i = 0; i < components.size(); ++i) {
-                FieldReader record(components[i],
-                                   category.Place("components") + L"[" + std::to_wstring(i) + L"]");
+                FieldReader record(components[i], category.ItemPlace("components", i));
                 auto component = std::make_unique<Component>(Folder(record), FileName(record));
                 const Json::Value& types = record.Array("types");
                 if (types.size() > MaxTypesPerComponent) {
@@ -190,7 +189,7 @@ std::unique_ptr<ProductDataset> ProductDataset::Read(const Paths& paths, std::ws
                 }
                 record.RejectUnread();
                 for (Json::ArrayIndex t = 0; t < types.size(); ++t) {
-                    FieldReader type(types[t], record.Place("types") + L"[" + std::to_wstring(t) + L"]");
+                    FieldReader type(types[t], record.ItemPlace("types", t));
                     std::wstring name = NonEmpty(type, "name");
                     component->Types().emplace_back(std::move(name), type.String("parameterText"));
                     type.RejectUnread();

@@ -2,7 +2,9 @@
 #include "ui/HostUiServices.h"
 
 #include "foundation/HostSingleton.h"
+#include "model/Document.h"
 #include "model/ElementCore.h"
+#include "model/LiveDocuments.h"
 #include "model/TransactionLog.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
@@ -146,7 +148,7 @@ public:
         // A copy: the panel outlives the element when its transaction is rolled back, even when the
         // rollback came first.
         if (const IElement* element = document->GetElement(id)) {
-            Show(id, element->GetBasicInformation()->GetName(),
+            Show(*document, id, element->GetBasicInformation()->GetName(),
                  element->GetBasicInformation()->GetCategoryUid(),
                  element->GetBasicInformation()->GetTypeId());
             return true;
@@ -159,12 +161,13 @@ public:
         if (discarded == remembered->second.end()) {
             return false;
         }
-        Show(id, discarded->second.name, discarded->second.category, discarded->second.typeId);
+        Show(*document, id, discarded->second.name, discarded->second.category, discarded->second.typeId);
         return true;
     }
     void ForgetDiscarded() { m_discarded.clear(); }
     void Clear() override
     {
+        m_documentRuntimeId = 0;
         m_id = ElementId::InvalidID;
         m_name.clear();
         m_category = UniIdentity();
@@ -190,10 +193,11 @@ public:
         }
         m_typeId = chosen->GetElementId();
         const ElementId typeId = m_typeId;
-        TellListeningAction([typeId](IPropertyPanelEventHandler& handler) {
-            handler.OnPropertyPanelInstanceTypeChanged(typeId);
-        });
-        return true;
+        return TellListeningAction(
+            [typeId](IPropertyPanelEventHandler& handler) {
+                handler.OnPropertyPanelInstanceTypeChanged(typeId);
+            },
+            error);
     }
 
     // And the parameters of its instance type.
@@ -207,10 +211,11 @@ public:
             error = L"the property panel shows no parameter " + key;
             return false;
         }
-        TellListeningAction([&key, &value](IPropertyPanelEventHandler& handler) {
-            handler.OnPropertyPanelParameterChanged(key, value);
-        });
-        return true;
+        return TellListeningAction(
+            [&key, &value](IPropertyPanelEventHandler& handler) {
+                handler.OnPropertyPanelParameterChanged(key, value);
+            },
+            error);
     }
 
 private:
@@ -233,21 +238,38 @@ private:
             memory[core->GetId()] = {state.name, state.category, state.typeId};
         }
     }
-    void Show(const ElementId& id, const std::wstring& name, const UniIdentity& category,
-              const ElementId& typeId)
+    void Show(const IDocument& document, const ElementId& id, const std::wstring& name,
+              const UniIdentity& category, const ElementId& typeId)
     {
+        m_documentRuntimeId = document.GetRuntimeId();
         m_id = id;
         m_name = name;
         m_category = category;
         m_typeId = typeId;
     }
 
-    const IInstanceType* ShownType(std::wstring& error) const
+    // The panel belongs to the document of the element it shows: its ids mean nothing in another one,
+    // and the action told of a choice is one of the current view.
+    const IInstanceType* ShownType(std::wstring& error)
     {
+        const auto& live = host::LiveDocuments::All();
+        const auto shown = std::find_if(live.begin(), live.end(), [this](const host::Document* document) {
+            return document->GetRuntimeId() == m_documentRuntimeId;
+        });
+        if (m_id.IsValid() && shown == live.end()) {
+            Clear();
+            error = L"the property panel shows nothing: the document of the element it showed was closed";
+            return nullptr;
+        }
         IUiDocument* uiDocument = IUiDocumentViewManager::Get()->GetCurrentUiDocument();
-        IDocument* document = uiDocument ? uiDocument->GetDbDocument() : nullptr;
+        IDocument* current = uiDocument ? uiDocument->GetDbDocument() : nullptr;
+        if (m_id.IsValid() && current != *shown) {
+            error = L"the property panel shows an element of the document " + (*shown)->GetName() +
+                    L", not of the current one";
+            return nullptr;
+        }
         const IInstanceType* type =
-            document && m_id.IsValid() ? IInstanceType::Cast(document->GetElement(m_typeId)) : nullptr;
+            m_id.IsValid() ? IInstanceType::Cast(current->GetElement(m_typeId)) : nullptr;
         if (!type) {
             error = L"the property panel shows no element with an instance type";
         }
@@ -255,15 +277,20 @@ private:
     }
 
     // Told to the current view's running action that listens to the panel, through the dispatcher the
-    // command layer installs.
-    static void TellListeningAction(const host::PanelEventTell& tell)
+    // command layer installs. False, with error, when no action listened: the choice changed nothing
+    // but the panel.
+    static bool TellListeningAction(const host::PanelEventTell& tell, std::wstring& error)
     {
         host::UiView* view = host::UiDocumentViewManager::Instance().GetCurrentHostView();
-        if (view && s_panelEventDispatcher) {
-            s_panelEventDispatcher(*view, tell);
+        if (view && s_panelEventDispatcher && s_panelEventDispatcher(*view, tell)) {
+            return true;
         }
+        error = L"no running action listens to the property panel";
+        return false;
     }
 
+    // The runtime id of the shown element's document; 0: none.
+    int m_documentRuntimeId = 0;
     ElementId m_id;
     std::wstring m_name;
     UniIdentity m_category;

@@ -21,17 +21,19 @@ RASK_HOST_EXPORT void SetMainWindow(IMainWindow* window);
 // The user's choices in the property panel: another instance type of the shown element's family, or a
 // value for a parameter of its instance type. The innermost running action of the current view that
 // listens to the panel (an IPropertyPanelEventHandler) is told, behind the barrier like a view event.
-// False, with error, when the panel offers no such choice.
+// False, with error, when the panel offers no such choice: it shows nothing, the document of its element
+// was closed or is not the current one, or the type or parameter is not offered. False, with error, too
+// when no action listened; a chosen type is then the panel's all the same.
 RASK_HOST_EXPORT bool ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error);
 RASK_HOST_EXPORT bool ChangePanelParameter(const std::wstring& key, const std::wstring& value,
                                            std::wstring& error);
 RASK_HOST_EXPORT void ResetUiServices();
 
 // Brings a choice made in the panel to the innermost running action of the view that listens to the
-// panel, behind the barrier like a view event. The command layer installs it; without one a choice
-// reaches no action.
+// panel, behind the barrier like a view event; false when no action listens. The command layer installs
+// it; without one a choice reaches no action.
 using PanelEventTell = std::function<void(IPropertyPanelEventHandler& handler)>;
-using PanelEventDispatcher = void (*)(UiView& view, const PanelEventTell& tell);
+using PanelEventDispatcher = bool (*)(UiView& view, const PanelEventTell& tell);
 void SetPanelEventDispatcher(PanelEventDispatcher dispatcher);
 
 } // namespace rask::host

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rask {
 
@@ -24,8 +25,15 @@ bool UiViewUtility::WorldPositionToScreenPosition(IUiView* view, const Vector3d&
     double sy = 0.0;
     double d = 0.0;
     view->GetCanvas()->GetCamera()->WorldToScreen(world, sx, sy, d);
-    x = static_cast<int>(std::lround(sx));
-    y = static_cast<int>(std::lround(sy));
+    sx = std::round(sx);
+    sy = std::round(sy);
+    // Beyond the int range a pixel would wrap to some other pixel, maybe inside the view.
+    constexpr double kMaxPixel = std::numeric_limits<int>::max();
+    if (!(std::abs(sx) <= kMaxPixel) || !(std::abs(sy) <= kMaxPixel)) {
+        return false;
+    }
+    x = static_cast<int>(sx);
+    y = static_cast<int>(sy);
     depth = static_cast<float>(d);
     return true;
 }

@@ -23,15 +23,12 @@ EventDriver::EventDriver(IUiView* view)
     : m_view(view ? view : host::UiDocumentViewManager::Instance().GetCurrentUiView())
 {}
 
-void EventDriver::WorldToScreen(const Vector3d& world, int& x, int& y) const
+bool EventDriver::WorldToScreen(const Vector3d& world, int& x, int& y) const
 {
     x = 0;
     y = 0;
-    if (!HostView(m_view)) {
-        return;
-    }
     float depth = 0.0f;
-    UiViewUtility::WorldPositionToScreenPosition(m_view, world, x, y, depth);
+    return HostView(m_view) && UiViewUtility::WorldPositionToScreenPosition(m_view, world, x, y, depth);
 }
 
 void EventDriver::MoveTo(int x, int y)
@@ -41,12 +38,15 @@ void EventDriver::MoveTo(int x, int y)
     }
 }
 
-void EventDriver::MoveToWorld(const Vector3d& world)
+bool EventDriver::MoveToWorld(const Vector3d& world)
 {
     int x = 0;
     int y = 0;
-    WorldToScreen(world, x, y);
+    if (!WorldToScreen(world, x, y)) {
+        return false;
+    }
     MoveTo(x, y);
+    return true;
 }
 
 void EventDriver::LButtonDown(int x, int y)
@@ -70,12 +70,15 @@ void EventDriver::Click(int x, int y)
     LButtonUp(x, y);
 }
 
-void EventDriver::ClickWorld(const Vector3d& world)
+bool EventDriver::ClickWorld(const Vector3d& world)
 {
     int x = 0;
     int y = 0;
-    WorldToScreen(world, x, y);
+    if (!WorldToScreen(world, x, y)) {
+        return false;
+    }
     Click(x, y);
+    return true;
 }
 
 void EventDriver::LButtonDoubleClick(int x, int y)
@@ -93,12 +96,15 @@ void EventDriver::RButtonClick(int x, int y)
     }
 }
 
-void EventDriver::RButtonClickWorld(const Vector3d& world)
+bool EventDriver::RButtonClickWorld(const Vector3d& world)
 {
     int x = 0;
     int y = 0;
-    WorldToScreen(world, x, y);
+    if (!WorldToScreen(world, x, y)) {
+        return false;
+    }
     RButtonClick(x, y);
+    return true;
 }
 
 void EventDriver::KeyDown(int key)

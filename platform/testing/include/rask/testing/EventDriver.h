@@ -19,23 +19,26 @@ public:
     // The current view when null.
     explicit EventDriver(IUiView* view = nullptr);
 
+    // The events at a world point go to its pixel; false, and no event, when the view has none for it
+    // (see WorldToScreen).
     void MoveTo(int x, int y);
-    void MoveToWorld(const Vector3d& world);
+    bool MoveToWorld(const Vector3d& world);
     void LButtonDown(int x, int y);
     void LButtonUp(int x, int y);
     void Click(int x, int y);
-    void ClickWorld(const Vector3d& world);
+    bool ClickWorld(const Vector3d& world);
     void LButtonDoubleClick(int x, int y);
     void RButtonClick(int x, int y);
-    void RButtonClickWorld(const Vector3d& world);
+    bool RButtonClickWorld(const Vector3d& world);
     void KeyDown(int key);
     void KeyUp(int key);
     void PressKey(int key);
     void PressEscape();
     void SendCommand(const wchar_t* commandId);
 
-    // The screen pixel of a world point in the driver's view.
-    void WorldToScreen(const Vector3d& world, int& x, int& y) const;
+    // The screen pixel of a world point in the driver's view. False, with 0 0, without an open view or
+    // when the pixel lies beyond the int range (no event could name it).
+    bool WorldToScreen(const Vector3d& world, int& x, int& y) const;
     // Actions running in the view (children included).
     int GetActionDepth() const;
     IAction* GetInnermostAction() const;

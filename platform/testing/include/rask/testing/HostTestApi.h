@@ -70,7 +70,9 @@ public:
     // The user's choice in the property panel, as a click there makes it: another instance type (by
     // name) of the shown element's family, or a value for a parameter of its instance type. The running
     // action of the current view that listens to the panel gets the event through the host. False, with
-    // error, when the panel offers no such choice (nothing shown, an unknown type or parameter).
+    // error, when the panel offers no such choice (nothing shown, its element's document closed or not
+    // the current one, an unknown type or parameter), or when no action listened (a chosen type is the
+    // panel's all the same).
     static bool ChoosePanelInstanceType(const std::wstring& typeName, std::wstring& error);
     static bool ChangePanelParameter(const std::wstring& key, const std::wstring& value, std::wstring& error);
 };
