@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test suite, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer in a build folder of its own. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer in a build folder of its own, then runs the fuzz targets for a short time
+# (scripts/fuzz.sh). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,4 +22,10 @@ if [ "${TOLV_SKIP_SANITIZERS:-0}" != "1" ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLV_SANITIZE=ON -DTOLV_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
   (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600)
+fi
+
+if [ "${TOLV_SKIP_FUZZ:-0}" != "1" ]; then
+  # The targets run at once, 20 seconds each: a short look for new findings beside the regressions that
+  # ctest replays.
+  bash scripts/fuzz.sh 20
 fi

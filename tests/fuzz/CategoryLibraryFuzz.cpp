@@ -67,28 +67,28 @@ void CheckIndex(const tolv::ITolvCategoryInfoUtils* library)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    CategoryLibraryControl::RestoreBuiltIn();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CategoryLibraryControl::RestoreBuiltIn();
-    static const std::string builtIn = CategoryLibraryText::Of(Current());
-
+    const tolv::ITolvCategoryInfoUtils* before = Current();
     std::wstring error;
     if (!CategoryLibraryControl::LoadFromText(tolvfuzz::Bytes(data, size), error)) {
         Check(!error.empty(), "a refused library comes with an error");
-        Check(CategoryLibraryText::Of(Current()) == builtIn,
-              "a refused library leaves the library as it was");
+        Check(Current() == before, "a refused library leaves the library as it was");
         return 0;
     }
     const tolv::ITolvCategoryInfoUtils* loaded = Current();
-    Check(loaded != nullptr, "an accepted library is the host's library");
+    Check(loaded != nullptr && loaded != before, "an accepted library becomes the host's library");
     CheckIndex(loaded);
 
     const std::string text = CategoryLibraryText::Of(loaded);
     Check(CategoryLibraryControl::LoadFromText(text, error), "the library written out reads again", error);
     Check(CategoryLibraryText::Of(Current()) == text, "the library written out reads as the same library",
           rask::StringUtil::ToWString(text));
+    // Every input starts from the built-in library, and a run keeps no memory of the inputs before.
+    CategoryLibraryControl::RestoreBuiltIn();
     return 0;
 }

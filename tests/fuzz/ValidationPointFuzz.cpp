@@ -26,12 +26,6 @@ namespace {
 using rask::testing::JournalControl;
 using tolvfuzz::Check;
 
-journaltest::TextValidator& Validator()
-{
-    static journaltest::TextValidator validator(L"fuzz");
-    return validator;
-}
-
 std::wstring Wide(const fs::path& path)
 {
     return rask::StringUtil::ToWString(path.string());
@@ -79,7 +73,6 @@ bool ReadRecord(const fs::path& file, std::wstring& validator, std::wstring& inp
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     tolvfuzz::StartHost();
-    Validator();
     return 0;
 }
 
@@ -89,11 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     words.resize(2);
     const std::wstring& name = words[0];
     const std::wstring& input = words[1];
-    // A validator name is never empty, and a file name holds no NUL.
-    if (name.empty() || name.find(L'\0') != std::wstring::npos) {
-        return 0;
-    }
-    Validator().SetName(name);
+    // One of its own for each input: the validator keeps a log of its calls.
+    const journaltest::TextValidator validator(name);
 
     const fs::path folder = tolvfuzz::WorkFolder() / "points";
     std::error_code ignored;
