@@ -41,13 +41,7 @@ public:
         std::string text = "{\"format\":\"tolv-category-library\",\"version\":1";
         std::map<std::wstring, const tolv::ITolvDisciplineInfo*> disciplines;
         if (library && library->GetDisciplines(disciplines)) {
-            text += ",\"disciplines\":{";
-            const char* comma = "";
-            for (const auto& [key, discipline] : disciplines) {
-                text += comma + JsonString(key) + ":" + Discipline(discipline);
-                comma = ",";
-            }
-            text += "}";
+            text += ",\"disciplines\":" + Entries(disciplines, &Discipline);
         }
         return text + "}";
     }
@@ -61,41 +55,40 @@ public:
         if (category->GetUniIdentity().IsValid()) {
             text += "\"guid\":" + JsonString(category->GetUniIdentity().GetGuidString()) + ",";
         }
-        text += "\"code\":" + JsonString(category->GetCode()) +
-                ",\"name\":" + JsonString(category->GetName()) +
-                ",\"tableName\":" + JsonString(category->GetTableName()) + ",\"properties\":{";
         std::map<std::wstring, const tolv::ITolvPropertyInfo*> properties;
         category->GetProperties(properties);
-        const char* comma = "";
-        for (const auto& [key, property] : properties) {
-            text += comma + JsonString(key) + ":" + Property(property);
-            comma = ",";
-        }
-        text += "},\"children\":{";
-        comma = "";
-        for (const auto& [key, child] : category->GetChildren()) {
-            text += comma + JsonString(key) + ":" + Category(child);
-            comma = ",";
-        }
-        return text + "}}";
+        return text + "\"code\":" + JsonString(category->GetCode()) +
+               ",\"name\":" + JsonString(category->GetName()) +
+               ",\"tableName\":" + JsonString(category->GetTableName()) +
+               ",\"properties\":" + Entries(properties, &Property) +
+               ",\"children\":" + Entries(category->GetChildren(), &Category) + "}";
     }
 
 private:
+    static std::wstring Key(const std::wstring& key) { return key; }
+    static std::wstring Key(int key) { return std::to_wstring(key); }
+
+    // A JSON object of the map's entries, each value written by write.
+    template <typename Map, typename Write>
+    static std::string Entries(const Map& map, Write write)
+    {
+        std::string text = "{";
+        for (const auto& [key, value] : map) {
+            text += (text.size() > 1 ? "," : "") + JsonString(Key(key)) + ":" + write(value);
+        }
+        return text + "}";
+    }
+
     static std::string Discipline(const tolv::ITolvDisciplineInfo* discipline)
     {
         if (!discipline) {
             return "null";
         }
-        std::string text = "{\"code\":" + JsonString(discipline->GetCode()) +
-                           ",\"name\":" + JsonString(discipline->GetName()) + ",\"categories\":{";
         std::map<std::wstring, const tolv::ITolvCategoryInfo*> categories;
         discipline->GetCategories(categories);
-        const char* comma = "";
-        for (const auto& [key, category] : categories) {
-            text += comma + JsonString(key) + ":" + Category(category);
-            comma = ",";
-        }
-        return text + "}}";
+        return "{\"code\":" + JsonString(discipline->GetCode()) +
+               ",\"name\":" + JsonString(discipline->GetName()) +
+               ",\"categories\":" + Entries(categories, &Category) + "}";
     }
 
     static std::string Property(const tolv::ITolvPropertyInfo* property)
@@ -103,16 +96,11 @@ private:
         if (!property) {
             return "null";
         }
-        std::string text = "{\"name\":" + JsonString(property->GetName()) +
-                           ",\"excluded\":" + (property->IsExcluded() ? "true" : "false") +
-                           ",\"valueType\":" + std::to_string(property->GetValueType()) +
-                           ",\"inputKind\":" + std::to_string(property->GetInputKind()) + ",\"valueList\":{";
-        const char* comma = "";
-        for (const auto& [key, value] : property->GetValueList()) {
-            text += comma + JsonString(std::to_wstring(key)) + ":" + JsonString(value);
-            comma = ",";
-        }
-        return text + "}}";
+        return "{\"name\":" + JsonString(property->GetName()) +
+               ",\"excluded\":" + (property->IsExcluded() ? "true" : "false") +
+               ",\"valueType\":" + std::to_string(property->GetValueType()) +
+               ",\"inputKind\":" + std::to_string(property->GetInputKind()) +
+               ",\"valueList\":" + Entries(property->GetValueList(), &JsonString) + "}";
     }
 };
 
