@@ -1,6 +1,7 @@
 // Document and component files: a file the reader accepts is written back by the host's writer, and the
 // file written reads again as the same elements (ids, kinds, names, categories, shapes and the rest the
-// document comparison sees), of the same kind; a second save writes the same bytes.
+// document comparison sees), of the same kind, and as a component file when it was one; a second save
+// writes the same bytes.
 #include "FuzzSupport.h"
 
 #include "rask/IDocument.h"
@@ -8,6 +9,7 @@
 #include "rask/OwnerPtr.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/DocumentComparison.h"
+#include "rask/testing/ProductTestApi.h"
 
 #include <fstream>
 #include <iterator>
@@ -57,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring difference = rask::testing::FirstDocumentDifference(document.get(), again.get());
     Check(difference.empty(), "the file read again holds the same elements", difference);
     Check(again->GetName() == document->GetName(), "the file read again has the document's name");
+
+    std::wstring componentError;
+    if (rask::testing::ProductTestApi::ParseComponentFile(input, componentError)) {
+        Check(kind == rask::DocumentKind::Family, "a component file is a document file of kind family");
+        Check(rask::testing::ProductTestApi::ParseComponentFile(saved, componentError),
+              "a component file saved is still a component file", componentError);
+    }
 
     rask::DocumentKind savedKind = rask::DocumentKind::Project;
     Check(rask::IDocumentManager::ReadDocumentKind(saved, savedKind, error) && savedKind == kind,
