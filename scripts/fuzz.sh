@@ -4,7 +4,8 @@
 # corpus of earlier runs, the seeds the build made and its regressions. Prints per target the executions,
 # executions per second, coverage (cov: edges, ft: features) and corpus size. Exits non-zero on any
 # finding (crash, broken property, leak, time-out, out of memory, sanitizer report); the input that made
-# it is kept in build-fuzz/fuzz/artifacts/TARGET/, to be copied to tests/fuzz/regressions/TARGET/.
+# it is kept in build-fuzz/fuzz/artifacts/TARGET/ until the next run, to be copied to
+# tests/fuzz/regressions/TARGET/.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
