@@ -1,6 +1,7 @@
-// Category-library files: a refused file leaves the host's library as it was; an accepted one becomes the
-// library, which written out as a file again reads as the same library, and finds each of its categories
-// by its GUID (in any case, with or without braces) as the first category of that GUID, with its subtree.
+// Category-library files: a refused file leaves the host's library as it was; an accepted one is UTF-8 and
+// becomes the library, which written out as a file again reads as the same library, and finds each of its
+// categories by its GUID (in any case, with or without braces) as the first category of that GUID, with its
+// subtree.
 #include "CategoryLibraryText.h"
 #include "FuzzSupport.h"
 
@@ -80,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Current() == before, "a refused library leaves the library as it was");
         return 0;
     }
+    Check(tolvfuzz::IsValidUtf8(tolvfuzz::Bytes(data, size)), "an accepted library is UTF-8");
     const tolv::ITolvCategoryInfoUtils* loaded = Current();
     Check(loaded != nullptr && loaded != before, "an accepted library becomes the host's library");
     CheckIndex(loaded);

@@ -1,7 +1,7 @@
 // Document and component files: a file the reader accepts is written back by the host's writer, and the
 // file written reads again as the same elements (ids, kinds, names, categories, shapes and the rest the
 // document comparison sees), of the same kind, and as a component file when it was one; a second save
-// writes the same bytes.
+// writes the same bytes. A file that is not UTF-8 is refused.
 #include "FuzzSupport.h"
 
 #include "rask/IDocument.h"
@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(error.empty(), "an accepted file leaves no error", error);
+    // Otherwise its texts would change, and texts that differ only in bytes no text holds would become one.
+    Check(tolvfuzz::IsValidUtf8(tolvfuzz::Bytes(data, size)), "an accepted document file is UTF-8");
     Check(kindRead, "a file the reader accepts has a kind the kind reader accepts", kindError);
 
     rask::IDocumentManager* manager = rask::IDocumentManager::Get();

@@ -1,6 +1,6 @@
-// The product dataset file: what an accepted file lists keeps to the dataset's rules (component folders
-// plain relative paths, file names without a folder, named types), is found by its category's GUID in any
-// case and with braces, and written again by the dataset builder reads as the same dataset.
+// The product dataset file: an accepted file is UTF-8, what it lists keeps to the dataset's rules (component
+// folders plain relative paths, file names without a folder, named types), is found by its category's GUID in
+// any case and with braces, and written again by the dataset builder reads as the same dataset.
 #include "FuzzSupport.h"
 
 #include "rask/StringUtil.h"
@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!error.empty(), "a refused dataset comes with the reader's error");
         return 0;
     }
+    Check(tolvfuzz::IsValidUtf8(tolvfuzz::Bytes(data, size)), "an accepted dataset file is UTF-8");
     const auto byCategory = dataset->GetComponentsByCategoryGuids(keys);
     Check(byCategory.size() == keys.size(), "every category the dataset lists is found by its key");
 

@@ -268,6 +268,15 @@ private:
                 AppendUtf8(out, Escape());
                 continue;
             }
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                const std::size_t length = Utf8SequenceLength(m_text, m_pos);
+                if (length == 0) {
+                    Fail("a string is not valid UTF-8");
+                }
+                out.append(m_text, m_pos, length);
+                m_pos += length;
+                continue;
+            }
             out += c;
             ++m_pos;
         }
