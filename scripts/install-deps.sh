@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  clang libclang-rt-14-dev
   qtbase5-dev libqt5sql5-sqlite
   libjsoncpp-dev
   libcpprest-dev libssl-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test suite, then again under AddressSanitizer and
-# UndefinedBehaviorSanitizer in a build folder of its own. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer in a build folder of its own, then runs the fuzz targets for a short time
+# (scripts/fuzz.sh). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 # The suites write only into their build folders and temporary folders: what else the run leaves in the
 # checkout (ignored files too) fails it. Outside a git checkout there is nothing to compare.
 tree_state() {
-  git status --porcelain --ignored -- . ':(exclude)build' ':(exclude)build-asan' 2>/dev/null || true
+  git status --porcelain --ignored -- . ':(exclude)build' ':(exclude)build-asan' ':(exclude)build-fuzz' 2>/dev/null || true
 }
 tree_before=$(tree_state)
 
@@ -35,4 +36,10 @@ if [ "$tree_before" != "$tree_after" ]; then
   echo "test.sh: the test suites wrote into the checkout:" >&2
   diff <(printf '%s\n' "$tree_before") <(printf '%s\n' "$tree_after") >&2 || true
   exit 1
+fi
+
+if [ "${TOLV_SKIP_FUZZ:-0}" != "1" ]; then
+  # The targets run at once, 20 seconds each: a short look for new findings beside the regressions that
+  # ctest replays.
+  bash scripts/fuzz.sh 20
 fi

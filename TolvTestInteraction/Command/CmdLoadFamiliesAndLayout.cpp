@@ -66,9 +66,9 @@ std::wstring GuidTextOf(const rask::UniIdentity& identity)
 // A list of folder names is a few kilobytes; a larger file is not one.
 constexpr std::uintmax_t kMaxListFileBytes = 1024 * 1024;
 
-// The non-blank lines of the list file, trimmed (a CR of a CR LF line end and a leading byte-order mark
-// included); none when the file cannot be read or is larger than a list.
-std::vector<std::wstring> ReadFolderNames(const std::wstring& path)
+} // namespace
+
+std::vector<std::wstring> CmdLoadFamiliesAndLayout::ReadFolderNames(const std::wstring& path)
 {
     std::vector<std::wstring> names;
     std::string bytes;
@@ -87,6 +87,8 @@ std::vector<std::wstring> ReadFolderNames(const std::wstring& path)
     }
     return names;
 }
+
+namespace {
 
 // As a text-mode stream on the platform the reports are read on writes it: every line ends with CR LF.
 bool WriteReport(const std::wstring& path, const std::wstring& text)

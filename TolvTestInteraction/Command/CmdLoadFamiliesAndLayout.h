@@ -5,6 +5,8 @@
 #include "tolv/TolvCommandBase.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tolv {
 
@@ -20,6 +22,10 @@ public:
     rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters& parameters) override;
     bool IsEnabledImpl() const override { return true; }
     bool IsVisibleImpl() const override { return true; }
+
+    // The batch's folder list: the non-blank lines of the list file, trimmed (a CR of a CR LF line end and
+    // a leading byte-order mark included); none when the file cannot be read or is larger than a list.
+    static std::vector<std::wstring> ReadFolderNames(const std::wstring& path);
 
 private:
     void LoadFamiliesAndLayoutByTxt();

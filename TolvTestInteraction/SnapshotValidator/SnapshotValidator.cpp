@@ -292,9 +292,14 @@ bool SnapshotValidator::GenerateOutputResult(const std::wstring& outputFile)
         int x2 = 0;
         int y2 = 0;
         GetSnapshotScope(x1, y1, x2, y2);
+        // Cut to the canvas first, so that no number of the input can overflow the row conversion below.
+        x1 = std::max(x1, 0);
+        y1 = std::max(y1, 0);
+        x2 = std::min(x2, width);
+        y2 = std::min(y2, height);
         // A click without a drag frames nothing inside the canvas: no image is requested, so that no
         // point is made that could never be compared.
-        if (std::min(x2, width) <= std::max(x1, 0) || std::min(y2, height) <= std::max(y1, 0)) {
+        if (x2 <= x1 || y2 <= y1) {
             DBG_WARN(L"截图范围为空，没有截图：" + m_validatorInput, L"", L"");
             return false;
         }

@@ -271,10 +271,20 @@ private:
                 AppendUtf8(out, Escape());
                 continue;
             }
-            // The plain run up to the next quote, escape or control character in one piece.
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                const std::size_t length = Utf8SequenceLength(m_text, m_pos);
+                if (length == 0) {
+                    Fail("a string is not valid UTF-8");
+                }
+                out.append(m_text, m_pos, length);
+                m_pos += length;
+                continue;
+            }
+            // The plain ASCII run up to the next quote, escape, control or non-ASCII character in one piece.
             std::size_t end = m_pos + 1;
             while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
-                   static_cast<unsigned char>(m_text[end]) >= 0x20) {
+                   static_cast<unsigned char>(m_text[end]) >= 0x20 &&
+                   static_cast<unsigned char>(m_text[end]) < 0x80) {
                 ++end;
             }
             out.append(m_text, m_pos, end - m_pos);

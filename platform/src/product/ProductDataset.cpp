@@ -205,6 +205,20 @@ std::unique_ptr<ProductDataset> ProductDataset::Read(const Paths& paths, std::ws
     return dataset;
 }
 
+ProductDataset::ProductDataset(Paths paths) : m_paths(std::move(paths)) {}
+
+ProductDataset::~ProductDataset() = default;
+
+std::vector<std::wstring> ProductDataset::GetCategoryKeys() const
+{
+    std::vector<std::wstring> keys;
+    keys.reserve(m_byCategory.size());
+    for (const auto& entry : m_byCategory) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
 std::map<std::wstring, std::vector<const tolv::ITolvDatasetComponent*>>
 ProductDataset::GetComponentsByCategoryGuids(const std::vector<std::wstring>& categoryGuids) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rask/host/HostExport.h"
 #include "tolv/ITolvDataset.h"
 
 #include <cstddef>
@@ -18,7 +19,7 @@ namespace rask::host {
 //                                    "types": [{"name": "<type>", "parameterText": "k=v;k=v"}]}]}]}
 // Reading is strict and bounded: every field is required and typed, unknown fields are refused, a category
 // may be listed once, a folder is relative without "." or ".." segments, a file name holds no separator.
-class ProductDataset final : public tolv::ITolvDataset
+class RASK_HOST_EXPORT ProductDataset final : public tolv::ITolvDataset
 {
 public:
     static constexpr const char* FormatTag = "tolv-product-dataset";
@@ -51,11 +52,14 @@ public:
         return m_paths.projectSettingProductDbFile;
     }
     std::wstring GetCalcBookFolderPath() const override { return m_paths.calcBookFolder; }
+    // The keys of the categories listed, in key order.
+    std::vector<std::wstring> GetCategoryKeys() const;
 
     class TypeRecord;
     class Component;
 
-    explicit ProductDataset(Paths paths) : m_paths(std::move(paths)) {}
+    explicit ProductDataset(Paths paths);
+    ~ProductDataset() override;
 
 private:
     Paths m_paths;

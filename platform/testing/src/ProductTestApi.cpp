@@ -4,6 +4,7 @@
 
 #include "family/ComponentFile.h"
 #include "foundation/HostPaths.h"
+#include "product/ProductDataset.h"
 #include "product/ProductPaths.h"
 #include "rask/FilePath.h"
 
@@ -47,6 +48,17 @@ void ProductTestApi::ResetPaths()
 bool ProductTestApi::ParseComponentFile(const std::wstring& path, std::wstring& error)
 {
     return host::ComponentFile::Read(path, error) != nullptr;
+}
+
+std::unique_ptr<tolv::ITolvDataset> ProductTestApi::ReadDatasetFile(const std::wstring& path,
+                                                                    std::vector<std::wstring>& categoryGuids,
+                                                                    std::wstring& error)
+{
+    host::ProductDataset::Paths paths;
+    paths.datasetFile = path;
+    std::unique_ptr<host::ProductDataset> dataset = host::ProductDataset::Read(paths, error);
+    categoryGuids = dataset ? dataset->GetCategoryKeys() : std::vector<std::wstring>();
+    return dataset;
 }
 
 ProductFolderBuilder::ProductFolderBuilder(const std::wstring& root)

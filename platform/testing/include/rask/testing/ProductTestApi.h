@@ -4,7 +4,13 @@
 #include "rask/testing/KefBuilder.h"
 #include "rask/testing/TestingExport.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace tolv {
+class ITolvDataset;
+}
 
 namespace rask::testing {
 
@@ -23,6 +29,11 @@ public:
 
     // Reads and checks a component file as LoadTolvFamily does, without putting it into a document.
     static bool ParseComponentFile(const std::wstring& path, std::wstring& error);
+    // Reads a dataset file as TolvDocument::Dataset does, into a dataset of the caller's that the host does
+    // not keep; categoryGuids gets the keys of the categories it lists, in key order. Null, with error,
+    // when the file cannot be read.
+    static std::unique_ptr<tolv::ITolvDataset>
+    ReadDatasetFile(const std::wstring& path, std::vector<std::wstring>& categoryGuids, std::wstring& error);
 };
 
 // A product folder being built: each component file goes to <root>/<folder>/<file name> and into the
