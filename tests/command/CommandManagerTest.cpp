@@ -279,7 +279,10 @@ TEST_P(CommandSelectionTest, ClearSelectionFlagDecidesWhatTheCommandSees)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, CommandSelectionTest,
-                         ::testing::Values(SelectionCase{true, 0u}, SelectionCase{false, 2u}));
+                         ::testing::Values(SelectionCase{true, 0u}, SelectionCase{false, 2u}),
+                         [](const ::testing::TestParamInfo<SelectionCase>& info) {
+                             return info.param.clearSelection ? "Cleared" : "Kept";
+                         });
 
 // A disabled command runs for nobody, and nothing of its run happens.
 enum class Asker
