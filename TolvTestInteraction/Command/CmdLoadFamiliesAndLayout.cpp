@@ -67,15 +67,15 @@ std::wstring GuidTextOf(const rask::UniIdentity& identity)
 constexpr std::uintmax_t kMaxListFileBytes = 1024 * 1024;
 
 // The non-blank lines of the list file, trimmed (a CR of a CR LF line end and a leading byte-order mark
-// included); none when the file cannot be read or is larger than a list.
+// included); none, with a warning saying why, when the file cannot be read, is no file (a folder, a FIFO)
+// or is larger than a list.
 std::vector<std::wstring> ReadFolderNames(const std::wstring& path)
 {
     std::vector<std::wstring> names;
     std::string bytes;
-    if (!rask::FileUtility::ReadAll(path, bytes, kMaxListFileBytes)) {
-        if (rask::FileInfo(path).Size() > static_cast<long long>(kMaxListFileBytes)) {
-            DBG_WARN(L"文件夹名称列表文件大于1 MiB，未读取：" + path, kAuthor, kDate);
-        }
+    std::wstring error;
+    if (!rask::FileUtility::ReadAll(path, bytes, error, kMaxListFileBytes)) {
+        DBG_WARN(L"文件夹名称列表文件未读取：" + path + L": " + error, kAuthor, kDate);
         return names;
     }
     const std::string text = rask::StringUtil::WithoutByteOrderMark(bytes);

@@ -315,59 +315,15 @@ std::wstring StringUtil::ToWString(const std::string& utf8)
 {
     std::wstring out;
     out.reserve(utf8.size());
-    const std::size_t n = utf8.size();
     std::size_t i = 0;
-    while (i < n) {
-        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<wchar_t>(lead);
-            ++i;
-            continue;
-        }
-        // Length and the allowed range of the second byte, which excludes overlong forms, surrogates
-        // and code points above U+10FFFF.
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        char32_t cp = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            cp = lead & 0x0F;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            cp = lead & 0x07;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            out += static_cast<wchar_t>(ReplacementChar);
-            ++i;
-            continue;
-        }
-        // A broken sequence becomes one replacement character for its valid start, and decoding resumes
-        // at the first byte that does not fit.
-        std::size_t j = i + 1;
-        bool complete = true;
-        for (int k = 1; k < length; ++k, ++j) {
-            const unsigned char b = j < n ? static_cast<unsigned char>(utf8[j]) : 0;
-            const unsigned char minimum = k == 1 ? low : 0x80;
-            const unsigned char maximum = k == 1 ? high : 0xBF;
-            if (j >= n || b < minimum || b > maximum) {
-                complete = false;
-                break;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (complete) {
-            AppendCodePoint(out, cp);
+    while (i < utf8.size()) {
+        const host::Utf8Sequence sequence = host::Utf8SequenceAt(utf8, i);
+        if (sequence.valid) {
+            AppendCodePoint(out, sequence.codePoint);
         } else {
             out += static_cast<wchar_t>(ReplacementChar);
         }
-        i = j;
+        i += sequence.length;
     }
     return out;
 }
@@ -589,6 +545,61 @@ int StrICmp(const std::wstring& a, const std::wstring& b)
 } // namespace rask
 
 namespace rask::host {
+
+Utf8Sequence Utf8SequenceAt(const std::string& text, std::size_t pos)
+{
+    const std::size_t n = text.size();
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    }
+    // Length and the allowed range of the second byte, which excludes overlong forms, surrogates and code
+    // points above U+10FFFF.
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {ReplacementChar, 1, false};
+    }
+    std::size_t j = pos + 1;
+    for (int k = 1; k < length; ++k, ++j) {
+        const unsigned char b = j < n ? static_cast<unsigned char>(text[j]) : 0;
+        const unsigned char minimum = k == 1 ? low : 0x80;
+        const unsigned char maximum = k == 1 ? high : 0xBF;
+        if (j >= n || b < minimum || b > maximum) {
+            return {ReplacementChar, j - pos, false};
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return {cp, j - pos, true};
+}
+
+std::size_t FirstNonUtf8Byte(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Sequence sequence = Utf8SequenceAt(text, i);
+        if (!sequence.valid) {
+            return i;
+        }
+        i += sequence.length;
+    }
+    return std::string::npos;
+}
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
