@@ -22,6 +22,7 @@
 #include "rask/StringUtil.h"
 
 #include "rask/host/HostApplication.h"
+#include "rask/host/JournalRecorder.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/SceneBuilder.h"
@@ -34,9 +35,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,8 +96,12 @@ int RecordJournal(const std::filesystem::path& in, const std::filesystem::path& 
         std::cerr << "tolvhost: the recorded journal must be another file than the one replayed\n";
         return ExitUsage;
     }
-    if (!std::ifstream(in)) {
-        std::cerr << "tolvhost: cannot open journal " << in.string() << "\n";
+    // Read before the recording starts, so that a journal that cannot be read leaves no recording behind.
+    std::vector<std::wstring> lines;
+    std::wstring readError;
+    if (!rask::host::JournalRecorder::ReadLines(in, lines, readError)) {
+        std::cerr << "tolvhost: cannot open journal " << in.string() << ": "
+                  << rask::StringUtil::ToString(readError) << "\n";
         return ExitUsage;
     }
     if (!JournalControl::StartRecording(rask::FilePath::FromFsPath(out))) {

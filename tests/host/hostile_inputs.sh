@@ -212,6 +212,10 @@ EOF
   replay "journal that is a FIFO" 2 "fifo.journal: is not a file" "$fx/fifo.journal"
   replay "journal over 64 MiB" 2 "huge.journal: is 67108865 bytes, more than the 64 MiB it may have" \
     "$fx/huge.journal"
+  # Recording from a journal that cannot be read leaves no recording in the fixtures.
+  check "recording from a FIFO" 2 "fifo.journal: is not a file" -- record "$fx/fifo.journal" "$fx/out.journal"
+  check "recording from invalid UTF-8" 2 "invalid-utf8.journal: line 2: byte 6 is not UTF-8 text" -- \
+    record "$fx/invalid-utf8.journal" "$fx/out.journal"
 }
 
 lists() {
