@@ -17,6 +17,10 @@
 #include <memory>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using commandtest::Category;
 using commandtest::CommandTest;
 using commandtest::NamesOf;
@@ -55,10 +59,25 @@ void DeliverByTimer(std::function<void()> slot)
     QCoreApplication::processEvents();
 }
 
+// An exception from the slot unwinds through QtWidgets, which is built without unwinding cleanups: the
+// QPointer that QAbstractButton holds while it emits clicked is never released, and the button's
+// weak-reference block, made with the button, outlives it. Only that block is kept out of the leak check.
+QPushButton* NewButtonWhoseClickMayThrow(QWidget* parent)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    auto* button = new QPushButton(QStringLiteral("执行"), parent);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return button;
+}
+
 void DeliverByModelessButton(std::function<void()> slot)
 {
     QDialog dialog;
-    auto* button = new QPushButton(QStringLiteral("执行"), &dialog);
+    QPushButton* button = NewButtonWhoseClickMayThrow(&dialog);
     button->setObjectName(QStringLiteral("runButton"));
     QObject::connect(button, &QPushButton::clicked, std::move(slot));
     dialog.show();

@@ -6,6 +6,10 @@
 #include <QEvent>
 #include <QMetaEnum>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace rask::host {
 
 namespace {
@@ -26,9 +30,26 @@ std::wstring DescribeEvent(QEvent::Type type, const char* className, const QStri
     return text.toStdWString();
 }
 
+// Qt 5's offscreen platform plugin adds a screen while the application object is made and never removes
+// it: the screen, its cursor, the QScreen and their private data outlive the application. What this
+// thread allocates until the application is made is therefore not reported as leaked; nothing of ours
+// runs meanwhile, and every later allocation is checked.
+int& PauseLeakCheck(int& argc)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    return argc;
+}
+
 } // namespace
 
-HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+HostApplication::HostApplication(int& argc, char** argv) : QApplication(PauseLeakCheck(argc), argv)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
 
 bool HostApplication::notify(QObject* receiver, QEvent* event)
 {
