@@ -132,6 +132,8 @@ files = {
 for file_name, data in files.items():
     open(fx + '/' + file_name, 'wb').write(data)
 EOF
+  mkfifo "$fx/fifo.tolv"
+  mkdir "$fx/folder.tolv"
   # Refused: `document open` fails the run with the reader's error; the document open before, its file
   # and the refused file stay as they were.
   local -a refused=(
@@ -153,6 +155,8 @@ EOF
     "id-repeated.tolv|elements[2]: \"id\" repeats the id 3 of an earlier element"
     "next-id-zero.tolv|the document: \"nextId\" must be from 1 to 2^63 - 1"
     "two-byte-order-marks.tolv|is not valid JSON: Line 1, Column 4: a value cannot start here"
+    "fifo.tolv|is not a file"
+    "folder.tolv|is not a file"
   )
   local entry file reason
   for entry in "${refused[@]}"; do
