@@ -69,6 +69,15 @@ replay() {
   check "$name" "$code" "$text" -- "$@" run "$journal" --results "$work/results/$name"
 }
 
+# each_case FUNCTION ENTRY...: FUNCTION FILE REASON for each "FILE|REASON" entry of a table.
+each_case() {
+  local run="$1" entry
+  shift
+  for entry in "$@"; do
+    "$run" "${entry%%|*}" "${entry#*|}"
+  done
+}
+
 # A constant of the host's document reader, evaluated ("64u * 1024u * 1024u" -> 67108864).
 reader_limit() {
   sed -n "s/.*static constexpr [a-z:_]* $1 = \\(.*\\);.*/\\1/p" "$root/platform/src/file/DocumentFile.h" |
@@ -158,18 +167,17 @@ EOF
     "fifo.tolv|is not a file"
     "folder.tolv|is not a file"
   )
-  local entry file reason
-  for entry in "${refused[@]}"; do
-    file="${entry%%|*}"
-    reason="${entry#*|}"
+  refused_document() {
     cat >"$work/open.journal" <<EOF
 document open "$fx/open.tolv"
 element add "未保存" BICU_GENERIC_MODEL 0 0 0 100 100 100
 expect elements 1 BICU_GENERIC_MODEL
-document open "$fx/$file"
+document open "$fx/$1"
 EOF
-    replay "document $file" 1 "tolvhost: line 4: $fx/$file: $reason" "$work/open.journal"
-  done
+    replay "document $1" 1 "tolvhost: line 4: $fx/$1: $2" "$work/open.journal"
+  }
+  each_case refused_document "${refused[@]}"
+  local file
   # Accepted at the limits and with one byte-order mark: the same elements, saved back as the valid file.
   for file in deepest.tolv largest.tolv byte-order-mark.tolv; do
     cat >"$work/open.journal" <<EOF
@@ -241,21 +249,19 @@ lists() {
     "sparse.txt|is 67108864 bytes, more than the 1 MiB it may have"
     "over.txt|is 1048577 bytes, more than the 1 MiB it may have"
   )
-  local entry file reason
-  for entry in "${refused[@]}"; do
-    file="${entry%%|*}"
-    reason="${entry#*|}"
+  refused_list() {
     cat >"$work/list.journal" <<EOF
 document new "批量布置"
 level add "楼层 1" 0
-answer open "$fx/$file"
+answer open "$fx/$1"
 command loadFamiliesAndLayout
-expect warning "文件夹名称列表文件未读取：$fx/$file: $reason"
+expect warning "文件夹名称列表文件未读取：$fx/$1: $2"
 expect notification 输入文本，包含的文件夹信息有误
 expect elements 0 BICU_PLUMBING_PUMP
 EOF
-    replay "list $file" 0 "journal passed" "$work/list.journal" --host-dir "$fx"
-  done
+    replay "list $1" 0 "journal passed" "$work/list.journal" --host-dir "$fx"
+  }
+  each_case refused_list "${refused[@]}"
   cat >"$work/list.journal" <<EOF
 document new "批量布置"
 level add "楼层 1" 0
