@@ -7,6 +7,7 @@
 #include "rask/IDocumentManager.h"
 #include "rask/IGenericElement.h"
 #include "rask/IUserTransaction.h"
+#include "rask/host/LeakCheck.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -16,10 +17,6 @@
 
 #include <memory>
 #include <stdexcept>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using commandtest::Category;
 using commandtest::CommandTest;
@@ -64,13 +61,9 @@ void DeliverByTimer(std::function<void()> slot)
 // weak-reference block, made with the button, outlives it. Only that block is kept out of the leak check.
 QPushButton* NewButtonWhoseClickMayThrow(QWidget* parent)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
+    rask::host::PauseLeakCheck();
     auto* button = new QPushButton(QStringLiteral("执行"), parent);
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    rask::host::ResumeLeakCheck();
     return button;
 }
 

@@ -418,6 +418,7 @@ locale_section() {
     echo "SKIP: no de_DE UTF-8 locale (scripts/install-deps.sh makes one)"
     exit 77
   }
+  [ "$(LC_ALL="$comma" locale decimal_point)" = "," ] || fail "$comma has no decimal comma"
   # The demo and the snapshot session in the C locale and in a comma-decimal one, each at the same path,
   # so that the results compare byte for byte.
   local loc run="$work/run"

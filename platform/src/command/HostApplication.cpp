@@ -2,13 +2,10 @@
 
 #include "command/ExceptionBarrier.h"
 #include "foundation/HostCallScope.h"
+#include "rask/host/LeakCheck.h"
 
 #include <QEvent>
 #include <QMetaEnum>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace rask::host {
 
@@ -34,21 +31,17 @@ std::wstring DescribeEvent(QEvent::Type type, const char* className, const QStri
 // it: the screen, its cursor, the QScreen and their private data outlive the application. What this
 // thread allocates until the application is made is therefore not reported as leaked; nothing of ours
 // runs meanwhile, and every later allocation is checked.
-int& PauseLeakCheck(int& argc)
+int& LeakCheckPausedFor(int& argc)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
+    PauseLeakCheck();
     return argc;
 }
 
 } // namespace
 
-HostApplication::HostApplication(int& argc, char** argv) : QApplication(PauseLeakCheck(argc), argv)
+HostApplication::HostApplication(int& argc, char** argv) : QApplication(LeakCheckPausedFor(argc), argv)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_enable();
-#endif
+    ResumeLeakCheck();
 }
 
 bool HostApplication::notify(QObject* receiver, QEvent* event)
