@@ -101,72 +101,94 @@ EOF
   local max_bytes max_depth
   max_bytes="$(reader_limit MaxFileBytes)"
   max_depth="$(reader_limit MaxNestingDepth)"
-  python3 - "$fx" "$max_bytes" "$max_depth" <<'EOF'
-import sys
+  mkfifo "$fx/fifo.tolv"
+  mkdir "$fx/folder.tolv"
+  # Each fixture is the valid file with one edit; the error it must give is worked out from where the edit
+  # lies, so that other records the host saves do not move the expectations.
+  local -a refused
+  mapfile -t refused < <(python3 - "$fx" "$max_bytes" "$max_depth" <<'EOF'
+import json, re, sys
 fx, max_bytes, max_depth = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 valid = open(fx + '/valid.tolv', 'rb').read()
-name = '墙体1'.encode()
+elements = json.loads(valid)['elements']
+index = {e['kind']: i for i, e in enumerate(elements)}
+wall, level, pipe = (elements[index[k]] for k in ('generic', 'level', 'pipe'))
+next_id = json.loads(valid)['nextId']
+
+def where(data, offset):
+    line = data.count(b'\n', 0, offset) + 1
+    return 'Line %d, Column %d' % (line, offset - (data.rfind(b'\n', 0, offset) + 1) + 1)
 
 def edit(old, new):
-    assert old in valid, old
+    assert valid.count(old) == 1, old
     return valid.replace(old, new, 1)
+
+def record(element):
+    return b'{' + valid.split(b'\n{', 1 + elements.index(element))[-1].split(b'\n', 1)[0]
+
+def in_record(element, old, new):
+    assert old in record(element), old
+    return edit(record(element), record(element).replace(old, new, 1))
 
 def nested(levels):
     # The top-level object is one level; an unknown field is kept, so only the depth can refuse it.
     return edit(b'"version": 1,', b'"version": 1,\n"extra": ' + b'[' * (levels - 1) + b']' * (levels - 1) + b',')
 
-files = {
-    'truncated.tolv': valid[:len(valid) // 2],
-    'too-deep.tolv': nested(max_depth + 1),
-    'deepest.tolv': nested(max_depth),
-    'too-large.tolv': valid + b' ' * (max_bytes + 1 - len(valid)),
-    'largest.tolv': valid + b' ' * (max_bytes - len(valid)),
-    'name-number.tolv': edit(b'"name": "\xe6\xa0\xb7\xe6\x9c\xac"', b'"name": 5'),
-    'next-id-text.tolv': edit(b'"nextId": 5', b'"nextId": "5"'),
-    'elements-object.tolv': valid[:valid.index(b'"elements": [')] + b'"elements": {}\n}\n',
-    'diameter-text.tolv': edit(b'"diameter":100.0', b'"diameter":"100"'),
-    'invalid-utf8.tolv': edit(name, b'\xff\xfe'),
-    'overlong-utf8.tolv': edit(name, b'\xc0\xaf'),
-    'nul-in-name.tolv': edit(name, b'a\x00b'),
-    'nul-after.tolv': valid + b'\x00',
-    'duplicate-key.tolv': edit(b'"diameter":100.0', b'"diameter":100.0,"diameter":50.0'),
-    'id-negative.tolv': edit(b'"id":2,', b'"id":-7,'),
-    'id-too-large.tolv': edit(b'"id":2,', b'"id":9223372036854775807,'),
-    'id-beyond-64-bits.tolv': edit(b'"id":2,', b'"id":99999999999999999999,'),
-    'id-repeated.tolv': edit(b'"id":2,', b'"id":3,'),
-    'next-id-zero.tolv': edit(b'"nextId": 5', b'"nextId": 0'),
-    'byte-order-mark.tolv': b'\xef\xbb\xbf' + valid,
-    'two-byte-order-marks.tolv': b'\xef\xbb\xbf\xef\xbb\xbf' + valid,
-}
-for file_name, data in files.items():
+def place(element):
+    return 'elements[%d]' % elements.index(element)
+
+name = json.dumps(wall['name'], ensure_ascii=False).encode()
+name_at = valid.index(b'"name":' + name) + len(b'"name":') + 1
+pipe_id = b'"id":%d,' % pipe['id']
+cut = valid[:name_at]
+deep = nested(max_depth + 1)
+diameter = record(pipe).index(b'"diameter":')
+duplicate = in_record(pipe, b'"diameter":100.0', b'"diameter":100.0,"diameter":50.0')
+fixtures = [
+    ('truncated.tolv', cut, 'is not valid JSON: %s: a string is not closed' % where(cut, len(cut))),
+    ('too-deep.tolv', deep, 'nests deeper than %d levels' % max_depth),
+    ('too-large.tolv', valid + b' ' * (max_bytes + 1 - len(valid)),
+     'is %d bytes, more than the %d MiB it may have' % (max_bytes + 1, max_bytes // 1048576)),
+    ('name-number.tolv', edit(b'"name": ', b'"name": 5, "x": '), 'the document: "name" must be a text'),
+    ('next-id-text.tolv', edit(b'"nextId": %d' % next_id, b'"nextId": "%d"' % next_id),
+     'the document: "nextId" must be a whole number of 64 bits'),
+    ('elements-object.tolv', valid[:valid.index(b'"elements": [')] + b'"elements": {}\n}\n',
+     'the document: "elements" must be an array'),
+    ('diameter-text.tolv', in_record(pipe, b'"diameter":100.0', b'"diameter":"100"'),
+     '%s (id %d): "diameter" must be a number' % (place(pipe), pipe['id'])),
+    ('invalid-utf8.tolv', valid[:name_at] + b'\xff\xfe' + valid[name_at + len(name) - 2:],
+     'is not valid JSON: %s: a string holds bytes that are not UTF-8' % where(valid, name_at)),
+    ('overlong-utf8.tolv', valid[:name_at] + b'\xc0\xaf' + valid[name_at + len(name) - 2:],
+     'is not valid JSON: %s: a string holds bytes that are not UTF-8' % where(valid, name_at)),
+    ('nul-in-name.tolv', valid[:name_at] + b'a\x00b' + valid[name_at + len(name) - 2:],
+     'is not valid JSON: %s: a control character in a string must be escaped' % where(valid, name_at + 1)),
+    ('nul-after.tolv', valid + b'\x00', 'is not valid JSON: %s: a NUL byte follows the value' % where(valid, len(valid))),
+    ('duplicate-key.tolv', duplicate, 'is not valid JSON: %s: Duplicate key "diameter"' %
+     where(duplicate, valid.index(record(pipe)) + diameter + len(b'"diameter":100.0,'))),
+    ('id-negative.tolv', in_record(pipe, pipe_id, b'"id":-7,'),
+     '%s: "id" must be an element id from 0 to 2^63 - 2' % place(pipe)),
+    ('id-too-large.tolv', in_record(pipe, pipe_id, b'"id":9223372036854775807,'),
+     '%s: "id" must be an element id from 0 to 2^63 - 2' % place(pipe)),
+    ('id-beyond-64-bits.tolv', in_record(pipe, pipe_id, b'"id":99999999999999999999,'),
+     '%s: "id" must be a whole number of 64 bits' % place(pipe)),
+    ('id-repeated.tolv', in_record(pipe, pipe_id, b'"id":%d,' % level['id']),
+     '%s: "id" repeats the id %d of an earlier element' % (place(max(level, pipe, key=elements.index)), level['id'])),
+    ('next-id-zero.tolv', edit(b'"nextId": %d' % next_id, b'"nextId": 0'), 'the document: "nextId" must be from 1 to 2^63 - 1'),
+    ('two-byte-order-marks.tolv', b'\xef\xbb\xbf\xef\xbb\xbf' + valid,
+     'is not valid JSON: Line 1, Column 4: a value cannot start here'),
+    # Accepted: at the limits, and with one byte-order mark.
+    ('deepest.tolv', nested(max_depth), None),
+    ('largest.tolv', valid + b' ' * (max_bytes - len(valid)), None),
+    ('byte-order-mark.tolv', b'\xef\xbb\xbf' + valid, None),
+]
+for file_name, data, reason in fixtures:
     open(fx + '/' + file_name, 'wb').write(data)
+    if reason:
+        print(file_name + '|' + reason)
 EOF
-  mkfifo "$fx/fifo.tolv"
-  mkdir "$fx/folder.tolv"
-  # Refused: `document open` fails the run with the reader's error; the document open before, its file
-  # and the refused file stay as they were.
-  local -a refused=(
-    "truncated.tolv|is not valid JSON: Line 9, Column 235: a string is not closed"
-    "too-deep.tolv|nests deeper than $max_depth levels"
-    "too-large.tolv|is $((max_bytes + 1)) bytes, more than the $((max_bytes / 1048576)) MiB it may have"
-    "name-number.tolv|the document: \"name\" must be a text"
-    "next-id-text.tolv|the document: \"nextId\" must be a whole number of 64 bits"
-    "elements-object.tolv|the document: \"elements\" must be an array"
-    "diameter-text.tolv|elements[3] (id 4): \"diameter\" must be a number"
-    "invalid-utf8.tolv|is not valid JSON: Line 9, Column 84: a string holds bytes that are not UTF-8"
-    "overlong-utf8.tolv|is not valid JSON: Line 9, Column 84: a string holds bytes that are not UTF-8"
-    "nul-in-name.tolv|is not valid JSON: Line 9, Column 85: a control character in a string must be escaped"
-    "nul-after.tolv|is not valid JSON: Line 14, Column 1: a NUL byte follows the value"
-    "duplicate-key.tolv|is not valid JSON: Line 11, Column 69: Duplicate key \"diameter\""
-    "id-negative.tolv|elements[1]: \"id\" must be an element id from 0 to 2^63 - 2"
-    "id-too-large.tolv|elements[1]: \"id\" must be an element id from 0 to 2^63 - 2"
-    "id-beyond-64-bits.tolv|elements[1]: \"id\" must be a whole number of 64 bits"
-    "id-repeated.tolv|elements[2]: \"id\" repeats the id 3 of an earlier element"
-    "next-id-zero.tolv|the document: \"nextId\" must be from 1 to 2^63 - 1"
-    "two-byte-order-marks.tolv|is not valid JSON: Line 1, Column 4: a value cannot start here"
-    "fifo.tolv|is not a file"
-    "folder.tolv|is not a file"
   )
+  [ "${#refused[@]}" -gt 0 ] || fail "the hostile documents were not made"
+  refused+=("fifo.tolv|is not a file" "folder.tolv|is not a file")
   refused_document() {
     cat >"$work/open.journal" <<EOF
 document open "$fx/open.tolv"
