@@ -107,7 +107,7 @@ EOF
   # lies, so that other records the host saves do not move the expectations.
   local -a refused
   mapfile -t refused < <(python3 - "$fx" "$max_bytes" "$max_depth" <<'EOF'
-import json, re, sys
+import json, sys
 fx, max_bytes, max_depth = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 valid = open(fx + '/valid.tolv', 'rb').read()
 elements = json.loads(valid)['elements']
