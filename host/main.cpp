@@ -23,6 +23,7 @@
 #include "rask/StringUtil.h"
 
 #include "rask/host/HostApplication.h"
+#include "rask/host/JournalRecorder.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
 #include "rask/testing/SceneBuilder.h"
@@ -36,9 +37,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,8 +110,12 @@ int RecordJournal(const std::filesystem::path& in, const std::filesystem::path& 
         std::cerr << "tolvhost: the recorded journal must be another file than the one replayed\n";
         return ExitUsage;
     }
-    if (!std::ifstream(in)) {
-        std::cerr << "tolvhost: cannot open journal " << in.string() << "\n";
+    // Read before the recording starts, so that a journal that cannot be read leaves no recording behind.
+    std::vector<std::wstring> lines;
+    std::wstring readError;
+    if (!rask::host::JournalRecorder::ReadLines(in, lines, readError)) {
+        std::cerr << "tolvhost: cannot open journal " << in.string() << ": "
+                  << rask::StringUtil::ToString(readError) << "\n";
         return ExitUsage;
     }
     if (!JournalControl::StartRecording(rask::FilePath::FromFsPath(out))) {

@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   imagemagick
-  sqlite3
+  sqlite3 python3
   xvfb xauth fonts-wqy-microhei
   locales
 )

@@ -72,10 +72,9 @@ std::vector<std::wstring> CmdLoadFamiliesAndLayout::ReadFolderNames(const std::w
 {
     std::vector<std::wstring> names;
     std::string bytes;
-    if (!rask::FileUtility::ReadAll(path, bytes, kMaxListFileBytes)) {
-        if (rask::FileInfo(path).Size() > static_cast<long long>(kMaxListFileBytes)) {
-            DBG_WARN(L"文件夹名称列表文件大于1 MiB，未读取：" + path, kAuthor, kDate);
-        }
+    std::wstring error;
+    if (!rask::FileUtility::ReadAll(path, bytes, error, kMaxListFileBytes)) {
+        DBG_WARN(L"文件夹名称列表文件未读取：" + path + L": " + error, kAuthor, kDate);
         return names;
     }
     const std::string text = rask::StringUtil::WithoutByteOrderMark(bytes);

@@ -24,7 +24,8 @@ public:
     bool IsVisibleImpl() const override { return true; }
 
     // The batch's folder list: the non-blank lines of the list file, trimmed (a CR of a CR LF line end and
-    // a leading byte-order mark included); none when the file cannot be read or is larger than a list.
+    // a leading byte-order mark included); none, with a warning saying why, when the file cannot be read,
+    // is no file (a folder, a FIFO) or is larger than a list.
     static std::vector<std::wstring> ReadFolderNames(const std::wstring& path);
 
 private:

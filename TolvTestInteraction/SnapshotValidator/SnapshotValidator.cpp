@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <vector>
@@ -60,15 +59,17 @@ bool IsExecutableFile(const std::wstring& path)
     return info.IsFile() && ::access(rask::StringUtil::ToString(path).c_str(), X_OK) == 0;
 }
 
+// The tool prints a metric and at most a few lines of warnings.
+constexpr std::uintmax_t kMaxToolOutputBytes = 1024 * 1024;
+
 // The first line of an 8-bit text file, without its line end; false when the file cannot be read.
 bool ReadFirstLine(const std::wstring& file, std::string& line)
 {
-    std::ifstream stream(rask::FilePath::ToFsPath(file), std::ios::binary);
-    if (!stream.is_open()) {
+    std::string bytes;
+    if (!rask::FileUtility::ReadAll(file, bytes, kMaxToolOutputBytes)) {
         return false;
     }
-    line.clear();
-    std::getline(stream, line, '\n');
+    line = bytes.substr(0, bytes.find('\n'));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }

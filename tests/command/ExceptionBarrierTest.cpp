@@ -7,6 +7,7 @@
 #include "rask/IDocumentManager.h"
 #include "rask/IGenericElement.h"
 #include "rask/IUserTransaction.h"
+#include "rask/host/LeakCheck.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -55,10 +56,21 @@ void DeliverByTimer(std::function<void()> slot)
     QCoreApplication::processEvents();
 }
 
+// An exception from the slot unwinds through QtWidgets, which is built without unwinding cleanups: the
+// QPointer that QAbstractButton holds while it emits clicked is never released, and the button's
+// weak-reference block, made with the button, outlives it. Only that block is kept out of the leak check.
+QPushButton* NewButtonWhoseClickMayThrow(QWidget* parent)
+{
+    rask::host::PauseLeakCheck();
+    auto* button = new QPushButton(QStringLiteral("执行"), parent);
+    rask::host::ResumeLeakCheck();
+    return button;
+}
+
 void DeliverByModelessButton(std::function<void()> slot)
 {
     QDialog dialog;
-    auto* button = new QPushButton(QStringLiteral("执行"), &dialog);
+    QPushButton* button = NewButtonWhoseClickMayThrow(&dialog);
     button->setObjectName(QStringLiteral("runButton"));
     QObject::connect(button, &QPushButton::clicked, std::move(slot));
     dialog.show();

@@ -7,13 +7,6 @@
 
 #include <cstdlib>
 
-// Qt's offscreen platform plugin never frees its screen when the application ends; that is not ours to
-// report in a sanitizer build.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\nleak:libQt5Gui.so\nleak:libQt5Core.so\n";
-}
-
 namespace {
 
 QtMessageHandler s_qtHandler = nullptr;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -82,6 +84,14 @@ std::vector<MalformedCase> MalformedCases()
         {"truncated JSON", valid.substr(0, valid.size() / 2), L"is not valid JSON: Line 1"},
         {"text after the document", valid + " {}", L"is not valid JSON"},
         {"repeated key", "{\"format\": \"tolv-document\", \"format\": \"tolv-document\"}", L"Duplicate key"},
+        // In a string, where JSON allows any text: a stray continuation byte, an overlong form, an encoded
+        // surrogate, a sequence cut short by the closing quote.
+        {"stray UTF-8 continuation byte", Document(Level("0", ", \"x\": \"a\x80\"")),
+         L"Column 249: a string holds bytes that are not UTF-8"},
+        {"overlong UTF-8", Document(Level("0", ", \"x\": \"\xC0\xAF\"")),
+         L"a string holds bytes that are not UTF-8"},
+        {"UTF-8 surrogate", Document(Level("0", ", \"x\": \"\xED\xA0\x80\"")), L"bytes that are not UTF-8"},
+        {"UTF-8 cut short", Document(Level("0", ", \"x\": \"\xE6\xB0\"")), L"bytes that are not UTF-8"},
         {"not an object", "[" + valid + "]", L"the document must be an object"},
         {"no format tag", "{\"version\": 1}", L"\"format\" is missing"},
         {"wrong format tag", Document("", Header("\"other-format\"")),
@@ -237,6 +247,9 @@ TEST_F(MalformedDocumentTest, MissingFolderAndOversizedFilesAreRefusedBeforeThey
     ExpectRefused(TempFile(L"missing.vem"), L"no such file", "missing file");
     ExpectRefused(TempFile(L""), L"is not a file", "folder");
     ExpectRefused(std::wstring(), L"no file name given", "empty path");
+    // A FIFO is refused at once: reading it would wait for a writer that never comes.
+    ASSERT_EQ(mkfifo(FsPath(TempFile(L"fifo.vem")).c_str(), 0600), 0);
+    ExpectRefused(TempFile(L"fifo.vem"), L"is not a file", "FIFO");
 
     // A sparse file just over 64 MiB: refused by its size, without reading it.
     const std::wstring huge = TempFile(L"huge.vem");

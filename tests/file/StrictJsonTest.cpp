@@ -142,12 +142,12 @@ std::vector<NotJson> NotJsonCases()
         {"text after a NUL", After("\0{}"s), L"a NUL byte follows the value"},
         {"unknown escape", Member(R"("x": "\q")"), L"an unknown escape in a string"},
         {"half a surrogate pair", Member(R"("x": "\ud800")"), L"half a surrogate pair"},
-        {"a byte UTF-8 has no use for", Member("\"x\": \"a\xFF!\""), L"a string is not valid UTF-8"},
-        {"a cut UTF-8 sequence", Member("\"x\": \"\xE6\xB0\""), L"a string is not valid UTF-8"},
-        {"an overlong form", Member("\"x\": \"\xC0\xAF\""), L"a string is not valid UTF-8"},
-        {"an encoded surrogate", Member("\"x\": \"\xED\xA0\x80\""), L"a string is not valid UTF-8"},
-        {"past U+10FFFF", Member("\"x\": \"\xF4\x90\x80\x80\""), L"a string is not valid UTF-8"},
-        {"a member name that is not UTF-8", Member("\"x\xFE\": 1"), L"a string is not valid UTF-8"},
+        {"a byte UTF-8 has no use for", Member("\"x\": \"a\xFF!\""), L"a string holds bytes that are not UTF-8"},
+        {"a cut UTF-8 sequence", Member("\"x\": \"\xE6\xB0\""), L"a string holds bytes that are not UTF-8"},
+        {"an overlong form", Member("\"x\": \"\xC0\xAF\""), L"a string holds bytes that are not UTF-8"},
+        {"an encoded surrogate", Member("\"x\": \"\xED\xA0\x80\""), L"a string holds bytes that are not UTF-8"},
+        {"past U+10FFFF", Member("\"x\": \"\xF4\x90\x80\x80\""), L"a string holds bytes that are not UTF-8"},
+        {"a member name that is not UTF-8", Member("\"x\xFE\": 1"), L"a string holds bytes that are not UTF-8"},
     };
 }
 

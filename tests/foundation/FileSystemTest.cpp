@@ -5,6 +5,7 @@
 #include "rask/testing/HostTestApi.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 using namespace rask;
@@ -93,6 +94,45 @@ TEST_F(FileSystemTest, WriteAllAtomicallyKeepsPermissionsAndFailsCleanly)
     EXPECT_FALSE(FileUtility::WriteAllAtomically(TempFile(L"missing/file.txt"), "x"));
     EXPECT_FALSE(fs::exists(TempPath() / "missing"));
     EXPECT_FALSE(FileUtility::WriteAllAtomically(TempFile(L"dir/"), "x"));
+}
+
+// Every refusal says why and leaves the bytes alone; a FIFO in the file's place is refused at once
+// instead of waiting for a writer.
+TEST_F(FileSystemTest, ReadAllRefusesWhatIsNoFileOrTooLargeAndSaysWhy)
+{
+    WriteFileBytes(TempPath() / "five.txt", "12345");
+    WriteFileBytes(TempPath() / "large.bin", "");
+    fs::resize_file(TempPath() / "large.bin", 2 * 1024 * 1024 + 1);
+    ASSERT_EQ(0, mkfifo((TempPath() / "fifo").c_str(), 0600));
+    fs::create_symlink(TempPath() / "fifo", TempPath() / "link-to-fifo");
+    fs::create_directory(TempPath() / "folder");
+    struct Case
+    {
+        const wchar_t* name;
+        std::uintmax_t maxBytes;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {L"absent", 100, L"no such file"},
+        {L"folder", 100, L"is not a file"},
+        {L"fifo", 100, L"is not a file"},
+        {L"link-to-fifo", 100, L"is not a file"},
+        {L"five.txt", 4, L"is 5 bytes, more than the 4 bytes it may have"},
+        {L"large.bin", 2 * 1024 * 1024, L"is 2097153 bytes, more than the 2 MiB it may have"},
+        {L"large.bin", 4096, L"is 2097153 bytes, more than the 4 KiB it may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(StringUtil::ToString(c.name));
+        std::string bytes = "unchanged";
+        std::wstring error;
+        EXPECT_FALSE(FileUtility::ReadAll(TempFile(c.name), bytes, error, c.maxBytes));
+        EXPECT_EQ(c.error, error);
+        EXPECT_EQ("unchanged", bytes);
+    }
+    std::string bytes;
+    std::wstring error;
+    EXPECT_TRUE(FileUtility::ReadAll(TempFile(L"five.txt"), bytes, error, 5));
+    EXPECT_EQ("12345", bytes);
 }
 
 TEST_F(FileSystemTest, ReadCopyAndRemove)

@@ -14,12 +14,6 @@
 
 namespace fs = std::filesystem;
 
-// Qt's offscreen platform never frees its screen when the application ends, as in the test programs.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\nleak:libQt5Gui.so\nleak:libQt5Core.so\n";
-}
-
 namespace tolvfuzz {
 
 namespace {

@@ -14,6 +14,10 @@ fi
 mkdir -p "$(dirname "$png")"
 rm -f "$png"
 unset QT_QPA_PLATFORM
+# The window paints with QPainter: without the GL integration, whose driver is unloaded before the leak
+# check and leaves allocations no report can name, and without a session bus, whose reader thread libdbus
+# never frees.
+export QT_XCB_GL_INTEGRATION=none DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 xvfb-run -a -s "-screen 0 1024x768x24" "$tolvhost" window "$journal" --screenshot "$png" || exit 1
 [ -s "$png" ] || { echo "FAIL: no screenshot"; exit 1; }
 size=$(convert "$png" -format "%w %h" info:)

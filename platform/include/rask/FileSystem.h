@@ -42,7 +42,13 @@ public:
     // the target is replaced.
     static bool CopyFileW(const std::wstring& from, const std::wstring& to, bool failIfExists);
     static bool CreateDirectories(const std::wstring& path);
-    // The whole file when it is a regular file of at most maxBytes; false otherwise (bytes unchanged).
+    // The whole file when it is a regular file of at most maxBytes; false otherwise, bytes unchanged and
+    // error saying why: "no such file", "is not a file" (a folder, a FIFO, a device: refused at once,
+    // without waiting for a writer), "is N bytes, more than the M MiB it may have", "cannot be opened:
+    // REASON", "cannot be read: REASON", "grew past the M MiB it may have while it was read". Every
+    // reader of outside input reads through it, with a limit for what it reads.
+    static bool ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error,
+                        std::uintmax_t maxBytes);
     static bool ReadAll(const std::wstring& path, std::string& bytes, std::uintmax_t maxBytes);
     // Through a temporary file beside the target and a rename, so a reader never sees half a file. A
     // symbolic link is written through: its target is replaced and the link stays. A read-only target is

@@ -2,6 +2,7 @@
 
 #include "command/ExceptionBarrier.h"
 #include "foundation/HostCallScope.h"
+#include "rask/host/LeakCheck.h"
 
 #include <QEvent>
 #include <QMetaEnum>
@@ -26,9 +27,22 @@ std::wstring DescribeEvent(QEvent::Type type, const char* className, const QStri
     return text.toStdWString();
 }
 
+// Qt 5's offscreen platform plugin adds a screen while the application object is made and never removes
+// it: the screen, its cursor, the QScreen and their private data outlive the application. What this
+// thread allocates until the application is made is therefore not reported as leaked; nothing of ours
+// runs meanwhile, and every later allocation is checked.
+int& LeakCheckPausedFor(int& argc)
+{
+    PauseLeakCheck();
+    return argc;
+}
+
 } // namespace
 
-HostApplication::HostApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+HostApplication::HostApplication(int& argc, char** argv) : QApplication(LeakCheckPausedFor(argc), argv)
+{
+    ResumeLeakCheck();
+}
 
 bool HostApplication::notify(QObject* receiver, QEvent* event)
 {

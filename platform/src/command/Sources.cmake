@@ -14,5 +14,6 @@ target_sources(tolvplatform PRIVATE
   src/command/PickPointAction.cpp
   src/command/PickNodeReferenceAction.cpp
   hostapi/include/rask/host/HostApplication.h
+  hostapi/include/rask/host/LeakCheck.h
   src/command/HostApplication.cpp
 )

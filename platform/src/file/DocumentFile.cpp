@@ -70,7 +70,7 @@ std::string ReadBytes(const std::wstring& path)
     if (path.empty()) {
         throw FormatError{L"no file name given"};
     }
-    std::string bytes = ReadBoundedFile(path, DocumentFile::MaxFileBytes, L"document file");
+    std::string bytes = ReadBoundedFile(path, DocumentFile::MaxFileBytes);
     if (bytes.empty()) {
         throw FormatError{L"is empty"};
     }

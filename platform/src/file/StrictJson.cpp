@@ -1,26 +1,21 @@
 #include "file/StrictJson.h"
 
-#include "foundation/HostPaths.h"
 #include "foundation/Utf8.h"
+#include "rask/FileSystem.h"
 #include "rask/StringUtil.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <system_error>
 
 namespace rask::host::file {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 // A recursive-descent reader of the JSON grammar and nothing more: no comments, no leading '+' or zeros,
-// no bare '.', no raw control characters in strings, exactly one value. Numbers are read with
-// std::from_chars, so no locale of the process takes part.
+// no bare '.', no raw control characters in strings, no bytes that are not UTF-8, exactly one value. Numbers
+// are read with std::from_chars, so no locale of the process takes part.
 class StrictParser
 {
 public:
@@ -272,12 +267,12 @@ private:
                 continue;
             }
             if (static_cast<unsigned char>(c) >= 0x80) {
-                const std::size_t length = Utf8SequenceLength(m_text, m_pos);
-                if (length == 0) {
-                    Fail("a string is not valid UTF-8");
+                const Utf8Sequence sequence = Utf8SequenceAt(m_text, m_pos);
+                if (!sequence.valid) {
+                    Fail("a string holds bytes that are not UTF-8");
                 }
-                out.append(m_text, m_pos, length);
-                m_pos += length;
+                out.append(m_text, m_pos, sequence.length);
+                m_pos += sequence.length;
                 continue;
             }
             // The plain ASCII run up to the next quote, escape, control or non-ASCII character in one piece.
@@ -466,38 +461,12 @@ void AppendValue(std::string& out, const Json::Value& value, const std::string& 
 
 } // namespace
 
-std::string ReadBoundedFile(const std::wstring& path, std::uintmax_t maxBytes, const std::wstring& what)
+std::string ReadBoundedFile(const std::wstring& path, std::uintmax_t maxBytes)
 {
-    const fs::path file = ToFsPath(path);
-    std::error_code ec;
-    const fs::file_status status = fs::status(file, ec);
-    if (!fs::exists(status)) {
-        throw FormatError{L"no such file"};
-    }
-    if (!fs::is_regular_file(status)) {
-        throw FormatError{L"is not a file"};
-    }
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec) {
-        throw FormatError{L"cannot be read"};
-    }
-    if (size > maxBytes) {
-        throw FormatError{L"is " + std::to_wstring(size) + L" bytes, more than the " +
-                          std::to_wstring(maxBytes / (1024 * 1024)) + L" MiB a " + what + L" may have"};
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw FormatError{L"cannot be opened"};
-    }
-    // At most one byte past the limit, in case the file grew since it was measured.
-    std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        throw FormatError{L"cannot be read"};
-    }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > maxBytes) {
-        throw FormatError{L"grew past the size a " + what + L" may have while it was read"};
+    std::string bytes;
+    std::wstring error;
+    if (!FileUtility::ReadAll(path, bytes, error, maxBytes)) {
+        throw FormatError{error};
     }
     return bytes;
 }

@@ -10,10 +10,8 @@
 
 namespace rask::host::file {
 
-// The whole file, of at most maxBytes; throws FormatError ("no such file", "is not a file", "cannot be
-// read", "is N bytes, more than the M MiB a <what> may have", "grew past ...").
-RASK_HOST_EXPORT std::string ReadBoundedFile(const std::wstring& path, std::uintmax_t maxBytes,
-                                             const std::wstring& what);
+// The whole file, of at most maxBytes; throws FormatError with FileUtility::ReadAll's reason.
+RASK_HOST_EXPORT std::string ReadBoundedFile(const std::wstring& path, std::uintmax_t maxBytes);
 
 // Strict JSON (the grammar alone: no comments, no raw control characters in strings, numbers as the
 // grammar writes them and within the range of a double, one value and nothing after it; a leading UTF-8

@@ -162,31 +162,6 @@ bool FileUtility::CreateDirectories(const std::wstring& path)
     return fs::is_directory(p, ec);
 }
 
-bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes, std::uintmax_t maxBytes)
-{
-    std::error_code ec;
-    const fs::path p = host::ToFsPath(path);
-    if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) > maxBytes || ec) {
-        return false;
-    }
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    // At most one byte past the limit, in case the file grew since it was measured.
-    std::string content;
-    char buffer[65536];
-    while (in && content.size() <= maxBytes) {
-        in.read(buffer, sizeof(buffer));
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad() || content.size() > maxBytes) {
-        return false;
-    }
-    bytes = std::move(content);
-    return true;
-}
-
 namespace {
 
 // Permissions for a new file as open() would give them under the process's umask.
@@ -231,6 +206,18 @@ std::wstring SystemReason(int code)
 {
     char buffer[256];
     return StringUtil::ToWString(strerror_r(code, buffer, sizeof(buffer)));
+}
+
+// "64 MiB", "4 KiB" or "100 bytes".
+std::wstring SizeText(std::uintmax_t bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
+        return std::to_wstring(bytes / (1024 * 1024)) + L" MiB";
+    }
+    if (bytes >= 1024 && bytes % 1024 == 0) {
+        return std::to_wstring(bytes / 1024) + L" KiB";
+    }
+    return std::to_wstring(bytes) + L" bytes";
 }
 
 const char* const TempSaveMarker = ".tolvsave-";
@@ -343,6 +330,66 @@ bool SaveTarget(const std::string& path, std::string& target, std::wstring& erro
 }
 
 } // namespace
+
+bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes, std::uintmax_t maxBytes)
+{
+    std::wstring error;
+    return ReadAll(path, bytes, error, maxBytes);
+}
+
+bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error,
+                          std::uintmax_t maxBytes)
+{
+    if (path.empty()) {
+        error = L"no file name given";
+        return false;
+    }
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked on what was opened.
+    FileDescriptor file(open(host::ToFsPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
+        error = errno == ENOENT ? std::wstring(L"no such file") : L"cannot be opened: " + SystemReason(errno);
+        return false;
+    }
+    struct stat st
+    {};
+    if (fstat(file.Get(), &st) != 0) {
+        error = L"cannot be read: " + SystemReason(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = L"is not a file";
+        return false;
+    }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > maxBytes) {
+        error =
+            L"is " + std::to_wstring(size) + L" bytes, more than the " + SizeText(maxBytes) + L" it may have";
+        return false;
+    }
+    // At most one byte past the limit, in case the file grew since it was measured.
+    std::string content;
+    char buffer[65536];
+    while (content.size() <= maxBytes) {
+        const ssize_t n = read(file.Get(), buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = L"cannot be read: " + SystemReason(errno);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (content.size() > maxBytes) {
+        error = L"grew past the " + SizeText(maxBytes) + L" it may have while it was read";
+        return false;
+    }
+    bytes = std::move(content);
+    return true;
+}
 
 std::wstring FileUtility::TempSaveName(const std::wstring& fileName)
 {

@@ -29,61 +29,6 @@ void AppendCodePoint(std::wstring& out, char32_t cp)
     out += static_cast<wchar_t>(cp);
 }
 
-struct Utf8Step
-{
-    char32_t cp = 0;
-    // The bytes taken: the character's, or for bytes that are none, those up to the first that does not
-    // fit (at least one), so that one replacement character stands for a broken sequence.
-    std::size_t length = 1;
-    bool complete = false;
-};
-
-Utf8Step DecodeUtf8(const std::string& utf8, std::size_t at)
-{
-    Utf8Step step;
-    const unsigned char lead = static_cast<unsigned char>(utf8[at]);
-    if (lead < 0x80) {
-        step.cp = lead;
-        step.complete = true;
-        return step;
-    }
-    // Length and the allowed range of the second byte, which excludes overlong forms, surrogates and
-    // code points above U+10FFFF.
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0F;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return step;
-    }
-    std::size_t j = at + 1;
-    for (int k = 1; k < length; ++k, ++j) {
-        const unsigned char b = j < utf8.size() ? static_cast<unsigned char>(utf8[j]) : 0;
-        if (j >= utf8.size() || b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) {
-            step.length = j - at;
-            return step;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    step.cp = cp;
-    step.length = j - at;
-    step.complete = true;
-    return step;
-}
-
 bool IsSpace(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f' || c == 0x00A0 ||
@@ -370,14 +315,15 @@ std::wstring StringUtil::ToWString(const std::string& utf8)
 {
     std::wstring out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const Utf8Step step = DecodeUtf8(utf8, i);
-        if (step.complete) {
-            AppendCodePoint(out, step.cp);
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const host::Utf8Sequence sequence = host::Utf8SequenceAt(utf8, i);
+        if (sequence.valid) {
+            AppendCodePoint(out, sequence.codePoint);
         } else {
             out += static_cast<wchar_t>(ReplacementChar);
         }
-        i += step.length;
+        i += sequence.length;
     }
     return out;
 }
@@ -600,13 +546,59 @@ int StrICmp(const std::wstring& a, const std::wstring& b)
 
 namespace rask::host {
 
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t at)
+Utf8Sequence Utf8SequenceAt(const std::string& text, std::size_t pos)
 {
-    if (at >= text.size()) {
-        return 0;
+    const std::size_t n = text.size();
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        return {lead, 1, true};
     }
-    const Utf8Step step = DecodeUtf8(text, at);
-    return step.complete ? step.length : 0;
+    // Length and the allowed range of the second byte, which excludes overlong forms, surrogates and code
+    // points above U+10FFFF.
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {ReplacementChar, 1, false};
+    }
+    std::size_t j = pos + 1;
+    for (int k = 1; k < length; ++k, ++j) {
+        const unsigned char b = j < n ? static_cast<unsigned char>(text[j]) : 0;
+        const unsigned char minimum = k == 1 ? low : 0x80;
+        const unsigned char maximum = k == 1 ? high : 0xBF;
+        if (j >= n || b < minimum || b > maximum) {
+            return {ReplacementChar, j - pos, false};
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    return {cp, j - pos, true};
+}
+
+std::size_t FirstNonUtf8Byte(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const Utf8Sequence sequence = Utf8SequenceAt(text, i);
+        if (!sequence.valid) {
+            return i;
+        }
+        i += sequence.length;
+    }
+    return std::string::npos;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)

@@ -2,6 +2,7 @@
 
 #include "file/StrictJson.h"
 #include "foundation/HostPaths.h"
+#include "foundation/Utf8.h"
 #include "journal/JournalService.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
@@ -17,6 +18,8 @@ namespace {
 
 // A journal is text written by hand or recorded; anything larger is not one.
 constexpr std::uintmax_t kMaxJournalBytes = 64ull * 1024 * 1024;
+// A step is a few words; even a recorded point's input or a long selection stays far below this.
+constexpr std::size_t kMaxJournalLineBytes = 1024 * 1024;
 
 // Value tags of a command word; a text that starts with one is written with "text:" before it.
 const wchar_t* const kInt64Tag = L"int64:";
@@ -237,7 +240,7 @@ bool JournalRecorder::ReadLines(const std::filesystem::path& journal, std::vecto
 {
     std::string bytes;
     try {
-        bytes = file::ReadBoundedFile(FromFsPath(journal), kMaxJournalBytes, L"journal");
+        bytes = file::ReadBoundedFile(FromFsPath(journal), kMaxJournalBytes);
     } catch (const file::FormatError& failure) {
         error = failure.text;
         return false;
@@ -249,7 +252,19 @@ bool JournalRecorder::ReadLines(const std::filesystem::path& journal, std::vecto
     // LF, CR LF and CR each end a line; a last line without an end counts too.
     while (start < bytes.size()) {
         const std::size_t end = bytes.find_first_of("\r\n", start);
-        lines.push_back(StringUtil::ToWString(bytes.substr(start, end - start)));
+        const std::string line = bytes.substr(start, end - start);
+        const std::wstring number = std::to_wstring(lines.size() + 1);
+        if (line.size() > kMaxJournalLineBytes) {
+            error = L"line " + number + L": is " + std::to_wstring(line.size()) + L" bytes, more than the " +
+                    std::to_wstring(kMaxJournalLineBytes / (1024 * 1024)) + L" MiB a journal line may have";
+            return false;
+        }
+        const std::size_t bad = FirstNonUtf8Byte(line);
+        if (bad != std::string::npos) {
+            error = L"line " + number + L": byte " + std::to_wstring(bad + 1) + L" is not UTF-8 text";
+            return false;
+        }
+        lines.push_back(StringUtil::ToWString(line));
         if (end == std::string::npos) {
             break;
         }

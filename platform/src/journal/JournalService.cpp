@@ -163,13 +163,12 @@ std::vector<std::wstring> ResultEvidence(const std::filesystem::path& result)
 {
     constexpr std::uintmax_t kMaxShownText = 4096;
     std::vector<std::wstring> evidence;
-    std::error_code error;
     for (const std::filesystem::path& file : FilesNamedAfter(result, false)) {
         std::wstring shown = FilePath::FromFsPath(file.filename());
-        if (file.extension() == ".txt" && std::filesystem::file_size(file, error) <= kMaxShownText) {
-            std::ifstream in(file, std::ios::binary);
-            std::string line;
-            std::getline(in, line);
+        std::string text;
+        if (file.extension() == ".txt" &&
+            FileUtility::ReadAll(FilePath::FromFsPath(file), text, kMaxShownText)) {
+            std::string line = text.substr(0, text.find('\n'));
             while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
                 line.pop_back();
             }

@@ -1,5 +1,6 @@
 #include "link/LinkElements.h"
 
+#include "file/DocumentFile.h"
 #include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
@@ -10,8 +11,9 @@
 #include "rask/MoveUtils.h"
 #include "rask/StringUtil.h"
 
+#include <QByteArray>
 #include <QCryptographicHash>
-#include <QFile>
+#include <QString>
 
 #include <filesystem>
 
@@ -39,15 +41,15 @@ bool SameFile(const std::wstring& a, const std::wstring& b)
 
 std::wstring FileContentStamp(const std::wstring& path)
 {
-    QFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A linked file larger than a document file may be could not be read, and a FIFO put in its place
+    // would never end.
+    std::string bytes;
+    if (!FileUtility::ReadAll(path, bytes, file::DocumentFile::MaxFileBytes)) {
         return std::wstring();
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) {
-        return std::wstring();
-    }
-    return QString::fromLatin1(hash.result().toHex()).toStdWString();
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.toHex()).toStdWString();
 }
 
 LinkDocumentType::LinkDocumentType(Document* document, ElementId id, ElementClass elementClass,

@@ -73,7 +73,7 @@ std::string ReadBytes(const std::wstring& path)
     if (path.empty()) {
         throw FormatError{L"no dataset file is set"};
     }
-    return file::ReadBoundedFile(path, ProductDataset::MaxFileBytes, L"dataset file");
+    return file::ReadBoundedFile(path, ProductDataset::MaxFileBytes);
 }
 
 std::wstring Item(const std::wstring& where, Json::ArrayIndex index)

@@ -10,8 +10,7 @@ bool CategoryLibraryControl::LoadFromFile(const std::wstring& path, std::wstring
 {
     std::string bytes;
     try {
-        bytes =
-            host::file::ReadBoundedFile(path, host::category::MaxCategoryLibraryBytes, L"category library");
+        bytes = host::file::ReadBoundedFile(path, host::category::MaxCategoryLibraryBytes);
     } catch (const host::file::FormatError& e) {
         error = path + L": " + e.text;
         return false;

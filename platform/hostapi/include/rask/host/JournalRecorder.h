@@ -57,7 +57,8 @@ public:
     // The reverse: false with error filled for an unterminated quote.
     static bool SplitLine(const std::wstring& line, std::vector<std::wstring>& words, std::wstring& error);
     // The journal's lines as text, without their line ends (LF, CR LF or CR) and without a leading UTF-8
-    // byte-order mark. False with error filled when it cannot be read or is larger than a journal may be.
+    // byte-order mark. False with error filled when it cannot be read or is larger than a journal may be,
+    // or when a line ("line N: ...") is not UTF-8 text or is longer than a journal line may be (1 MiB).
     static bool ReadLines(const std::filesystem::path& journal, std::vector<std::wstring>& lines,
                           std::wstring& error);
 
