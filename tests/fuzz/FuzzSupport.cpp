@@ -3,6 +3,10 @@
 #include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
 #include "rask/host/HostApplication.h"
+#include "rask/host/LeakCheck.h"
+
+#include <QFont>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +96,11 @@ void StartHost()
     // Never destroyed: the fuzzer ends the process with exit(), after Qt's own statics are gone.
     alignas(rask::host::HostApplication) static unsigned char storage[sizeof(rask::host::HostApplication)];
     ::new (static_cast<void*>(storage)) rask::host::HostApplication(argc, argv);
+    // The font configuration the platform loads on the first font asked for is freed only when the
+    // application goes, which it never does here: loaded now, out of the leak check.
+    rask::host::PauseLeakCheck();
+    QGuiApplication::font();
+    rask::host::ResumeLeakCheck();
     rask::DebugMessageMgr::AddListener([](const rask::DebugMessageMgr::Message&) {});
 }
 

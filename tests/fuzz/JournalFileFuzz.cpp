@@ -1,6 +1,6 @@
-// A whole journal through ReadLines: its lines hold no line end, written again (with a byte-order mark and
-// LF line ends, as an editor may) they read as the same lines, and every line that splits into words gives a
-// line JoinWords writes that splits the same.
+// A whole journal through ReadLines: it is read exactly when it is UTF-8 text, its lines hold no line end,
+// written again (with a byte-order mark and LF line ends, as an editor may) they read as the same lines, and
+// every line that splits into words gives a line JoinWords writes that splits the same.
 #include "FuzzSupport.h"
 
 #include "rask/StringUtil.h"
@@ -22,8 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolvfuzz::WriteWorkFile("input.journal", tolvfuzz::Bytes(data, size));
     std::vector<std::wstring> lines;
     std::wstring error;
-    Check(JournalRecorder::ReadLines(tolvfuzz::WorkFolder() / "input.journal", lines, error),
-          "a journal file within the size limit is read", error);
+    const std::string bytes = tolvfuzz::Bytes(data, size);
+    const bool read = JournalRecorder::ReadLines(tolvfuzz::WorkFolder() / "input.journal", lines, error);
+    // Inputs stay far below the size of a journal and of a line, so what decides is the text.
+    Check(read == tolvfuzz::IsValidUtf8(bytes), "a journal file is read exactly when it is UTF-8 text",
+          error);
+    if (!read) {
+        Check(error.rfind(L"line ", 0) == 0, "a journal refused for its text names the line", error);
+        return 0;
+    }
 
     std::string rewritten = "\xEF\xBB\xBF";
     for (const std::wstring& line : lines) {
