@@ -12,11 +12,12 @@ data="$(dirname "$tolvhost")/TolvData"
 command -v sqlite3 >/dev/null || { echo "replay-demo: sqlite3 is needed to check the product database" >&2; exit 1; }
 
 rm -rf "$work"
-mkdir -p "$work"
-# The journal saves a document beside itself, under results/ (which git ignores).
-mkdir -p "$root/examples/results"
+mkdir -p "$work/journal/results"
 cp -R "$data" "$work/TolvData"
-"$tolvhost" --host-dir "$work" run "$root/examples/demo.journal" --results "$work/results"
+# The journal and the files it names, copied: it saves a document beside itself, under results/, and
+# nothing of a run is written into the checkout.
+cp -R "$root/examples/demo.journal" "$root/examples/batch-folders.txt" "$root/examples/models" "$work/journal/"
+"$tolvhost" --host-dir "$work" run "$work/journal/demo.journal" --results "$work/results"
 
 # name type default, one column after the other.
 columns() {
