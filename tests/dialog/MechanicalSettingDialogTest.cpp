@@ -1,0 +1,2 @@
+#include "Dialog/MechanicalSettingDialog.h"
+#include "DialogTestSupport.h"
