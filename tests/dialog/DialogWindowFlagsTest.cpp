@@ -17,6 +17,8 @@ TEST_F(DialogWindowFlagsTest, TheDialogIsAModalWindowWithOnlyTheCloseButtonWithO
         QDialog dialog(parented ? &parent : nullptr);
         dialog.setObjectName(QStringLiteral("FlagsDialog"));
         tolv::SetCloseOnlyTitleBar(&dialog);
+        // A child widget's exec() shows nothing modal and would never return.
+        ASSERT_TRUE(dialog.isWindow());
 
         bool window = false;
         bool modal = false;

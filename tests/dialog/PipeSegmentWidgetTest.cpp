@@ -318,6 +318,14 @@ TEST_F(PipeSegmentWidgetTest, EmptyDiametersGiveTheirBoxesInOrder)
 TEST_F(PipeSegmentWidgetTest, TheSizeOfTheOneSelectedCellsRowIsDeleted)
 {
     QTest::keyClick(m_combo, Qt::Key_Down);
+    // The cells open no editor: what deletion reads back is what was shown.
+    const QTableWidgetItem* od = m_table->item(1, 2);
+    QTest::mouseDClick(m_table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       m_table->visualItemRect(od).center());
+    QTest::keyClick(m_table, Qt::Key_F2);
+    QTest::keyClicks(m_table, "20");
+    QTest::keyClick(m_table, Qt::Key_Return);
+    EXPECT_EQ(Rows(m_table), kRowsOfB);
     ClickCell(m_table, 1, 2);
     Click(m_page.get(), "pushButton_deleteSize");
     EXPECT_EQ(dialogtest::Nominals(m_segmentB), std::vector<double>{20});
