@@ -1,5 +1,6 @@
 #include "Dialog/PipeSegmentWidget.h"
 
+#include "Dialog/MechanicalSettingMessage.h"
 #include "Dialog/MechanicalSettingUtils.h"
 #include "Dialog/NewPipeSegmentDialog.h"
 #include "Dialog/NewPipeSizeDialog.h"
@@ -7,7 +8,6 @@
 #include "rask/DebugMessageMgr.h"
 #include "rask/IDocument.h"
 #include "rask/StringUtil.h"
-#include "rask/UiCommonDialog.h"
 #include "tolv/CommonDialogUtils.h"
 #include "tolv/IMepCurveSegment.h"
 #include "tolv/TolvCommonTableWidget.h"
@@ -28,11 +28,6 @@ namespace {
 
 constexpr const wchar_t* kAuthor = L"tolv";
 constexpr const wchar_t* kDate = L"2024-07-08";
-
-void ShowPageMessage(const wchar_t* text)
-{
-    rask::UiCommonDialog::ShowMessageBox(Translate(L"机械设置"), Translate(text), rask::UiCommonDialog::Ok);
-}
 
 std::wstring SizeCellText(double millimetres)
 {
@@ -200,7 +195,7 @@ void PipeSegmentWidget::OnNewSizeButtonPressed()
     input.usage = 1;
     tolv::IMepCurveSegment* pPipeSegment = GetCurrentPipeSegment(-1);
     if (!tolv::MechanicalSettingUtils::AddNewMepSizeToPipeSegment(input, pPipeSegment)) {
-        ShowPageMessage(L"增加尺寸失败");
+        tolv::ShowMechanicalSettingMessage(L"增加尺寸失败");
     }
     UpdateTableDataFromPipeSegment(pPipeSegment);
 }
@@ -209,7 +204,7 @@ void PipeSegmentWidget::OnDeleteSizeButtonPressed()
 {
     const QList<QTableWidgetItem*> selected = m_ui->tableWidget_mepSize->selectedItems();
     if (selected.size() != 1) {
-        ShowPageMessage(L"请只选中一个单元格");
+        tolv::ShowMechanicalSettingMessage(L"请只选中一个单元格");
         return;
     }
     tolv::IMepCurveSegment* pPipeSegment = GetCurrentPipeSegment(-1);

@@ -1,11 +1,11 @@
 #include "Dialog/PipeSlopeWidget.h"
 
+#include "Dialog/MechanicalSettingMessage.h"
 #include "Dialog/MechanicalSettingUtils.h"
 #include "Dialog/NewPipeSlopeDialog.h"
 #include "TolvModuleTranslation.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
-#include "rask/UiCommonDialog.h"
 #include "tolv/CommonDialogUtils.h"
 #include "tolv/MepDoubleCompare.h"
 #include "tolv/TolvCommonTableWidget.h"
@@ -24,11 +24,6 @@ namespace {
 
 constexpr const wchar_t* kAuthor = L"tolv";
 constexpr const wchar_t* kDate = L"2024-07-08";
-
-void ShowPageMessage(const wchar_t* text)
-{
-    rask::UiCommonDialog::ShowMessageBox(Translate(L"机械设置"), Translate(text), rask::UiCommonDialog::Ok);
-}
 
 } // namespace
 
@@ -68,7 +63,7 @@ void PipeSlopeWidget::OnNewSlopeButtonPressed()
         return;
     }
     if (!tolv::MechanicalSettingUtils::AddNewPipeSlope(m_pDocument, dialog.GetPipeSlope())) {
-        ShowPageMessage(L"增加坡度失败");
+        tolv::ShowMechanicalSettingMessage(L"增加坡度失败");
     }
     InitPipeSettingsSlopes();
 }
@@ -77,7 +72,7 @@ void PipeSlopeWidget::OnDeleteSlopeButtonPressed()
 {
     const QList<QTableWidgetItem*> selected = m_ui->tableWidget_slope->selectedItems();
     if (selected.size() != 1) {
-        ShowPageMessage(L"请只选中一个单元格");
+        tolv::ShowMechanicalSettingMessage(L"请只选中一个单元格");
         return;
     }
     const QTableWidgetItem* pSelectedNominalItem = m_ui->tableWidget_slope->item(selected.front()->row(), 0);

@@ -4,7 +4,9 @@
 #include "rask/IDocument.h"
 #include "rask/IUserTransaction.h"
 #include "rask/OwnerPtr.h"
+#include "rask/IDocumentManager.h"
 #include "rask/StringUtil.h"
+#include "rask/testing/KefBuilder.h"
 #include "rask/testing/ModalDialogDriver.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/IMepCurveSegment.h"
@@ -151,6 +153,33 @@ protected:
     {
         m_transaction = rask::IUserTransaction::Create(document ? document : m_document, L"页面修改", true);
         ASSERT_TRUE(m_transaction);
+    }
+
+    // A component document, opened as a main document: it has no pipe settings.
+    rask::IDocument* OpenComponentDocument()
+    {
+        const std::wstring component = TempFile(L"弯头.kef");
+        EXPECT_TRUE(rask::testing::KefBuilder(L"弯头").Type(L"标准").Write(component));
+        std::wstring error;
+        rask::IDocument* family = rask::IDocumentManager::Get()->OpenDocument(component, error);
+        EXPECT_NE(family, nullptr) << rask::StringUtil::ToString(error);
+        return family;
+    }
+
+    // Deleting with no cell selected, then with the two cells of a row, gives the page's box each time.
+    void ExpectDeletionNeedsOneCell(QWidget* page, QTableWidget* table, const char* deleteButton)
+    {
+        table->clearSelection();
+        m_responder->AnswerMessageBox(1, L"请只选中一个单元格");
+        dialogtest::Click(page, deleteButton);
+        dialogtest::ClickCell(table, 0, 0);
+        dialogtest::ClickCell(table, table->columnCount() > 1 ? 0 : 1, table->columnCount() > 1 ? 1 : 0,
+                              Qt::ControlModifier);
+        ASSERT_EQ(table->selectedItems().size(), 2);
+        m_responder->AnswerMessageBox(1, L"请只选中一个单元格");
+        dialogtest::Click(page, deleteButton);
+        EXPECT_EQ(m_responder->PendingCount(), 0);
+        EXPECT_EQ(m_responder->MessageBoxes().back().title, L"机械设置");
     }
 
     std::unique_ptr<rask::testing::SceneBuilder> m_scene;

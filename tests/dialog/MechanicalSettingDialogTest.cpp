@@ -67,6 +67,26 @@ std::vector<double> Slopes(const rask::IDocument* document)
     return std::vector<double>(slopes.begin(), slopes.end());
 }
 
+// The input dialog's step: the three diameters typed, then OK.
+std::pair<QString, std::function<void(QWidget*)>> SizeStep(const char* nominal, const char* inner,
+                                                           const char* outer)
+{
+    return {QStringLiteral("NewPipeSizeDialog"), [=](QWidget* input) {
+                dialogtest::Type(input, "lineEdit_NominalDiameter", QString::fromLatin1(nominal));
+                dialogtest::Type(input, "lineEdit_InnerDiameter", QString::fromLatin1(inner));
+                dialogtest::Type(input, "lineEdit_OuterDiameter", QString::fromLatin1(outer));
+                Click(input, "pushButtonOk");
+            }};
+}
+
+std::pair<QString, std::function<void(QWidget*)>> SlopeStep(const char* slope)
+{
+    return {QStringLiteral("NewPipeSlopeDialog"), [=](QWidget* input) {
+                dialogtest::Type(input, "lineEdit_slope", QString::fromLatin1(slope));
+                Click(input, "pushButtonOk");
+            }};
+}
+
 void EndRoughnessEdit(QWidget* dialog, const QString& text)
 {
     dialogtest::Type(dialog, "lineEdit_roughness", text);
@@ -215,17 +235,8 @@ TEST_F(MechanicalSettingDialogTest, CancelRestoresOkMakesOneUndoStepAndEscapeLea
                   QTest::keyClick(Part<QComboBox>(input, "comboBox_sourceSize"), Qt::Key_Down);
                   Click(input, "pushButtonOk");
               }},
-             {QStringLiteral("NewPipeSizeDialog"),
-              [](QWidget* input) {
-                  dialogtest::Type(input, "lineEdit_NominalDiameter", QStringLiteral("40"));
-                  dialogtest::Type(input, "lineEdit_InnerDiameter", QStringLiteral("41"));
-                  dialogtest::Type(input, "lineEdit_OuterDiameter", QStringLiteral("45"));
-                  Click(input, "pushButtonOk");
-              }},
-             {QStringLiteral("NewPipeSlopeDialog"), [](QWidget* input) {
-                  dialogtest::Type(input, "lineEdit_slope", QStringLiteral("0.03"));
-                  Click(input, "pushButtonOk");
-              }}});
+             SizeStep("40", "41", "45"),
+             SlopeStep("0.03")});
 
         if (end == End::Cancel) {
             EXPECT_EQ(result, QDialog::Rejected);
@@ -365,23 +376,14 @@ TEST_F(MechanicalSettingDialogTest, WithoutATransactionNothingChangesAndOnlyEsca
             Click(slopePage, "pushButton_newSlope");
             QTest::keyClick(shown, Qt::Key_Escape);
         },
-        {{QStringLiteral("NewPipeSizeDialog"),
-          [](QWidget* input) {
-              dialogtest::Type(input, "lineEdit_NominalDiameter", QStringLiteral("40"));
-              dialogtest::Type(input, "lineEdit_InnerDiameter", QStringLiteral("41"));
-              dialogtest::Type(input, "lineEdit_OuterDiameter", QStringLiteral("45"));
-              Click(input, "pushButtonOk");
-          }},
+        {SizeStep("40", "41", "45"),
          {QStringLiteral("NewPipeSegment"),
           [](QWidget* input) {
               dialogtest::Type(input, "lineEdit_pipeSegment", QStringLiteral("C"));
               dialogtest::Type(input, "lineEdit_description", QStringLiteral("描述"));
               Click(input, "pushButtonOk");
           }},
-         {QStringLiteral("NewPipeSlopeDialog"), [](QWidget* input) {
-              dialogtest::Type(input, "lineEdit_slope", QStringLiteral("0.03"));
-              Click(input, "pushButtonOk");
-          }}});
+         SlopeStep("0.03")});
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(m_responder->PendingCount(), 0);
     EXPECT_EQ(DocumentSnapshot::Of(m_document).FirstDifference(before), L"");

@@ -1,7 +1,5 @@
 #include "Dialog/MechanicalSettingUtils.h"
 #include "DialogTestSupport.h"
-#include "rask/IDocumentManager.h"
-#include "rask/testing/KefBuilder.h"
 #include "tolv/IPipeSettings.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvDocumentUtils.h"
@@ -55,11 +53,8 @@ using MechanicalSettingUtilsTest = PipingDialogTest;
 
 TEST_F(MechanicalSettingUtilsTest, AMissingDocumentOrSettingsGivesFalseWithTheOperationsWarning)
 {
-    const std::wstring component = TempFile(L"弯头.kef");
-    ASSERT_TRUE(rask::testing::KefBuilder(L"弯头").Type(L"标准").Write(component));
-    std::wstring error;
-    rask::IDocument* family = rask::IDocumentManager::Get()->OpenDocument(component, error);
-    ASSERT_NE(family, nullptr) << rask::StringUtil::ToString(error);
+    rask::IDocument* family = OpenComponentDocument();
+    ASSERT_NE(family, nullptr);
 
     std::vector<IMepCurveSegment*> segments;
     std::set<double, MepDoubleCompare> slopes{MepDoubleCompare(1.0)};

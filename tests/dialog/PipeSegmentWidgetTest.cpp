@@ -331,15 +331,7 @@ TEST_F(PipeSegmentWidgetTest, TheSizeOfTheOneSelectedCellsRowIsDeleted)
     EXPECT_EQ(dialogtest::Nominals(m_segmentB), std::vector<double>{20});
     EXPECT_EQ(Rows(m_table), RowTexts{kRowsOfB[0]});
 
-    m_table->clearSelection();
-    m_responder->AnswerMessageBox(1, L"请只选中一个单元格");
-    Click(m_page.get(), "pushButton_deleteSize");
-    ClickCell(m_table, 0, 0);
-    ClickCell(m_table, 0, 1, Qt::ControlModifier);
-    ASSERT_EQ(m_table->selectedItems().size(), 2);
-    m_responder->AnswerMessageBox(1, L"请只选中一个单元格");
-    Click(m_page.get(), "pushButton_deleteSize");
-    EXPECT_EQ(m_responder->PendingCount(), 0);
+    ExpectDeletionNeedsOneCell(m_page.get(), m_table, "pushButton_deleteSize");
     EXPECT_EQ(dialogtest::Nominals(m_segmentB), std::vector<double>{20});
 
     // A size stored a little off its display is found through it.

@@ -1,7 +1,5 @@
 #include "Dialog/PipeSlopeWidget.h"
 #include "DialogTestSupport.h"
-#include "rask/IDocumentManager.h"
-#include "rask/testing/KefBuilder.h"
 #include "rask/testing/Recorders.h"
 #include "tolv/IPipeSettings.h"
 
@@ -121,17 +119,7 @@ TEST_F(PipeSlopeWidgetTest, DeletionRemovesTheSlopeOfTheOneSelectedCell)
     EXPECT_EQ(Slopes(m_document), (std::vector<double>{0.005, 0.02}));
     EXPECT_EQ(Rows(m_table), (RowTexts{{L"0.005000"}, {L"0.020000"}}));
 
-    // No cell, then two cells.
-    m_table->clearSelection();
-    m_responder->AnswerMessageBox(1, L"请只选中一个单元格");
-    Click(m_page.get(), "pushButton_deleteSlope");
-    ClickCell(m_table, 0, 0);
-    ClickCell(m_table, 1, 0, Qt::ControlModifier);
-    ASSERT_EQ(m_table->selectedItems().size(), 2);
-    m_responder->AnswerMessageBox(1, L"请只选中一个单元格");
-    Click(m_page.get(), "pushButton_deleteSlope");
-    EXPECT_EQ(m_responder->PendingCount(), 0);
-    EXPECT_EQ(m_responder->MessageBoxes().back().title, L"机械设置");
+    ExpectDeletionNeedsOneCell(m_page.get(), m_table, "pushButton_deleteSlope");
     EXPECT_EQ(Slopes(m_document), (std::vector<double>{0.005, 0.02}));
 }
 
@@ -150,11 +138,8 @@ TEST_F(PipeSlopeWidgetTest, ASlopeShownAsZeroIsDeletedThroughItsDisplay)
 
 TEST_F(PipeSlopeWidgetTest, ADocumentWithoutSettingsGivesAnEmptyTable)
 {
-    const std::wstring component = TempFile(L"弯头.kef");
-    ASSERT_TRUE(rask::testing::KefBuilder(L"弯头").Type(L"标准").Write(component));
-    std::wstring error;
-    rask::IDocument* family = rask::IDocumentManager::Get()->OpenDocument(component, error);
-    ASSERT_NE(family, nullptr) << rask::StringUtil::ToString(error);
+    rask::IDocument* family = OpenComponentDocument();
+    ASSERT_NE(family, nullptr);
     m_warnings->Clear();
     PipeSlopeWidget page(family);
     EXPECT_TRUE(m_warnings->Contains(L"isGet为空"));
