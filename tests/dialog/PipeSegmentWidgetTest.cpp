@@ -278,8 +278,8 @@ TEST_F(PipeSegmentWidgetTest, SizesAreAddedInOrderAndARefusedOneGivesABoxAndARed
               (RowTexts{kRowsOfB[0], {L"22.000000 mm", L"23.000000 mm", L"24.500000 mm"}, kRowsOfB[1]}));
     EXPECT_TRUE(m_responder->MessageBoxes().empty());
 
-    // A nominal within the tolerance of 25, then letters (0/0/0).
-    for (const QString& nominal : {QStringLiteral("25.0004"), QStringLiteral("x")}) {
+    // A nominal within the tolerance of 25, one that is not finite, then letters (0/0/0).
+    for (const QString& nominal : {QStringLiteral("25.0004"), QStringLiteral("inf"), QStringLiteral("x")}) {
         SCOPED_TRACE(nominal.toStdString());
         m_responder->AnswerMessageBox(1, L"增加尺寸失败");
         const bool letters = nominal == QStringLiteral("x");

@@ -81,8 +81,9 @@ TEST_F(PipeSlopeWidgetTest, ANewSlopeLandsInOrderAndARefusedOneGivesABoxAndAnUnc
     EXPECT_EQ(Rows(m_table), (RowTexts{{L"0.005000"}, {L"0.010000"}, {L"0.015000"}, {L"0.020000"}}));
     EXPECT_TRUE(m_responder->MessageBoxes().empty());
 
-    // A tolerant duplicate, then letters (the slope 0).
-    for (const QString& text : {QStringLiteral("0.0100000005"), QStringLiteral("abc")}) {
+    // A tolerant duplicate, letters (the slope 0) and a number that is not finite.
+    for (const QString& text :
+         {QStringLiteral("0.0100000005"), QStringLiteral("abc"), QStringLiteral("nan")}) {
         SCOPED_TRACE(text.toStdString());
         m_responder->AnswerMessageBox(1, L"增加坡度失败");
         AddThroughDialog(text);
