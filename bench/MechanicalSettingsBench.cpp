@@ -1,18 +1,15 @@
-// What the mechanical settings pages ask of a document of 1,000 and of 100,000 elements that holds ten pipe
-// segments of twenty sizes and ten slopes: the segments, the slopes, and one edit cycle. Each should cost
-// the same at both sizes: the lookups go through the category index, the cycle costs what it changed.
+// What the mechanical settings pages ask, through their utilities, of a document of 1,000 and of 100,000
+// elements that holds ten pipe segments of twenty sizes and ten slopes: the segments, the slopes, and one
+// edit cycle. Each should cost the same at both sizes: the lookups go through the category index, the cycle
+// costs what it changed.
+#include "Dialog/MechanicalSettingUtils.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IDocument.h"
-#include "rask/IElement.h"
 #include "rask/IUserTransaction.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/IMepCurveSegment.h"
-#include "tolv/IPipeSettings.h"
 #include "tolv/MepDoubleCompare.h"
-#include "tolv/TolvAndRaskElementConverter.h"
-#include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvConstants.h"
-#include "tolv/TolvDocumentUtils.h"
 
 #include <QCoreApplication>
 
@@ -65,22 +62,15 @@ BenchDocument& DocumentOfSize(int count)
     return document;
 }
 
-// The segments as the segment page lists them: the category's elements, converted.
+// The segments as the segment page lists them.
 void BM_GetAllPipeSegments(benchmark::State& state)
 {
     BenchDocument& document = DocumentOfSize(static_cast<int>(state.range(0)));
     std::int64_t failed = 0;
     for (auto _ : state) {
         std::vector<tolv::IMepCurveSegment*> segments;
-        for (rask::IElement* element :
-             tolv::TolvDocumentUtils::GetElementsByCategoryExceptFamilyAndTypeAndElementProxy(
-                 document.Doc(), tolv::TolvCategoryUniIdentities::BICU_PIPE_SEGMENT)) {
-            if (tolv::IMepCurveSegment* segment =
-                    tolv::TolvAndRaskElementConverter::ToMepCurveSegment(element)) {
-                segments.push_back(segment);
-            }
-        }
-        failed += segments.size() == kSegments ? 0 : 1;
+        const bool got = tolv::MechanicalSettingUtils::GetAllPipeSegments(document.Doc(), segments);
+        failed += got && segments.size() == kSegments ? 0 : 1;
         benchmark::DoNotOptimize(segments.data());
     }
     state.counters["failed"] = static_cast<double>(failed);
@@ -94,17 +84,15 @@ void BM_GetPipeSettingsSlopes(benchmark::State& state)
         tolv::MepDoubleCompare(tolv::TolvConstants::MinSizeTolerance)};
     std::int64_t failed = 0;
     for (auto _ : state) {
-        const tolv::IPipeSettings* settings = tolv::IPipeSettings::GetPipeSettings(document.Doc());
-        if (settings) {
-            slopes = settings->GetSlopes();
-        }
-        failed += settings && slopes.size() == kSlopes ? 0 : 1;
+        const bool got = tolv::MechanicalSettingUtils::GetPipeSettingsSlopes(document.Doc(), slopes);
+        failed += got && slopes.size() == kSlopes ? 0 : 1;
         benchmark::DoNotOptimize(&slopes);
     }
     state.counters["failed"] = static_cast<double>(failed);
 }
 
-// A transaction that adds a slope, adds a size, sets a roughness and is rolled back.
+// A transaction that adds a slope, adds a size, sets a roughness and is rolled back, as the dialog's
+// pages and Cancel do.
 void BM_EditCycle(benchmark::State& state)
 {
     BenchDocument& document = DocumentOfSize(static_cast<int>(state.range(0)));
@@ -112,11 +100,10 @@ void BM_EditCycle(benchmark::State& state)
     for (auto _ : state) {
         rask::OwnerPtr<rask::IUserTransaction> transaction =
             rask::IUserTransaction::Create(document.Doc(), L"机械设置参数");
-        tolv::IPipeSettings* settings = tolv::IPipeSettings::GetPipeSettings(document.Doc());
-        const bool done =
-            settings && settings->AddSlope(0.5) &&
-            document.segment->AddMepSize(tolv::IMepSize::Create({500, 501, 510, 0.0, 0.0, 1})) &&
-            document.segment->SetRoughness(0.25) && transaction->Rollback();
+        const bool done = tolv::MechanicalSettingUtils::AddNewPipeSlope(document.Doc(), 0.5) &&
+                          tolv::MechanicalSettingUtils::AddNewMepSizeToPipeSegment(
+                              {500, 501, 510, 0.0, 0.0, 1}, document.segment) &&
+                          document.segment->SetRoughness(0.25) && transaction->Rollback();
         failed += done ? 0 : 1;
     }
     state.counters["failed"] = static_cast<double>(failed);

@@ -1,5 +1,6 @@
 #include "Action/ActionTestDrawPipeFitting.h"
 
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/IDocument.h"
@@ -8,7 +9,6 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiView.h"
 #include "rask/IUserTransaction.h"
-#include "rask/TranslatorManager.h"
 #include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
 #include "tolv/MepInstanceInput.h"
@@ -17,15 +17,12 @@
 
 #include <utility>
 
+using tolv::Translate;
+
 namespace {
 
 constexpr const wchar_t* kAuthor = L"tolv";
 constexpr const wchar_t* kDate = L"2024-05-20";
-
-std::wstring Tr(const wchar_t* text)
-{
-    return rask::TranslatorManager::Get()->Translate(tolv::TOLV_TEST_INTERACTION_MODULE_NAME, text);
-}
 
 // The fitting's connector that the placement joins to the picked pipe; null, with the warning, when the
 // fitting has none.
@@ -99,7 +96,7 @@ void ActionDrawPipeFitting::OnChildActionFinished(rask::IUiView* pCurrentView,
     }
 
     rask::OwnerPtr<rask::IUserTransaction> opUt =
-        rask::IUserTransaction::Create(pDoc, Tr(L"创建PipeFitting点式族实例"));
+        rask::IUserTransaction::Create(pDoc, Translate(L"创建PipeFitting点式族实例"));
     if (!opUt) {
         DBG_WARN(L"opUt无效", kAuthor, kDate);
         return;
@@ -134,7 +131,7 @@ void ActionDrawPipeFitting::UpdatePresetParameters() const
 
     {
         rask::OwnerPtr<rask::IUserTransaction> opTransaction =
-            rask::IUserTransaction::Create(pDoc, Tr(L"保存当前创建实例的族类型到预设参数"), true);
+            rask::IUserTransaction::Create(pDoc, Translate(L"保存当前创建实例的族类型到预设参数"), true);
         if (!opTransaction) {
             DBG_WARN(L"opTransaction无效", kAuthor, kDate);
             return;
@@ -148,7 +145,7 @@ void ActionDrawPipeFitting::UpdatePresetParameters() const
     }
 
     rask::OwnerPtr<rask::IUserTransaction> opUserTran =
-        rask::IUserTransaction::Create(pDoc, Tr(L"创建临时对象"));
+        rask::IUserTransaction::Create(pDoc, Translate(L"创建临时对象"));
     if (!opUserTran) {
         DBG_WARN(L"opUserTran无效", kAuthor, kDate);
         return;
@@ -167,7 +164,7 @@ void ActionDrawPipeFitting::UpdatePresetParameters() const
 
 void ActionDrawPipeFitting::GettingInstancePlacePoint()
 {
-    SetPromptMessage(Tr(L"请输入管件插入点"));
+    SetPromptMessage(Translate(L"请输入管件插入点"));
     m_isPickEnded = false;
 
     rask::PickPointPreviewCallback callback = [this](rask::IUiView* pView, const rask::Vector3d& pos,
@@ -203,7 +200,8 @@ void ActionDrawPipeFitting::PreviewByPlacePoint(rask::IUiView* pCurrentView, con
         return;
     }
 
-    rask::OwnerPtr<rask::IUserTransaction> opUt = rask::IUserTransaction::Create(pDoc, Tr(L"创建预览对象"));
+    rask::OwnerPtr<rask::IUserTransaction> opUt =
+        rask::IUserTransaction::Create(pDoc, Translate(L"创建预览对象"));
     if (!opUt) {
         DBG_WARN(L"无效的opUt指针", kAuthor, kDate);
         return;

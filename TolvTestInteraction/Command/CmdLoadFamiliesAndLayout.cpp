@@ -1,6 +1,7 @@
 #include "Command/CmdLoadFamiliesAndLayout.h"
 
 #include "TolvCommandRegister.h"
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/DebugMode.h"
@@ -16,7 +17,6 @@
 #include "rask/IUserTransaction.h"
 #include "rask/NotificationUtils.h"
 #include "rask/StringUtil.h"
-#include "rask/TranslatorManager.h"
 #include "rask/UiCommonDialog.h"
 #include "tolv/BaseCommonUtils.h"
 #include "tolv/IMepInstance.h"
@@ -49,11 +49,6 @@ constexpr const wchar_t* kErrorReportName = L"批量加载族文件_error.txt";
 constexpr const wchar_t* kLevelName = L"楼层 1";
 constexpr const wchar_t* kFailedLine = L"    族加载或类型实例布置失败\n";
 constexpr double kGridStep = 2500.0;
-
-std::wstring Translate(const std::wstring& text)
-{
-    return rask::TranslatorManager::Get()->Translate(TOLV_TEST_INTERACTION_MODULE_NAME, text);
-}
 
 // Upper case, without braces: the key of a category throughout a run.
 std::wstring GuidTextOf(const rask::UniIdentity& identity)

@@ -5,6 +5,7 @@
 #include "Link/VemLinkTypes.h"
 #include "Link/VemPickLinkModelPlacePointAction.h"
 #include "TolvCommandRegister.h"
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/CommandParameters.h"
@@ -20,7 +21,6 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiView.h"
 #include "rask/IUserTransaction.h"
-#include "rask/TranslatorManager.h"
 #include "rask/UiCommonDialog.h"
 #include "vem/GraphicsNodeUtils.h"
 
@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <string>
 
+using tolv::Translate;
+
 namespace {
 
 constexpr const wchar_t* kAuthor = L"vem";
@@ -36,11 +38,6 @@ constexpr const wchar_t* kDate = L"2024-06-12";
 constexpr const wchar_t* kLinkTypeIdKey = L"LinkDocumentTypeId";
 constexpr const wchar_t* kPlacementTypeKey = L"LinkModePlacementType";
 constexpr const wchar_t* kCreateLinkElementStep = L"创建链接对象";
-
-std::wstring Translate(const wchar_t* text)
-{
-    return rask::TranslatorManager::Get()->Translate(tolv::TOLV_TEST_INTERACTION_MODULE_NAME, text);
-}
 
 void ShowCreateLinkElementFailed()
 {

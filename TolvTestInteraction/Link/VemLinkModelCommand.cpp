@@ -3,6 +3,7 @@
 #include "Link/VemLinkSorvaneModelDlg.h"
 #include "Link/VemLinkTypes.h"
 #include "TolvCommandRegister.h"
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/CommandParameters.h"
 #include "rask/DebugMessageMgr.h"
@@ -16,7 +17,6 @@
 #include "rask/IUiView.h"
 #include "rask/IUserTransaction.h"
 #include "rask/NotificationUtils.h"
-#include "rask/TranslatorManager.h"
 #include "rask/UiCommonDialog.h"
 
 #include <QDialog>
@@ -24,15 +24,12 @@
 #include <cstdint>
 #include <string>
 
+using tolv::Translate;
+
 namespace {
 
 constexpr const wchar_t* kAuthor = L"vem";
 constexpr const wchar_t* kDate = L"2024-06-12";
-
-std::wstring Translate(const wchar_t* text)
-{
-    return rask::TranslatorManager::Get()->Translate(tolv::TOLV_TEST_INTERACTION_MODULE_NAME, text);
-}
 
 // A ".tolv" file is linked without loading on open; any other path loads with the document.
 bool LoadsOnOpen(const std::wstring& path)

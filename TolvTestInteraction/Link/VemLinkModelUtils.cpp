@@ -1,6 +1,7 @@
 #include "Link/VemLinkModelUtils.h"
 
 #include "Link/VemLinkTypes.h"
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/IDocument.h"
@@ -13,11 +14,12 @@
 #include "rask/ILinkElementProxy.h"
 #include "rask/ISelection.h"
 #include "rask/MoveUtils.h"
-#include "rask/TranslatorManager.h"
 #include "rask/UiCommonDialog.h"
 
 #include <string>
 #include <vector>
+
+using tolv::Translate;
 
 namespace vem {
 
@@ -25,11 +27,6 @@ namespace {
 
 constexpr const wchar_t* kAuthor = L"vem";
 constexpr const wchar_t* kDate = L"2024-06-12";
-
-std::wstring Translate(const wchar_t* text)
-{
-    return rask::TranslatorManager::Get()->Translate(tolv::TOLV_TEST_INTERACTION_MODULE_NAME, text);
-}
 
 rask::Box3d LinkBox(const rask::IElement* pLinkDocElement)
 {

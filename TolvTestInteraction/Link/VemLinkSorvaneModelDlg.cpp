@@ -1,10 +1,10 @@
 #include "Link/VemLinkSorvaneModelDlg.h"
 
 #include "Link/VemLinkTypes.h"
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "ka/KaStyleSheetHelper.h"
 #include "ka/KaTitleBar.h"
-#include "rask/TranslatorManager.h"
 #include "ui_VemLinkModelDlg.h"
 
 #include <QComboBox>
@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+
+using tolv::Translate;
 
 namespace vem {
 
@@ -38,12 +40,6 @@ int RowOfPlacementType(int placementType)
     default:
         return -1;
     }
-}
-
-QString Translate(const QString& text)
-{
-    return QString::fromStdWString(rask::TranslatorManager::Get()->Translate(
-        tolv::TOLV_TEST_INTERACTION_MODULE_NAME, text.toStdWString()));
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "Link/VemPickLinkModelPlacePointAction.h"
 
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/IGraphicsNode.h"
-#include "rask/TranslatorManager.h"
 
 #include <string>
 #include <utility>
+
+using tolv::Translate;
 
 namespace vem {
 
@@ -19,11 +21,6 @@ constexpr const wchar_t* kDate = L"2024-06-12";
 constexpr int kPickCursorType = 2;
 // The render layer of the preview shape.
 constexpr int kPreviewRenderLayer = 6;
-
-std::wstring Translate(const wchar_t* text)
-{
-    return rask::TranslatorManager::Get()->Translate(tolv::TOLV_TEST_INTERACTION_MODULE_NAME, text);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "SnapshotValidator/SnapshotValidatorAction.h"
 
 #include "SnapshotValidator/SnapshotValidatorDlg.h"
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/AlgorithmIntersect.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
@@ -19,7 +20,6 @@
 #include "rask/ILine3d.h"
 #include "rask/IPureGraphicsElement.h"
 #include "rask/IUiView.h"
-#include "rask/TranslatorManager.h"
 
 #include <map>
 #include <string>
@@ -47,11 +47,6 @@ std::map<int, rask::ElementId>& BoundaryStyleByDocument()
 {
     static std::map<int, rask::ElementId> s_boundaryStyleByDocument;
     return s_boundaryStyleByDocument;
-}
-
-std::wstring Translate(const wchar_t* text)
-{
-    return rask::TranslatorManager::Get()->Translate(TOLV_TEST_INTERACTION_MODULE_NAME, text);
 }
 
 rask::Vector3d IntersectViewRay(rask::IUiView* pView, const rask::Vector3d& point, const rask::Plane& plane)

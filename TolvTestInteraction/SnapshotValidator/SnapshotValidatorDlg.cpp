@@ -1,10 +1,10 @@
 #include "SnapshotValidator/SnapshotValidatorDlg.h"
 
 #include "SnapshotValidator/SnapshotValidatorAction.h"
+#include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
 #include "rask/DebugMode.h"
 #include "rask/JournalUtils.h"
-#include "rask/TranslatorManager.h"
 #include "ui_SnapshotValidatorDlg.h"
 
 #include <QCloseEvent>
@@ -24,12 +24,6 @@ constexpr const wchar_t* kValidatorName = L"机电截图验证器";
 constexpr const wchar_t* kMousePositionMode = L"DisplayMousePositionInReplay";
 constexpr int kFramingCursor = 8;
 constexpr int kArrowCursor = 0;
-
-QString Translate(const QString& text)
-{
-    return QString::fromStdWString(
-        rask::TranslatorManager::Get()->Translate(TOLV_TEST_INTERACTION_MODULE_NAME, text.toStdWString()));
-}
 
 } // namespace
 
