@@ -132,6 +132,7 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
         hiddenBox->SetVisible(false);
         hiddenBox->SetRenderPriority(-2);
         hiddenBox->SetIsSnappable(false);
+        hiddenBox->SetNodeState(2);
         group->AddChild(OwnerPtr<rask::IGraphicsNode>(std::move(hiddenBox)));
         group->SetGraphicsStyleId(document->GetGraphicsStyleManager()->GetGraphicsStyleIdByCategory(
             BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL));

@@ -144,6 +144,16 @@ std::vector<MalformedCase> MalformedCases()
                           ", \"shape\": {\"node\": \"elementShape\", \"renderLayer\": 0, \"visible\": true, "
                           "\"children\": [], \"colour\": 1}")),
          L"\"colour\" is not a field of this record"},
+        {"negative node state",
+         Document(Generic(1,
+                          ", \"shape\": {\"node\": \"elementShape\", \"renderLayer\": 0, \"visible\": true, "
+                          "\"children\": [], \"nodeState\": -1}")),
+         L"\"nodeState\" must not be negative"},
+        {"node state as text",
+         Document(Generic(1,
+                          ", \"shape\": {\"node\": \"elementShape\", \"renderLayer\": 0, \"visible\": true, "
+                          "\"children\": [], \"nodeState\": \"1\"}")),
+         L"\"nodeState\" must be"},
         {"too few links", Document(Pipe(1, "[null]")), L"\"links\" must hold one entry per connector (2)"},
         {"link that is not returned",
          Document(Pipe(1, "[{\"element\": 2, \"connector\": 0}, null]") + "," + Pipe(2, "[null, null]")),

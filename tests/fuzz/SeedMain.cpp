@@ -6,6 +6,9 @@
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
+#include "rask/IGenericElement.h"
+#include "rask/IGraphicsNode.h"
+#include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
 #include "rask/host/JournalRecorder.h"
@@ -118,8 +121,18 @@ void DocumentSeeds(const fs::path& examples)
     {
         rask::testing::SceneBuilder scene(L"种子项目");
         scene.AddLevel(L"一层", 0.0);
-        scene.AddBoxElement(L"设备箱", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
-                            rask::Vector3d(0.5, -2, 0), rask::Vector3d(800, 600, 900));
+        rask::IGenericElement* box =
+            scene.AddBoxElement(L"设备箱", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
+                                rask::Vector3d(0.5, -2, 0), rask::Vector3d(800, 600, 900));
+        {
+            // A node outside the element's body, so that the seed holds a node state.
+            auto transaction = rask::IUserTransaction::Create(scene.GetDocument(), L"节点状态", true);
+            rask::OwnerPtr<rask::IGraphicsElementShape> shape =
+                box->GetElementModelShape()->GetGraphicsElementShape()->CloneShape();
+            shape->GetChildFw(0)->SetNodeState(1);
+            box->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
+            transaction->Commit();
+        }
         scene.AddFamily(L"水管弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100", L"DN150"});
         scene.AddPipe(rask::Vector3d(-3000, 0, 0), rask::Vector3d(3000, 0, 0), 150.0);
         scene.AddFittingFamily(L"三通", tolv::FittingPartType::Tee, {L"DN100"});

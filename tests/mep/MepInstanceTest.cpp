@@ -296,6 +296,14 @@ TEST_F(MepInstanceTest, TheShapeIsABoxOfTheTypesSizeCentredOnThePosition)
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(Near(box->GetMinPoint(), centre - half));
         EXPECT_TRUE(Near(box->GetMaxPoint(), centre + half));
+        // The body has state 0; each connector stub is drawn with state 1, no part of the body for picks.
+        EXPECT_EQ(box->GetNodeState(), 0);
+        const rask::IGraphicsElementShape* shape = instance->GetGraphicsElementShape();
+        ASSERT_EQ(shape->GetChildrenCount(), 1 + static_cast<int>(TeeConnectors.size()));
+        for (int i = 1; i < shape->GetChildrenCount(); ++i) {
+            EXPECT_EQ(shape->GetChild(i)->GetNodeType(), rask::GraphicsNodeType::Line);
+            EXPECT_EQ(shape->GetChild(i)->GetNodeState(), 1);
+        }
         // The element's model shape is the same shape.
         EXPECT_EQ(instance->GetElementModelShape()->GetGraphicsElementShape(),
                   instance->GetGraphicsElementShape());

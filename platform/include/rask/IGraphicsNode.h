@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rask/ElementId.h"
+#include "rask/Matrix4d.h"
 #include "rask/OwnerPtr.h"
 #include "rask/RaskExport.h"
 #include "rask/Vector3d.h"
@@ -9,15 +10,16 @@
 
 namespace rask {
 
-enum class GraphicsNodeType
+// Fixed codes: callers compare with them and may store them, so a code never changes.
+enum class GraphicsNodeType : int
 {
-    Group,
-    ElementShape,
-    Line,
-    Polyline,
-    Box,
-    Point,
-    BRepFace
+    Group = 1,
+    ElementShape = 2,
+    Point = 10,
+    Line = 14,
+    Polyline = 15,
+    Box = 20,
+    BRepFace = 30
 };
 
 // Axis-aligned box; empty until a point is merged.
@@ -58,6 +60,10 @@ public:
     // Whether picks and snaps may use the node.
     virtual bool IsSnappable() const = 0;
     virtual void SetIsSnappable(bool snappable) = 0;
+    // 0 for a node of the element's body; a node of another state is drawn but is no part of the body for
+    // picks (the connector stubs of an instance have 1).
+    virtual int GetNodeState() const = 0;
+    virtual void SetNodeState(int state) = 0;
 };
 
 class RASK_EXPORT IGraphicsNodeGroup : public IGraphicsNode
@@ -69,6 +75,9 @@ public:
     virtual const IGraphicsNode* GetChild(int index) const = 0;
     virtual IGraphicsNode* GetChildFw(int index) = 0;
     virtual void ClearChildren() = 0;
+    // Takes every node below the group through the matrix (a box becomes the box of its corners), keeping
+    // each node's attributes. False, with nothing changed, for a matrix or a result that is not finite.
+    virtual bool Transform(const Matrix4d& matrix) = 0;
 };
 
 // The graphics of an element: a group with a render layer.

@@ -31,6 +31,9 @@ Json::Value WriteNode(const IGraphicsNode& node, const Document& document, int d
     if (!node.IsSnappable()) {
         record["snappable"] = false;
     }
+    if (node.GetNodeState() != 0) {
+        record["nodeState"] = node.GetNodeState();
+    }
     WriteStyle(node, document, record);
     if (const auto* group = dynamic_cast<const IGraphicsNodeGroup*>(&node)) {
         if (const auto* shape = dynamic_cast<const IGraphicsElementShape*>(&node)) {
@@ -128,6 +131,13 @@ OwnerPtr<IGraphicsNode> ReadNode(const Json::Value& value, const std::wstring& w
     }
     if (record.Has("snappable")) {
         node->SetIsSnappable(record.Bool("snappable"));
+    }
+    if (record.Has("nodeState")) {
+        const int state = record.Int("nodeState");
+        if (state < 0) {
+            record.FailField("nodeState", L"must not be negative");
+        }
+        node->SetNodeState(state);
     }
     ReadStyle(record, *node, context);
     record.RejectUnread();

@@ -10,7 +10,8 @@
 namespace rask::host::file {
 
 // Model shapes as trees of node records: {"node": "box", "visible": true, "min": [..], "max": [..]}, with
-// "renderPriority" and "snappable" only when they differ from 0 and true.
+// "renderPriority", "snappable" and "nodeState" (a whole number, not negative) only when they differ from 0,
+// true and 0.
 // A node's graphics style is written as the category the style stands for ("style"), since styles are
 // host elements that are not saved; a style id that names no style of the document is kept as "styleId".
 class GraphicsNodeCodec

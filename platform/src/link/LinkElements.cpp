@@ -2,6 +2,7 @@
 
 #include "file/DocumentFile.h"
 #include "model/FiniteNumbers.h"
+#include "model/GraphicsNodes.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/FilePath.h"
@@ -193,7 +194,7 @@ void LinkDocumentElement::Regenerate()
     for (const IElement* element : content->GetAllElements()) {
         const IGraphicsElementShape* source = element->GetElementModelShape()->GetGraphicsElementShape();
         if (source) {
-            shape->AddChild(TransformedCopy(*source, state.transform));
+            shape->AddChild(OwnerPtr<IGraphicsNode>(TransformedCopy(*source, state.transform)));
         }
     }
     SetDerivedShape(std::move(shape));
@@ -233,52 +234,16 @@ bool ModelElementFilter::IsElementIncluded(const IElement* element) const
     return element->GetElementModelShape()->GetGraphicsElementShape() != nullptr;
 }
 
-OwnerPtr<IGraphicsNode> TransformedCopy(const IGraphicsNode& node, const Matrix4d& transform)
+OwnerPtr<IGraphicsNodeGroup> TransformedCopy(const IGraphicsNodeGroup& group, const Matrix4d& transform)
 {
-    OwnerPtr<IGraphicsNode> copy;
-    switch (node.GetNodeType()) {
-    case GraphicsNodeType::Line: {
-        const auto& line = static_cast<const IGraphicsLine&>(node);
-        copy = IGraphicsLine::Create(transform.TransformPoint(line.GetStartPoint()),
-                                     transform.TransformPoint(line.GetEndPoint()));
-        break;
+    OwnerPtr<IGraphicsNodeGroup> copy = IGraphicsNodeGroup::Create();
+    for (int i = 0; i < group.GetChildrenCount(); ++i) {
+        copy->AddChild(group.GetChild(i)->Clone());
     }
-    case GraphicsNodeType::Box: {
-        const auto& box = static_cast<const IGraphicsBox&>(node);
-        const Vector3d a = box.GetMinPoint();
-        const Vector3d b = box.GetMaxPoint();
-        Box3d moved;
-        for (int corner = 0; corner < 8; ++corner) {
-            moved.MergePoint(transform.TransformPoint(
-                {corner & 1 ? b.X() : a.X(), corner & 2 ? b.Y() : a.Y(), corner & 4 ? b.Z() : a.Z()}));
-        }
-        copy = IGraphicsBox::Create(moved.GetMinPoint(), moved.GetMaxPoint());
-        break;
+    CopyNodeAttributes(group, *copy);
+    if (!copy->Transform(transform)) {
+        return OwnerPtr<IGraphicsNodeGroup>();
     }
-    case GraphicsNodeType::Group:
-    case GraphicsNodeType::ElementShape: {
-        const auto& group = static_cast<const IGraphicsNodeGroup&>(node);
-        OwnerPtr<IGraphicsNodeGroup> result = IGraphicsNodeGroup::Create();
-        for (int i = 0; i < group.GetChildrenCount(); ++i) {
-            OwnerPtr<IGraphicsNode> child = TransformedCopy(*group.GetChild(i), transform);
-            if (!child) {
-                return child;
-            }
-            result->AddChild(std::move(child));
-        }
-        copy = std::move(result);
-        break;
-    }
-    default:
-        copy = node.Clone();
-        break;
-    }
-    // A point moved out of the finite range has no node.
-    if (!copy) {
-        return copy;
-    }
-    copy->SetGraphicsStyleId(node.GetGraphicsStyleId());
-    copy->SetVisible(node.IsVisible());
     return copy;
 }
 
@@ -395,16 +360,11 @@ bool MoveUtils::MoveElement(IElement* element, const Vector3d& offset, IMoveCont
     }
     Matrix4d move;
     move.MakeTranslate(offset);
-    OwnerPtr<IGraphicsNode> moved = host::TransformedCopy(*shape, move);
-    if (!moved) {
+    OwnerPtr<IGraphicsElementShape> moved = shape->CloneShape();
+    if (!moved->Transform(move)) {
         return false;
     }
-    OwnerPtr<IGraphicsElementShape> result = IGraphicsElementShape::Create(shape->GetRenderLayer());
-    auto* group = static_cast<IGraphicsNodeGroup*>(moved.get());
-    for (int i = 0; i < group->GetChildrenCount(); ++i) {
-        result->AddChild(group->GetChild(i)->Clone());
-    }
-    return element->GetElementModelShape()->SetGraphicsElementShape(std::move(result));
+    return element->GetElementModelShape()->SetGraphicsElementShape(std::move(moved));
 }
 
 } // namespace rask

@@ -96,9 +96,9 @@ public:
     bool IsElementIncluded(const IElement* element) const override;
 };
 
-// A copy of the node with every point taken through the matrix (a box becomes the box of its corners);
-// empty when a point leaves the finite range.
-OwnerPtr<IGraphicsNode> TransformedCopy(const IGraphicsNode& node, const Matrix4d& transform);
+// A group holding the group's nodes taken through the matrix, with every attribute kept; empty when a point
+// leaves the finite range.
+OwnerPtr<IGraphicsNodeGroup> TransformedCopy(const IGraphicsNodeGroup& group, const Matrix4d& transform);
 
 // The SHA-256 of the file's bytes in hex; empty when it cannot be read.
 std::wstring FileContentStamp(const std::wstring& path);

@@ -20,8 +20,13 @@ void MepInstanceImpl<Interface>::Regenerate()
         OwnerPtr<IGraphicsNode>(IGraphicsBox::Create(state.position - half, state.position + half)));
     for (const FamilyConnectorDefinition& connector : state.connectors) {
         if (!connector.offset.IsZero()) {
-            shape->AddChild(OwnerPtr<IGraphicsNode>(
-                IGraphicsLine::Create(state.position, state.position + connector.offset)));
+            OwnerPtr<IGraphicsLine> stub =
+                IGraphicsLine::Create(state.position, state.position + connector.offset);
+            // Drawn, but no part of the instance's body for picks.
+            if (stub) {
+                stub->SetNodeState(1);
+            }
+            shape->AddChild(OwnerPtr<IGraphicsNode>(std::move(stub)));
         }
     }
     this->SetDerivedShape(std::move(shape));

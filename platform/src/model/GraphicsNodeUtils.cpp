@@ -1,5 +1,6 @@
 #include "rask/GraphicsNodeUtils.h"
 
+#include "model/GraphicsNodes.h"
 #include "rask/IGraphicsNode.h"
 #include "vem/GraphicsNodeUtils.h"
 
@@ -32,10 +33,7 @@ GraphicsNodeUtils::TransferGRepToGGroup(rask::OwnerPtr<rask::IGraphicsElementSha
     for (int i = 0; i < shape->GetChildrenCount(); ++i) {
         group->AddChild(shape->GetChild(i)->Clone());
     }
-    group->SetGraphicsStyleId(shape->GetGraphicsStyleId());
-    group->SetVisible(shape->IsVisible());
-    group->SetRenderPriority(shape->GetRenderPriority());
-    group->SetIsSnappable(shape->IsSnappable());
+    rask::host::CopyNodeAttributes(*shape, *group);
     return group;
 }
 

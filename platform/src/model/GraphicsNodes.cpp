@@ -76,6 +76,44 @@ OwnerPtr<IGraphicsBox> IGraphicsBox::Create(const Vector3d& minPoint, const Vect
 
 namespace rask::host {
 
+void CopyNodeAttributes(const IGraphicsNode& from, IGraphicsNode& to)
+{
+    to.SetGraphicsStyleId(from.GetGraphicsStyleId());
+    to.SetVisible(from.IsVisible());
+    to.SetRenderPriority(from.GetRenderPriority());
+    to.SetIsSnappable(from.IsSnappable());
+    to.SetNodeState(from.GetNodeState());
+}
+
+OwnerPtr<IGraphicsNode> TransformedNode(const IGraphicsNode& node, const Matrix4d& matrix)
+{
+    OwnerPtr<IGraphicsNode> copy;
+    if (const auto* line = dynamic_cast<const IGraphicsLine*>(&node)) {
+        copy = IGraphicsLine::Create(matrix.TransformPoint(line->GetStartPoint()),
+                                     matrix.TransformPoint(line->GetEndPoint()));
+    } else if (const auto* box = dynamic_cast<const IGraphicsBox*>(&node)) {
+        const Vector3d a = box->GetMinPoint();
+        const Vector3d b = box->GetMaxPoint();
+        Box3d moved;
+        for (int corner = 0; corner < 8; ++corner) {
+            moved.MergePoint(matrix.TransformPoint(
+                {corner & 1 ? b.X() : a.X(), corner & 2 ? b.Y() : a.Y(), corner & 4 ? b.Z() : a.Z()}));
+        }
+        copy = IGraphicsBox::Create(moved.GetMinPoint(), moved.GetMaxPoint());
+    } else {
+        copy = node.Clone();
+        auto* group = dynamic_cast<IGraphicsNodeGroup*>(copy.get());
+        if (group && !group->Transform(matrix)) {
+            return OwnerPtr<IGraphicsNode>();
+        }
+        return copy;
+    }
+    if (copy) {
+        CopyNodeAttributes(node, *copy);
+    }
+    return copy;
+}
+
 OwnerPtr<IGraphicsNode> GraphicsNodeGroup::Clone() const
 {
     auto copy = MakeOwner<GraphicsNodeGroup>();
@@ -107,10 +145,7 @@ OwnerPtr<IGraphicsNode> GraphicsBox::Clone() const
 GraphicsBRepFace::GraphicsBRepFace(const IGraphicsBox& box, int face) : m_normal(NormalOf(face))
 {
     CornersOf(box.GetBox(), face, m_corners);
-    SetGraphicsStyleId(box.GetGraphicsStyleId());
-    SetVisible(box.IsVisible());
-    SetRenderPriority(box.GetRenderPriority());
-    SetIsSnappable(box.IsSnappable());
+    CopyNodeAttributes(box, *this);
 }
 
 OwnerPtr<IGraphicsNode> GraphicsBRepFace::Clone() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/FiniteNumbers.h"
 #include "rask/IGraphicsNode.h"
 #include "rask/host/HostExport.h"
 
@@ -7,7 +8,7 @@
 
 namespace rask::host {
 
-// Shared state of every graphics node: its style and visibility.
+// Shared state of every graphics node: its five attributes.
 template <typename Interface>
 class GraphicsNodeBase : public Interface
 {
@@ -20,6 +21,8 @@ public:
     void SetRenderPriority(int priority) override { m_renderPriority = priority; }
     bool IsSnappable() const override { return m_snappable; }
     void SetIsSnappable(bool snappable) override { m_snappable = snappable; }
+    int GetNodeState() const override { return m_nodeState; }
+    void SetNodeState(int state) override { m_nodeState = state; }
 
 protected:
     void CopyBaseFrom(const GraphicsNodeBase& other)
@@ -28,6 +31,7 @@ protected:
         m_visible = other.m_visible;
         m_renderPriority = other.m_renderPriority;
         m_snappable = other.m_snappable;
+        m_nodeState = other.m_nodeState;
     }
 
 private:
@@ -35,7 +39,15 @@ private:
     bool m_visible = true;
     int m_renderPriority = 0;
     bool m_snappable = true;
+    int m_nodeState = 0;
 };
+
+// A copy of the node with every point taken through the matrix and the node's attributes kept; empty when a
+// point leaves the finite range.
+RASK_HOST_EXPORT OwnerPtr<IGraphicsNode> TransformedNode(const IGraphicsNode& node, const Matrix4d& matrix);
+
+// Copies the five attributes of one node onto another.
+RASK_HOST_EXPORT void CopyNodeAttributes(const IGraphicsNode& from, IGraphicsNode& to);
 
 template <typename Interface>
 class GraphicsGroupBase : public GraphicsNodeBase<Interface>
@@ -65,6 +77,22 @@ public:
         return index >= 0 && index < GetChildrenCount() ? m_children[index].get() : nullptr;
     }
     void ClearChildren() override { m_children.clear(); }
+    bool Transform(const Matrix4d& matrix) override
+    {
+        if (!IsFinite(matrix)) {
+            return false;
+        }
+        std::vector<OwnerPtr<IGraphicsNode>> moved;
+        moved.reserve(m_children.size());
+        for (const auto& child : m_children) {
+            moved.push_back(TransformedNode(*child, matrix));
+            if (!moved.back()) {
+                return false;
+            }
+        }
+        m_children = std::move(moved);
+        return true;
+    }
 
 protected:
     void CopyChildrenFrom(const GraphicsGroupBase& other)

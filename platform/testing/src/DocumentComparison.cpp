@@ -69,6 +69,7 @@ void DescribeNode(const IGraphicsNode& node, const host::Document& document, std
     out += node.IsVisible() ? L" shown" : L" hidden";
     out += L" priority " + std::to_wstring(node.GetRenderPriority());
     out += node.IsSnappable() ? L"" : L" unsnappable";
+    out += node.GetNodeState() == 0 ? L"" : L" state " + std::to_wstring(node.GetNodeState());
     const ElementId styleId = node.GetGraphicsStyleId();
     if (styleId.IsValid()) {
         const UniIdentity category = document.GetGraphicsStyleCategory(styleId);
