@@ -1,6 +1,9 @@
 #include "CommandTestSupport.h"
 
 #include "rask/IModelView.h"
+#include "rask/IReferencePlane.h"
+#include "rask/StringUtil.h"
+#include "vem/ILevel.h"
 #include "rask/IUiView.h"
 #include "rask/IUserTransaction.h"
 
@@ -12,6 +15,7 @@ using commandtest::CommandTest;
 using commandtest::Probe;
 using commandtest::ProbeAction;
 using commandtest::Trace;
+using rask::ElementId;
 using rask::Vector3d;
 using Events = std::vector<std::string>;
 
@@ -178,15 +182,42 @@ TEST_F(PickPointTest, PointsLieOnTheViewsWorkPlane)
 {
     rask::IModelView* modelView = m_scene->GetView()->GetModelView();
     ASSERT_NE(modelView, nullptr);
+    const ElementId level = m_scene->AddLevel(L"L2", 3000.0)->GetElementId();
+    ElementId tilted;
     {
         auto transaction = rask::IUserTransaction::Create(Doc(), L"工作平面");
         ASSERT_TRUE(modelView->SetWorkPlane(Vector3d(0.0, 0.0, 300.0), Vector3d::UnitZ));
+        // Rising by 1 in 2 towards +X, through (0, 0, 100).
+        tilted = rask::IReferencePlane::Create(Doc(), L"斜面", Vector3d(0.0, 0.0, 100.0),
+                                               Vector3d(2.0, 0.0, 1.0), Vector3d::UnitY)
+                     ->GetElementId();
         ASSERT_TRUE(transaction->Commit());
     }
-    StartPicking(false);
-    m_driver->Click(500, 350);
-    ASSERT_EQ(m_record.ended.size(), 1u);
-    EXPECT_TRUE(m_record.ended[0].point.IsEqual(Vector3d(1000.0, -500.0, 300.0)));
+    const struct
+    {
+        const char* name;
+        ElementId workPlane;
+        Vector3d picked;
+    } cases[] = {
+        {"the view's own plane", ElementId::InvalidID, {1000.0, -500.0, 300.0}},
+        {"a level", level, {1000.0, -500.0, 3000.0}},
+        {"a tilted reference plane", tilted, {1000.0, -500.0, 600.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto transaction = rask::IUserTransaction::Create(Doc(), L"工作平面");
+            ASSERT_TRUE(modelView->SetWorkPlaneId(c.workPlane));
+            ASSERT_TRUE(transaction->Commit());
+        }
+        m_record = PickRecord();
+        StartPicking(false);
+        m_driver->Click(500, 350);
+        ASSERT_EQ(m_record.ended.size(), 1u);
+        EXPECT_TRUE(m_record.ended[0].point.IsEqual(c.picked))
+            << rask::StringUtil::ToString(m_record.ended[0].point.ToWString());
+        ASSERT_EQ(m_driver->GetActionDepth(), 0);
+    }
 }
 
 struct StopCase

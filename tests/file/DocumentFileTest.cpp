@@ -5,6 +5,7 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/ILinkDocumentType.h"
+#include "rask/IReferencePlane.h"
 #include "rask/IUserTransaction.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
@@ -159,6 +160,9 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
                                                       2700.5));
         ASSERT_TRUE(document->DeleteElement(doomedId));
         ASSERT_TRUE(tolv::TolvFamilyUtils::SetFittingPartType(elbow, tolv::FittingPartType::Elbow));
+        ASSERT_NE(rask::IReferencePlane::Create(document, L"斜参照面", Vector3d(10.5, -3, 2000),
+                                                Vector3d(2, 0, 1), Vector3d(0.25, 1, 0)),
+                  nullptr);
         ASSERT_TRUE(transaction->Commit());
     }
     // A temporary element is not part of the model and is not saved.
@@ -176,7 +180,7 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
     const ElementId groundId = ground->GetElementId();
     const std::string before = Describe(document);
     const std::size_t count = document->GetModelElementCount();
-    ASSERT_EQ(count, 18u);
+    ASSERT_EQ(count, 19u);
 
     const std::wstring path = TempFile(L"综合.vem");
     rask::IDocument* reopened = Reopen(document, path);

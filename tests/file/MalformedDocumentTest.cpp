@@ -197,6 +197,22 @@ std::vector<MalformedCase> MalformedCases()
                   ", \"viewType\": \"PlanView\", \"workPlaneId\": -1, \"workPlaneOrigin\": [0, 0, 0], "
                   "\"workPlaneNormal\": [0, 0, 0]}"),
          L"\"workPlaneNormal\" must not be the zero vector"},
+        {"reference plane with parallel directions",
+         Document("{" + Common(1, "referencePlane") +
+                  ", \"origin\": [0, 0, 0], \"directionU\": [1, 0, 0], \"directionV\": [-2, 0, 0]}"),
+         L"elements[0] (id 1): \"directionV\" must not be parallel to \"directionU\""},
+        {"reference plane with a zero direction",
+         Document("{" + Common(1, "referencePlane") +
+                  ", \"origin\": [0, 0, 0], \"directionU\": [0, 0, 0], \"directionV\": [0, 1, 0]}"),
+         L"elements[0] (id 1): \"directionU\" must not be the zero vector"},
+        {"reference plane with a direction holding a text",
+         Document("{" + Common(1, "referencePlane") +
+                  ", \"origin\": [0, 0, 0], \"directionU\": [1, 0, 0], \"directionV\": [0, \"1\", 0]}"),
+         L"elements[0] (id 1): \"directionV\""},
+        {"reference plane without its origin",
+         Document("{" + Common(1, "referencePlane") +
+                  ", \"directionU\": [1, 0, 0], \"directionV\": [0, 1, 0]}"),
+         L"elements[0] (id 1): \"origin\" is missing"},
         {"next id past the ids", "{" + Header() + ", \"name\": \"n\", \"nextId\": -5, \"elements\": []}",
          L"\"nextId\" must be from 1 to 2^63 - 1"},
         {"deep nesting",

@@ -8,6 +8,7 @@
 #include "rask/IDocumentManager.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
+#include "rask/IReferencePlane.h"
 #include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
@@ -125,12 +126,14 @@ void DocumentSeeds(const fs::path& examples)
             scene.AddBoxElement(L"设备箱", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
                                 rask::Vector3d(0.5, -2, 0), rask::Vector3d(800, 600, 900));
         {
-            // A node outside the element's body, so that the seed holds a node state.
+            // A node outside the element's body and a reference plane, so that the seed holds both.
             auto transaction = rask::IUserTransaction::Create(scene.GetDocument(), L"节点状态", true);
             rask::OwnerPtr<rask::IGraphicsElementShape> shape =
                 box->GetElementModelShape()->GetGraphicsElementShape()->CloneShape();
             shape->GetChildFw(0)->SetNodeState(1);
             box->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
+            rask::IReferencePlane::Create(scene.GetDocument(), L"参照面", rask::Vector3d(0, 0, 1500),
+                                          rask::Vector3d(1, 0, 1), rask::Vector3d::UnitY);
             transaction->Commit();
         }
         scene.AddFamily(L"水管弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100", L"DN150"});

@@ -2,6 +2,8 @@
 
 #include "rask/ElementId.h"
 #include "rask/IElement.h"
+#include "rask/IPlane.h"
+#include "rask/OwnerPtr.h"
 #include "rask/RaskExport.h"
 #include "rask/Vector3d.h"
 
@@ -22,6 +24,10 @@ public:
     virtual Vector3d GetWorkPlaneOrigin() const = 0;
     virtual Vector3d GetWorkPlaneNormal() const = 0;
     virtual bool SetWorkPlane(const Vector3d& origin, const Vector3d& normal) = 0;
+    // The plane picked points lie on: the horizontal plane at a level's elevation, a reference plane's plane,
+    // or the view's own plane without a work-plane element. Empty when the id names nothing or an element of
+    // another kind.
+    virtual OwnerPtr<IPlane> GetWorkPlane() const = 0;
 };
 
 } // namespace rask

@@ -29,6 +29,8 @@ class RASK_EXPORT LevelUtils
 public:
     // The document's levels, lowest first.
     static std::vector<ILevel*> GetLevels(rask::IDocument* document);
+    // The same levels, lowest first and equal elevations in id order.
+    static std::vector<ILevel*> GetLevelsFromLowToHigh(rask::IDocument* document);
     static ILevel* GetLevelByName(rask::IDocument* document, const std::wstring& name);
     // The id of the lowest level of that name; the invalid id when there is none.
     static rask::ElementId GetLevelIdByName(rask::IDocument* document, const std::wstring& name);

@@ -12,6 +12,7 @@
 #include "rask/IUiView.h"
 #include "tolv/TolvActionBase.h"
 #include "tolv/TolvCommandBase.h"
+#include "vem/DronModelViewUtil.h"
 #include "vem/ILevel.h"
 
 namespace tolv {
@@ -89,14 +90,8 @@ rask::ElementId TolvActionBase::GetDefaultLevelElementId() const
     if (!document) {
         return rask::ElementId::InvalidID;
     }
-    if (modelView) {
-        if (const vem::ILevel* workPlane =
-                vem::ILevel::Cast(document->GetElement(modelView->GetWorkPlaneId()))) {
-            return workPlane->GetElementId();
-        }
-    }
-    const std::vector<vem::ILevel*> levels = vem::LevelUtils::GetLevels(document);
-    return levels.empty() ? rask::ElementId::InvalidID : levels.front()->GetElementId();
+    const rask::ElementId workLevel = vem::DronModelViewUtil::GetWorkLevelId(modelView);
+    return workLevel.IsValid() ? workLevel : vem::DronModelViewUtil::GetLowestLevelId(document);
 }
 
 void TolvActionBase::DrawPreviewGRep(const rask::IGraphicsElementShape* shape)

@@ -5,6 +5,7 @@
 #include "model/Level.h"
 #include "model/ModelView.h"
 #include "model/PureGraphicsElement.h"
+#include "model/ReferencePlane.h"
 
 #include <cmath>
 
@@ -44,6 +45,34 @@ std::unique_ptr<ElementCore> ReadLevel(FieldReader& record, ElementId id, ReadCo
         std::make_unique<Level>(&context.document, id, ElementClass::Model, state->name, state->elevation);
     element->SwapState(std::move(state));
     return element;
+}
+
+// "referencePlane": {"origin": [x, y, z], "directionU": [x, y, z], "directionV": [x, y, z]}
+void WriteReferencePlane(const ElementCore& core, Json::Value& record)
+{
+    const auto& state = core.StateAs<ReferencePlaneState>();
+    record["origin"] = ToJson(state.origin);
+    record["directionU"] = ToJson(state.directionU);
+    record["directionV"] = ToJson(state.directionV);
+}
+
+std::unique_ptr<ElementCore> ReadReferencePlane(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<ReferencePlaneState>();
+    ReadCommonFields(record, *state, context);
+    state->origin = record.Vector("origin");
+    state->directionU = record.Vector("directionU");
+    state->directionV = record.Vector("directionV");
+    if (state->directionU.IsZero(Constants::DOUBLE_EPS)) {
+        record.FailField("directionU", L"must not be the zero vector");
+    }
+    if (state->directionV.IsZero(Constants::DOUBLE_EPS)) {
+        record.FailField("directionV", L"must not be the zero vector");
+    }
+    if (!IPlane::Create(state->origin, state->directionU, state->directionV)) {
+        record.FailField("directionV", L"must not be parallel to \"directionU\"");
+    }
+    return std::make_unique<ReferencePlane>(&context.document, id, ElementClass::Model, std::move(state));
 }
 
 // "pureGraphics": {"modelViewId": id} (-1: shown in every view); category and shape are common fields.
@@ -137,6 +166,7 @@ std::unique_ptr<ElementCore> ReadModelView(FieldReader& record, ElementId id, Re
 const ElementKindRegistration s_kinds{
     {"generic", IsKindOf<GenericElement>, WriteGeneric, ReadGeneric, nullptr},
     {"level", IsKindOf<Level>, WriteLevel, ReadLevel, nullptr},
+    {"referencePlane", IsKindOf<ReferencePlane>, WriteReferencePlane, ReadReferencePlane, nullptr},
     {"pureGraphics", IsKindOf<PureGraphicsElement>, WritePureGraphics, ReadPureGraphics, nullptr},
     {"graphicsStyle", IsKindOf<GraphicsStyle>, WriteGraphicsStyle, ReadGraphicsStyle, nullptr},
     {"modelView", IsKindOf<ModelView>, WriteModelView, ReadModelView, nullptr},

@@ -77,6 +77,18 @@ std::vector<ILevel*> LevelUtils::GetLevels(rask::IDocument* document)
     return levels;
 }
 
+std::vector<ILevel*> LevelUtils::GetLevelsFromLowToHigh(rask::IDocument* document)
+{
+    std::vector<ILevel*> levels = GetLevels(document);
+    std::stable_sort(levels.begin(), levels.end(), [](const ILevel* a, const ILevel* b) {
+        if (a->GetElevation() != b->GetElevation()) {
+            return a->GetElevation() < b->GetElevation();
+        }
+        return a->GetElementId() < b->GetElementId();
+    });
+    return levels;
+}
+
 ILevel* LevelUtils::GetLevelByName(rask::IDocument* document, const std::wstring& name)
 {
     for (ILevel* level : GetLevels(document)) {

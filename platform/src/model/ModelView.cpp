@@ -2,6 +2,10 @@
 
 #include "model/FiniteNumbers.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/Coordinate3d.h"
+#include "rask/IDocument.h"
+#include "rask/IReferencePlane.h"
+#include "vem/ILevel.h"
 
 namespace rask {
 
@@ -56,6 +60,24 @@ bool ModelView::SetWorkPlane(const Vector3d& origin, const Vector3d& normal)
     state->planeOrigin = origin;
     state->planeNormal = unit;
     return true;
+}
+
+OwnerPtr<IPlane> ModelView::GetWorkPlane() const
+{
+    const auto& state = StateAs<ModelViewState>();
+    if (!state.workPlaneId.IsValid()) {
+        const Coordinate3d axes(state.planeOrigin, state.planeNormal);
+        return IPlane::Create(state.planeOrigin, axes.GetX(), axes.GetY());
+    }
+    IDocument* document = GetDocument();
+    IElement* element = document ? document->GetElement(state.workPlaneId) : nullptr;
+    if (const vem::ILevel* level = vem::ILevel::Cast(element)) {
+        return IPlane::Create(Vector3d(0.0, 0.0, level->GetElevation()), Vector3d::UnitX, Vector3d::UnitY);
+    }
+    if (const IReferencePlane* plane = IReferencePlane::Cast(element)) {
+        return plane->GetPlane();
+    }
+    return OwnerPtr<IPlane>();
 }
 
 } // namespace rask::host

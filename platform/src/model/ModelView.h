@@ -29,6 +29,7 @@ public:
     Vector3d GetWorkPlaneOrigin() const override { return StateAs<ModelViewState>().planeOrigin; }
     Vector3d GetWorkPlaneNormal() const override { return StateAs<ModelViewState>().planeNormal; }
     bool SetWorkPlane(const Vector3d& origin, const Vector3d& normal) override;
+    OwnerPtr<IPlane> GetWorkPlane() const override;
 };
 
 } // namespace rask::host

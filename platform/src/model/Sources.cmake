@@ -31,6 +31,9 @@ target_sources(tolvplatform PRIVATE
   src/model/ModelView.cpp
   src/model/Level.h
   src/model/Level.cpp
+  src/model/ReferencePlane.h
+  src/model/ReferencePlane.cpp
+  src/model/DronModelViewUtil.cpp
   src/model/GraphicsNodeUtils.cpp
   src/model/FiniteNumbers.h
   src/model/FiniteNumbers.cpp

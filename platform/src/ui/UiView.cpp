@@ -148,8 +148,9 @@ Vector3d UiView::ScreenToWorkPlane(double x, double y) const
     Vector3d origin;
     Vector3d normal = Vector3d::UnitZ;
     if (m_modelView) {
-        origin = m_modelView->GetWorkPlaneOrigin();
-        normal = m_modelView->GetWorkPlaneNormal();
+        const OwnerPtr<IPlane> plane = m_modelView->GetWorkPlane();
+        origin = plane ? plane->GetOrigin() : m_modelView->GetWorkPlaneOrigin();
+        normal = plane ? plane->GetNormal() : m_modelView->GetWorkPlaneNormal();
     }
     Vector3d result;
     if (camera->ScreenToPlane(x, y, origin, normal, result)) {
