@@ -1,7 +1,11 @@
 #include "MepTestSupport.h"
 
 #include "rask/IFamily.h"
+#include "rask/IGenericElement.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/IElementPositionPoints.h"
 #include "rask/IGraphicsNode.h"
+#include "tolv/DronMoveUtils.h"
 #include "tolv/IMepInstance.h"
 #include "tolv/MepInstanceInput.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -308,6 +312,54 @@ TEST_F(MepInstanceTest, TheShapeIsABoxOfTheTypesSizeCentredOnThePosition)
         EXPECT_EQ(instance->GetElementModelShape()->GetGraphicsElementShape(),
                   instance->GetGraphicsElementShape());
     }
+}
+
+TEST_F(MepInstanceTest, AnInstanceMovesByItsInsertionPointAndOtherKindsAsBefore)
+{
+    IMepInstance* instance = nullptr;
+    rask::IGenericElement* box =
+        m_scene->AddBoxElement(L"箱", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
+                               Vector3d(0, 0, 0), Vector3d(10, 10, 10));
+    tolv::IPipe* pipe = m_scene->AddPipe(Vector3d(0, 0, 0), Vector3d(1000, 0, 0), 100.0);
+    {
+        auto transaction = Start(L"放置");
+        instance = TolvFamilyUtils::CreateTolvInstance(Input(m_tee, Category::BICU_PIPE_FITTING));
+        ASSERT_NE(instance, nullptr);
+        ASSERT_TRUE(transaction->Commit());
+    }
+    const Vector3d placed = instance->GetPosition();
+    const rask::IElementPositionPoints* points = instance->GetPositionPoints();
+    ASSERT_NE(points, nullptr);
+    ASSERT_EQ(points->GetCount(), 1);
+    EXPECT_EQ(points->GetPoint(0), placed);
+    EXPECT_EQ(box->GetPositionPoints(), nullptr);
+    EXPECT_EQ(pipe->GetPositionPoints(), nullptr);
+
+    const Vector3d offset(250.0, -40.0, 12.5);
+    {
+        auto transaction = Start(L"移动");
+        EXPECT_TRUE(tolv::DronMoveUtils::MoveElement(instance, offset, nullptr));
+        EXPECT_TRUE(tolv::DronMoveUtils::MoveElement(box, offset, nullptr));
+        // Neither a pipe, nothing, nor an offset that is not finite moves.
+        EXPECT_FALSE(tolv::DronMoveUtils::MoveElement(pipe, offset, nullptr));
+        EXPECT_FALSE(tolv::DronMoveUtils::MoveElement(nullptr, offset, nullptr));
+        EXPECT_FALSE(tolv::DronMoveUtils::MoveElement(
+            instance, Vector3d(std::numeric_limits<double>::quiet_NaN(), 0, 0), nullptr));
+        ASSERT_TRUE(transaction->Commit());
+    }
+    EXPECT_TRUE(Near(instance->GetPosition(), placed + offset));
+    EXPECT_TRUE(Near(points->GetPoint(0), placed + offset));
+    EXPECT_TRUE(Near(FindBox(instance->GetGraphicsElementShape())->GetBox().GetCenter(), placed + offset));
+    EXPECT_TRUE(Near(FindBox(box->GetElementModelShape()->GetGraphicsElementShape())->GetMinPoint(), offset));
+    EXPECT_TRUE(Near(pipe->GetStartPoint(), Vector3d()));
+
+    ASSERT_TRUE(Doc()->Undo());
+    EXPECT_EQ(points->GetPoint(0), placed);
+    EXPECT_TRUE(
+        Near(FindBox(box->GetElementModelShape()->GetGraphicsElementShape())->GetMinPoint(), Vector3d()));
+    // Outside a transaction nothing moves.
+    EXPECT_FALSE(tolv::DronMoveUtils::MoveElement(instance, offset, nullptr));
+    EXPECT_EQ(instance->GetPosition(), placed);
 }
 
 TEST_F(MepInstanceTest, TheShapeFollowsAMoveAndItsUndo)

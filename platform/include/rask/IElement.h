@@ -55,6 +55,8 @@ public:
 
 // An element of a document. Every change goes through the document: outside a started transaction a
 // change to a model element is refused (the setter returns false and warns).
+class IElementPositionPoints;
+
 class RASK_EXPORT IElement
 {
 public:
@@ -70,6 +72,8 @@ public:
     IElementModelShape* GetModelShape() { return GetElementModelShape(); }
     const IElementModelShape* GetModelShape() const { return GetElementModelShape(); }
     virtual ElementCreationOptions GetCreationOption() const = 0;
+    // Null for an element that is not placed by points.
+    virtual const IElementPositionPoints* GetPositionPoints() const = 0;
     bool IsTransient() const { return GetCreationOption() == ElementCreationOptions::Transient; }
 };
 

@@ -3,6 +3,7 @@
 #include "mep/MepElement.h"
 #include "model/Document.h"
 #include "model/FiniteNumbers.h"
+#include "rask/IElementPositionPoints.h"
 #include "rask/IFamily.h"
 #include "tolv/IMepInstance.h"
 
@@ -54,9 +55,27 @@ public:
         return Data().position + Data().connectors[index].offset;
     }
     Vector3d ConnectorDirection(int index) const override { return Data().connectors[index].direction; }
+    const IElementPositionPoints* GetPositionPoints() const override { return &m_positionPoints; }
 
 private:
+    // The insertion point, read from the state when asked, so that rollback and undo move it too.
+    class InsertionPoint final : public IElementPositionPoints
+    {
+    public:
+        explicit InsertionPoint(const MepInstanceImpl& owner) : m_owner(owner) {}
+        int GetCount() const override { return 1; }
+        Vector3d GetPoint(int index) const override
+        {
+            return index == 0 ? m_owner.GetPosition() : Vector3d();
+        }
+
+    private:
+        const MepInstanceImpl& m_owner;
+    };
+
     const MepInstanceState& Data() const { return this->template StateAs<MepInstanceState>(); }
+
+    InsertionPoint m_positionPoints{*this};
 };
 
 // A fitting answers its family's part type, read when asked.

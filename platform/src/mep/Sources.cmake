@@ -8,6 +8,7 @@ target_sources(tolvplatform PRIVATE
   src/mep/MepInstance.h
   src/mep/MepInstance.cpp
   src/mep/MepConnection.cpp
+  src/mep/DronMoveUtils.cpp
   src/mep/Presets.h
   src/mep/Presets.cpp
   src/mep/PipeSegment.h

@@ -1,12 +1,14 @@
 #include "model/ElementCore.h"
 
 #include "model/Document.h"
+#include "rask/IElementPositionPoints.h"
 
 namespace rask {
 IElement::~IElement() = default;
 IElementBasicInformation::~IElementBasicInformation() = default;
 IElementStatus::~IElementStatus() = default;
 IElementModelShape::~IElementModelShape() = default;
+IElementPositionPoints::~IElementPositionPoints() = default;
 } // namespace rask
 
 namespace rask::host {

@@ -169,6 +169,7 @@ public:
     {
         return const_cast<ElementImpl*>(this)->ModelShape();
     }
+    const IElementPositionPoints* GetPositionPoints() const override { return nullptr; }
     ElementCreationOptions GetCreationOption() const override
     {
         return GetClass() == ElementClass::Transient ? ElementCreationOptions::Transient
