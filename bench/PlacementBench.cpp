@@ -1,19 +1,24 @@
-// Pipe-fitting placement through the real add-in in documents of 1,000 and 100,000 elements: a preview
-// frame (create in a transaction, copy the shape, roll back) and a placement (create, join the pipe, commit)
-// should cost about the same at both sizes.
+// Pipe-fitting and pipe-accessory placement through the real add-in in documents of 1,000 and 100,000
+// elements: a preview frame (create in a transaction, pick the pipe, copy the shape, roll back) and a
+// placement (create, join the pipe, commit) should cost about the same at both sizes.
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
+#include "rask/IGenericElement.h"
+#include "rask/IGraphicsNode.h"
+#include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/AddinLoader.h"
 #include "rask/testing/EventDriver.h"
 #include "rask/host/HostApplication.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
+#include "tolv/IPipe.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -95,6 +100,91 @@ void BM_PlaceOnPipe(benchmark::State& state)
     state.counters["failed"] = static_cast<double>(state.iterations() - placed);
 }
 
+// The accessory's documents: the elements on a square grid of 1 m cells around the origin, so that the
+// grid grows with their number at the same density; a tenth of the cells, in a diagonal pattern, hold a pipe
+// along X, the others a box. The cell at the origin holds a pipe, which the cursor works at.
+constexpr double kCell = 1000.0;
+
+bool IsPipeCell(int i, int j)
+{
+    return ((i + 3 * j) % 10 + 10) % 10 == 0;
+}
+
+PlacementScene BuildAccessory(int elementCount)
+{
+    rask::testing::HostTestApi::ResetSession();
+    PlacementScene s;
+    s.scene = std::make_unique<rask::testing::SceneBuilder>(L"附件基准" + std::to_wstring(elementCount));
+    s.scene->AddLevel(L"标高1", 0.0);
+    s.scene->AddFamily(L"闸阀", TolvCategoryUniIdentities::BICU_PIPE_ACCESSORY, {L"DN100"});
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(elementCount))));
+    {
+        rask::OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(s.Doc(), L"添加元素");
+        for (int k = 0; k < elementCount; ++k) {
+            const int i = k % side - side / 2;
+            const int j = k / side - side / 2;
+            const Vector3d centre(i * kCell, j * kCell, 0.0);
+            if (IsPipeCell(i, j)) {
+                tolv::IPipe::Create(s.Doc(), centre - Vector3d(400, 0, 0), centre + Vector3d(400, 0, 0),
+                                    100.0);
+                continue;
+            }
+            rask::IGenericElement* element = rask::IGenericElement::Create(
+                s.Doc(), L"盒" + std::to_wstring(k), rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+            rask::OwnerPtr<rask::IGraphicsElementShape> shape = rask::IGraphicsElementShape::Create();
+            shape->AddChild(rask::OwnerPtr<rask::IGraphicsNode>(rask::IGraphicsBox::Create(
+                centre - Vector3d(200, 200, 0), centre + Vector3d(200, 200, 400))));
+            element->GetModelShape()->SetGraphicsElementShape(std::move(shape));
+        }
+        transaction->Commit();
+    }
+    s.scene->ClearUndoHistory();
+    rask::ICommandManager::Get()->RunCommand(L"pipeAccessoryCmd");
+    s.driver = std::make_unique<rask::testing::EventDriver>();
+    return s;
+}
+
+// On the pipe at even frames, half a cell beside it (between two rows) at odd ones.
+Vector3d AccessoryFramePoint(std::int64_t frame)
+{
+    return Vector3d(-300.0 + 10.0 * (frame % 60), frame % 2 == 0 ? 20.0 : kCell / 2, 0.0);
+}
+
+void BM_AccessoryPreviewFrame(benchmark::State& state)
+{
+    PlacementScene s = BuildAccessory(static_cast<int>(state.range(0)));
+    const std::size_t elements = s.Doc()->GetModelElementCount();
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        s.driver->MoveToWorld(AccessoryFramePoint(frame++));
+    }
+    const bool broken = s.Doc()->GetModelElementCount() != elements || s.driver->GetActionDepth() != 2 ||
+                        rask::testing::HostTestApi::GetTempGraphics(s.driver->GetView()).empty();
+    state.counters["failed"] = broken ? 1.0 : 0.0;
+}
+
+void BM_AccessoryPlaceOnPipe(benchmark::State& state)
+{
+    PlacementScene s = BuildAccessory(static_cast<int>(state.range(0)));
+    const std::size_t elements = s.Doc()->GetModelElementCount();
+    std::int64_t joined = 0;
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        int x = 0;
+        int y = 0;
+        s.driver->WorldToScreen(AccessoryFramePoint(2 * (frame++)), x, y);
+        s.driver->LButtonDown(x, y);
+        s.driver->LButtonUp(x, y);
+        state.PauseTiming();
+        // Joined: the accessory and the pipe's second part.
+        joined += s.Doc()->GetModelElementCount() == elements + 2 ? 1 : 0;
+        s.Doc()->Undo();
+        state.ResumeTiming();
+    }
+    state.counters["failed"] = static_cast<double>(state.iterations() - joined);
+}
+
 // Each benchmark reports "failed", which must stay 0: the frames that did not preview, the clicks that
 // placed nothing.
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -104,6 +194,8 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_PreviewFrame)->Apply(Sizes);
 BENCHMARK(BM_PlaceOnPipe)->Apply(Sizes);
+BENCHMARK(BM_AccessoryPreviewFrame)->Apply(Sizes);
+BENCHMARK(BM_AccessoryPlaceOnPipe)->Apply(Sizes);
 
 } // namespace
 
