@@ -152,14 +152,15 @@ protected:
     }
 
     // A level, the default valve family, another accessory family and a pipe along X.
-    void BuildScene(bool withLevel = true, bool withDefaultFamily = true)
+    void BuildScene(bool withLevel = true, bool withDefaultFamily = true,
+                    const std::vector<std::wstring>& defaultTypes = {L"DN100", L"DN150"})
     {
         m_scene = std::make_unique<SceneBuilder>();
         if (withLevel) {
             m_level = m_scene->AddLevel(L"标高1", 0.0);
         }
         if (withDefaultFamily) {
-            m_scene->AddFamily(L"闸阀", TolvCategoryUniIdentities::BICU_PIPE_ACCESSORY, {L"DN100", L"DN150"});
+            m_scene->AddFamily(L"闸阀", TolvCategoryUniIdentities::BICU_PIPE_ACCESSORY, defaultTypes);
         }
         m_scene->AddFamily(L"蝶阀", TolvCategoryUniIdentities::BICU_PIPE_ACCESSORY, {L"DN50", L"DN80"});
         m_pipe = m_scene->AddPipe({-3000, 0, 0}, {3000, 0, 0}, 100.0);
@@ -205,6 +206,7 @@ TEST_F(PipeAccessoryPlacementTest, FamilyAndTypeResolution)
         // "family/type" of the placed accessory; "" when no action starts.
         std::wstring placed;
         std::wstring warning;
+        std::vector<std::wstring> defaultTypes = {L"DN100", L"DN150"};
     };
     const Case cases[] = {
         {"parameters",
@@ -251,6 +253,14 @@ TEST_F(PipeAccessoryPlacementTest, FamilyAndTypeResolution)
          L"闸阀/DN100",
          L""},
         {"no parameters, no preset, no default family", true, false, L"", {}, L"", L"pFamily为空"},
+        {"no parameters, no preset, a default family without types",
+         true,
+         true,
+         L"",
+         {},
+         L"",
+         L"instanceTypes为空",
+         {}},
         {"no document",
          false,
          true,
@@ -264,7 +274,7 @@ TEST_F(PipeAccessoryPlacementTest, FamilyAndTypeResolution)
         HostTestApi::ResetSession();
         m_scene.reset();
         if (c.document) {
-            BuildScene(true, c.defaultFamily);
+            BuildScene(true, c.defaultFamily, c.defaultTypes);
             if (!c.presetType.empty()) {
                 rask::OwnerPtr<rask::IUserTransaction> transaction =
                     rask::IUserTransaction::Create(Doc(), L"预设");
@@ -275,6 +285,8 @@ TEST_F(PipeAccessoryPlacementTest, FamilyAndTypeResolution)
             }
         }
         m_warnings->Clear();
+        const std::vector<std::wstring> undo =
+            c.document ? Doc()->GetUndoStepNames() : std::vector<std::wstring>();
 
         EXPECT_TRUE(Run(c.parameters));
 
@@ -287,7 +299,7 @@ TEST_F(PipeAccessoryPlacementTest, FamilyAndTypeResolution)
             EXPECT_EQ(driver.GetActionDepth(), 0);
             if (c.document) {
                 EXPECT_TRUE(Devices(Doc()).empty());
-                EXPECT_TRUE(Doc()->GetUndoStepNames().size() <= 1u);
+                EXPECT_EQ(Doc()->GetUndoStepNames(), undo);
             }
             continue;
         }
@@ -423,9 +435,15 @@ TEST_F(PipeAccessoryPlacementTest, CursorMovesOnlyPreviewAndEscapeLeavesNoPrevie
     const std::vector<std::wstring> undo = Doc()->GetUndoStepNames();
 
     for (int i = 0; i < 40; ++i) {
-        // On the pipe and beside it, by turns.
-        ASSERT_TRUE(driver.MoveToWorld({-2000.0 + 100.0 * i, i % 2 == 0 ? 20.0 : 1500.0, 0}));
-        EXPECT_FALSE(HostTestApi::GetTempGraphics(driver.GetView()).empty());
+        // On the pipe and beside it, by turns: on it the preview is joined onto the pipe's axis.
+        const bool onPipe = i % 2 == 0;
+        ASSERT_TRUE(driver.MoveToWorld({-2000.0 + 100.0 * i, onPipe ? 20.0 : 1500.0, 0}));
+        rask::Box3d preview;
+        for (const rask::IGraphicsNode* node : HostTestApi::GetTempGraphics(driver.GetView())) {
+            preview.MergeBox(node->GetBox());
+        }
+        ASSERT_FALSE(preview.IsEmpty());
+        EXPECT_NEAR(preview.GetCenter().Y(), onPipe ? 0.0 : 1500.0, 1e-6);
     }
 
     EXPECT_EQ(Doc()->GetModelElementCount(), elements);
