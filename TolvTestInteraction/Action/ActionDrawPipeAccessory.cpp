@@ -68,6 +68,34 @@ private:
     rask::IDocument* m_pDoc;
 };
 
+// Joins the device's connector 0 into the pipe the action picks at its place point, when it picks one;
+// false, with the warning, when the device has no connector 0.
+bool JoinIntoPickedPipe(const ActionDrawTolvInstanceBase& action, tolv::IMepDevice* pPipeDevice,
+                        bool forPreview)
+{
+    tolv::IConnectorManager* pConnectorManager = pPipeDevice->GetConnectorManager();
+    if (!pConnectorManager) {
+        DBG_WARN(L"pConnectorManager为空", kAuthor, kDate);
+        return false;
+    }
+    tolv::IConnector* pConnectingConnector = pConnectorManager->GetConnector(0);
+    if (!pConnectingConnector) {
+        DBG_WARN(L"pConnectingConnector为空", kAuthor, kDate);
+        return false;
+    }
+    if (tolv::IPipe* pPipe = action.GetPickedPipe()) {
+        const rask::Vector3d position = action.GetPositionOnPickedPipe();
+        if (forPreview) {
+            tolv::MepCurveConnectionUtils::CreateDeviceAndMepCurveConnectionByPositionForPreview(
+                pPipeDevice, pConnectingConnector, pPipe, position);
+        } else {
+            tolv::MepCurveConnectionUtils::CreateDeviceAndMepCurveConnectionByPosition(
+                pPipeDevice, pConnectingConnector, pPipe, position);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 namespace tolv {
@@ -128,19 +156,8 @@ void ActionDrawPipeAccessory::OnChildActionFinished(rask::IUiView* pCurrentView,
         DBG_WARN(L"pPipeDevice为空", kAuthor, kDate);
         return;
     }
-    IConnectorManager* pConnectorManager = pPipeDevice->GetConnectorManager();
-    if (!pConnectorManager) {
-        DBG_WARN(L"pConnectorManager为空", kAuthor, kDate);
+    if (!JoinIntoPickedPipe(*this, pPipeDevice, false)) {
         return;
-    }
-    IConnector* pConnectingConnector = pConnectorManager->GetConnector(0);
-    if (!pConnectingConnector) {
-        DBG_WARN(L"pConnectingConnector为空", kAuthor, kDate);
-        return;
-    }
-    if (IPipe* pPipe = GetPickedPipe()) {
-        MepCurveConnectionUtils::CreateDeviceAndMepCurveConnectionByPosition(
-            pPipeDevice, pConnectingConnector, pPipe, GetPositionOnPickedPipe());
     }
     pPipeDevice->Regenerate();
     ut->Commit();
@@ -232,19 +249,8 @@ void ActionDrawPipeAccessory::PreviewByPlacePoint(rask::IUiView*, const rask::Ve
         DBG_WARN(L"pPipeDevice为空", kAuthor, kDate);
         return;
     }
-    IConnectorManager* pConnectorManager = pPipeDevice->GetConnectorManager();
-    if (!pConnectorManager) {
-        DBG_WARN(L"pConnectorManager为空", kAuthor, kDate);
+    if (!JoinIntoPickedPipe(*this, pPipeDevice, true)) {
         return;
-    }
-    IConnector* pConnectingConnector = pConnectorManager->GetConnector(0);
-    if (!pConnectingConnector) {
-        DBG_WARN(L"pConnectingConnector为空", kAuthor, kDate);
-        return;
-    }
-    if (IPipe* pPipe = GetPickedPipe()) {
-        MepCurveConnectionUtils::CreateDeviceAndMepCurveConnectionByPositionForPreview(
-            pPipeDevice, pConnectingConnector, pPipe, GetPositionOnPickedPipe());
     }
     pPipeDevice->Regenerate();
     // A copy of the shape: it outlives the rollback that removes the device.

@@ -1,6 +1,7 @@
 // pipeAccessoryCmd and its placement action, run through the command manager and driven by view events;
 // the action's pick filter through a subclass of the exported action.
 #include "HostTest.h"
+#include "PlacementTestSupport.h"
 #include "MepTestSupport.h"
 #include "Action/ActionDrawPipeAccessory.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
@@ -16,8 +17,6 @@
 #include "rask/IPropertyPanel.h"
 #include "rask/ISelection.h"
 #include "rask/IUserTransaction.h"
-#include "rask/StringUtil.h"
-#include "rask/testing/AddinLoader.h"
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/Recorders.h"
@@ -36,6 +35,11 @@
 
 namespace {
 
+using placementtest::FamilyAndTypeOf;
+using placementtest::LoadAddinOnce;
+using placementtest::TempGraphicsBox;
+using placementtest::TypeId;
+using placementtest::Utf8;
 using rask::ElementId;
 using rask::Vector3d;
 using rask::testing::EventDriver;
@@ -47,17 +51,6 @@ constexpr const wchar_t* kCommandId = L"pipeAccessoryCmd";
 constexpr const wchar_t* kPlaceStep = L"创建管路附件";
 constexpr const wchar_t* kPresetStep = L"保存当前创建实例的族类型到预设参数";
 
-const std::wstring& LoadAddinOnce()
-{
-    static const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
-    return error;
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    return rask::StringUtil::ToString(text);
-}
-
 std::vector<tolv::IMepDevice*> Devices(rask::IDocument* document)
 {
     std::vector<tolv::IMepDevice*> devices;
@@ -67,22 +60,6 @@ std::vector<tolv::IMepDevice*> Devices(rask::IDocument* document)
         }
     }
     return devices;
-}
-
-rask::ElementId TypeId(rask::IDocument* document, const std::wstring& family, const std::wstring& type)
-{
-    rask::IFamily* pFamily = rask::IFamily::GetFamilyByName(document, family);
-    rask::IInstanceType* pType = pFamily ? pFamily->GetInstanceTypeByName(type) : nullptr;
-    return pType ? pType->GetElementId() : ElementId::InvalidID;
-}
-
-std::wstring FamilyAndTypeOf(const tolv::IMepInstance* instance)
-{
-    rask::IDocument* document = instance->GetDocument();
-    const rask::IElement* family = document->GetElement(instance->GetFamilyId());
-    const rask::IElement* type = document->GetElement(instance->GetInstanceTypeId());
-    return (family ? family->GetBasicInformation()->GetName() : L"?") + L"/" +
-           (type ? type->GetBasicInformation()->GetName() : L"?");
 }
 
 ElementId PresetOf(rask::IDocument* document, const rask::UniIdentity& category)
@@ -438,10 +415,7 @@ TEST_F(PipeAccessoryPlacementTest, CursorMovesOnlyPreviewAndEscapeLeavesNoPrevie
         // On the pipe and beside it, by turns: on it the preview is joined onto the pipe's axis.
         const bool onPipe = i % 2 == 0;
         ASSERT_TRUE(driver.MoveToWorld({-2000.0 + 100.0 * i, onPipe ? 20.0 : 1500.0, 0}));
-        rask::Box3d preview;
-        for (const rask::IGraphicsNode* node : HostTestApi::GetTempGraphics(driver.GetView())) {
-            preview.MergeBox(node->GetBox());
-        }
+        const rask::Box3d preview = TempGraphicsBox(driver.GetView());
         ASSERT_FALSE(preview.IsEmpty());
         EXPECT_NEAR(preview.GetCenter().Y(), onPipe ? 0.0 : 1500.0, 1e-6);
     }
