@@ -152,9 +152,13 @@ TEST_F(PickedPipeTest, APipeAboveTheWorkPlaneIsPickedAlongThePlanViewsRay)
     meptest::DrawRecord::Move move = MoveOver(Vector3d(300, -90, 0));
     EXPECT_EQ(move.pickedPipe, raised);
     EXPECT_TRUE(Near(move.onPipe, Vector3d(300, 0, 500)));
-    // Both within reach: the raised pipe is nearer along the ray, though the cursor is nearer the other.
+    // Both within reach: the pipe nearer the cursor on screen wins, though the other is nearer the viewer;
+    // at equal distances the one nearer the viewer.
     move = MoveOver(Vector3d(300, 60, 0));
+    EXPECT_EQ(move.pickedPipe, low);
+    move = MoveOver(Vector3d(300, 50, 0));
     EXPECT_EQ(move.pickedPipe, raised);
+    EXPECT_TRUE(Near(move.onPipe, Vector3d(300, 0, 500)));
     move = MoveOver(Vector3d(300, 150, 0));
     EXPECT_EQ(move.pickedPipe, low);
     EXPECT_TRUE(Near(move.onPipe, Vector3d(300, 100, 0)));

@@ -1,5 +1,6 @@
 // drawPipeFittingCmd and its placement action, run through the command manager and driven by view events.
 #include "HostTest.h"
+#include "PlacementTestSupport.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
@@ -7,8 +8,6 @@
 #include "rask/IGraphicsNode.h"
 #include "rask/IPropertyPanel.h"
 #include "rask/IUserTransaction.h"
-#include "rask/StringUtil.h"
-#include "rask/testing/AddinLoader.h"
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/Recorders.h"
@@ -27,6 +26,11 @@
 
 namespace {
 
+using placementtest::FamilyAndTypeOf;
+using placementtest::LoadAddinOnce;
+using placementtest::TempGraphicsBox;
+using placementtest::TypeId;
+using placementtest::Utf8;
 using rask::Vector3d;
 using rask::testing::EventDriver;
 using rask::testing::HostTestApi;
@@ -36,19 +40,6 @@ using tolv::TolvCategoryUniIdentities;
 constexpr const wchar_t* kCommandId = L"drawPipeFittingCmd";
 constexpr const wchar_t* kPlaceStep = L"创建PipeFitting点式族实例";
 constexpr const wchar_t* kPresetStep = L"保存当前创建实例的族类型到预设参数";
-
-// The add-in registers its commands with the process-wide command manager: it is loaded and initialised
-// once per process, whichever test comes first.
-const std::wstring& LoadAddinOnce()
-{
-    static const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
-    return error;
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    return rask::StringUtil::ToString(text);
-}
 
 std::vector<tolv::IPipeFitting*> Fittings(rask::IDocument* document)
 {
@@ -91,32 +82,6 @@ int ConnectedCount(const tolv::IMepElement* element)
         count += connectors->GetConnector(i)->IsConnected() ? 1 : 0;
     }
     return count;
-}
-
-rask::ElementId TypeId(rask::IDocument* document, const std::wstring& family, const std::wstring& type)
-{
-    rask::IFamily* pFamily = rask::IFamily::GetFamilyByName(document, family);
-    rask::IInstanceType* pType = pFamily ? pFamily->GetInstanceTypeByName(type) : nullptr;
-    return pType ? pType->GetElementId() : rask::ElementId::InvalidID;
-}
-
-// "family/type" of a placed fitting.
-std::wstring FamilyAndTypeOf(const tolv::IMepInstance* instance)
-{
-    rask::IDocument* document = instance->GetDocument();
-    const rask::IElement* family = document->GetElement(instance->GetFamilyId());
-    const rask::IElement* type = document->GetElement(instance->GetInstanceTypeId());
-    return (family ? family->GetBasicInformation()->GetName() : L"?") + L"/" +
-           (type ? type->GetBasicInformation()->GetName() : L"?");
-}
-
-rask::Box3d TempGraphicsBox(rask::IUiView* view)
-{
-    rask::Box3d box;
-    for (const rask::IGraphicsNode* node : HostTestApi::GetTempGraphics(view)) {
-        box.MergeBox(node->GetBox());
-    }
-    return box;
 }
 
 bool SetPreset(rask::IDocument* document, const rask::ElementId& typeId)

@@ -36,9 +36,10 @@ public:
     virtual void RestartPointMode();
     virtual void RestartLineMode();
     virtual void FinishedAction();
-    // The pipe of the current document that an element pick at the place point takes (the nearest along
-    // the view ray, within the pick tolerance of its surface, as the installed pick filter allows); null
-    // when none.
+    // The pipe of the current document that an element pick along the view ray through the place point
+    // takes through its axis node, as the installed pick filter allows (without one, every pipe's axis):
+    // the one nearest the cursor on screen within half its diameter plus the pick tolerance, at equal
+    // distances the one nearest the viewer; null when none.
     virtual tolv::IPipe* GetPickedPipe() const;
     // Ducts are not modelled by this host: always null.
     virtual rask::IElement* GetPickedDuct() const;

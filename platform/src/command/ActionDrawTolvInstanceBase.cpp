@@ -1,6 +1,7 @@
 #include "tolv/ActionDrawTolvInstanceBase.h"
 
 #include "rask/IDocument.h"
+#include "rask/IGraphicsNode.h"
 #include "rask/IGraphicsNodeReference.h"
 #include "rask/ILine3d.h"
 #include "rask/IPickResult.h"
@@ -12,6 +13,9 @@
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace rask {
 WeakReferenceable::~WeakReferenceable() = default;
 IPropertyPanelEventHandler::~IPropertyPanelEventHandler() = default;
@@ -19,30 +23,25 @@ IPropertyPanelEventHandler::~IPropertyPanelEventHandler() = default;
 
 namespace {
 
-// Pipes only, and only those the action's own filter (when it has one) allows.
-class PipeFilter final : public rask::IPickFilter
+// The pipes' axis nodes: the filter of an action that installs none of its own.
+class PipeAxisFilter final : public rask::IPickFilter
 {
 public:
-    PipeFilter(rask::IDocument* document, rask::IPickFilter* installed)
-        : m_document(document), m_installed(installed)
-    {}
+    explicit PipeAxisFilter(rask::IDocument* document) : m_document(document) {}
     bool AllowElement(const rask::ElementId& id) const override
     {
-        return tolv::IPipe::Cast(m_document->GetElement(id)) &&
-               (!m_installed || m_installed->AllowElement(id));
+        return tolv::IPipe::Cast(m_document->GetElement(id)) != nullptr;
     }
     bool AllowGraphicsNode(const rask::IGraphicsNodeReference& reference) const override
     {
-        return !m_installed || m_installed->AllowGraphicsNode(reference);
+        const std::vector<const rask::IGraphicsNode*> nodes = reference.GetGraphicsNodePath();
+        return !nodes.empty() && nodes.front()->GetNodeType() == rask::GraphicsNodeType::Line &&
+               nodes.front()->GetNodeState() == 0;
     }
-    bool SetPickTargetOption(rask::IPickTarget* target) override
-    {
-        return !m_installed || m_installed->SetPickTargetOption(target);
-    }
+    bool SetPickTargetOption(rask::IPickTarget*) override { return true; }
 
 private:
     rask::IDocument* m_document;
-    rask::IPickFilter* m_installed;
 };
 
 struct PickedPipe
@@ -53,16 +52,22 @@ struct PickedPipe
 };
 
 // The element pick at the place point through the view's camera (a plan ray and a pixel of one model unit
-// without a view), nearest first.
+// without a view), with the installed filter, else one that admits the pipes' axes. Of the pipes it finds,
+// the one nearest the cursor on screen (nearest the ray) wins; at equal distances, the one nearest the
+// viewer.
 PickedPipe PickPipe(rask::IDocument* document, rask::IUiView* view, const rask::Vector3d& placePoint,
                     rask::IPickFilter* installed)
 {
     if (!document) {
         return {};
     }
-    PipeFilter filter(document, installed);
+    PipeAxisFilter own(document);
+    rask::IPickFilter* filter = installed ? installed : &own;
     rask::OwnerPtr<rask::IPickTarget> target = rask::IPickTarget::Create();
-    filter.SetPickTargetOption(target.get());
+    filter->SetPickTargetOption(target.get());
+    // With curves enabled a pipe counts only through its axis node: a pipe taken as a whole then had its
+    // node refused by the filter.
+    const bool byNode = target->IsCurveEnabled();
     rask::OwnerPtr<rask::IPointPickContext> context = rask::IPointPickContext::Create();
     context->SetDocument(document);
     if (view) {
@@ -72,15 +77,42 @@ PickedPipe PickPipe(rask::IDocument* document, rask::IUiView* view, const rask::
     } else {
         context->SetRay(rask::ILine3d::Create(placePoint, -rask::Vector3d::UnitZ));
     }
-    context->SetPickTolerance(rask::UiViewUtility::GetPickTolerance(view));
-    context->SetPickTarget(std::move(target));
-    context->SetPickFilter(&filter);
-    rask::OwnerPtr<rask::IPickResult> result = rask::IPicker::PickByPoint(*context);
-    const rask::IGraphicsNodeReference* front = result->GetFront();
-    if (!front) {
+    const rask::ILine3d* ray = context->GetRay();
+    if (!ray) {
         return {};
     }
-    return {tolv::IPipe::Cast(document->GetElement(front->GetElementId())), front->GetPickedPoint()};
+    const rask::Vector3d origin = ray->GetStartPoint();
+    const rask::Vector3d direction = ray->GetDirection().Normalized();
+    context->SetPickTolerance(rask::UiViewUtility::GetPickTolerance(view));
+    context->SetPickTarget(std::move(target));
+    context->SetPickFilter(filter);
+    rask::OwnerPtr<rask::IPickResult> result = rask::IPicker::PickByPoint(*context);
+
+    PickedPipe best;
+    double bestDistance = 0.0;
+    double bestDepth = 0.0;
+    for (int i = 0; i < result->GetCount(); ++i) {
+        const rask::IGraphicsNodeReference* reference = result->GetAt(i);
+        if (byNode && reference->GetGraphicsNodeIndexPath().empty()) {
+            continue;
+        }
+        tolv::IPipe* pipe = tolv::IPipe::Cast(document->GetElement(reference->GetElementId()));
+        if (!pipe) {
+            continue;
+        }
+        const rask::Vector3d point = reference->GetPickedPoint();
+        const double depth = (point - origin).Dot(direction);
+        const double distance = point.Distance(origin + direction * depth);
+        const double scale = std::max({1.0, distance, bestDistance});
+        const bool nearer = !best.pipe || distance < bestDistance - 1e-9 * scale ||
+                            (distance <= bestDistance + 1e-9 * scale && depth < bestDepth);
+        if (nearer) {
+            best = {pipe, point};
+            bestDistance = distance;
+            bestDepth = depth;
+        }
+    }
+    return best;
 }
 
 } // namespace
