@@ -29,7 +29,7 @@ private:
     const Owner& m_owner;
 };
 
-struct FamilyInstanceState final : ElementState
+struct RASK_HOST_EXPORT FamilyInstanceState final : ElementState
 {
     std::unique_ptr<ElementState> Clone() const override
     {
@@ -43,7 +43,7 @@ struct FamilyInstanceState final : ElementState
 };
 
 // The instance of a family whose category is neither a fitting nor a device: no connectors.
-class FamilyInstance final : public ElementImpl<IInstance>
+class RASK_HOST_EXPORT FamilyInstance final : public ElementImpl<IInstance>
 {
 public:
     FamilyInstance(Document* document, ElementId id, ElementClass elementClass,
