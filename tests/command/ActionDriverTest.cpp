@@ -205,11 +205,7 @@ TEST_F(PickPointTest, PointsLieOnTheViewsWorkPlane)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            auto transaction = rask::IUserTransaction::Create(Doc(), L"工作平面");
-            ASSERT_TRUE(modelView->SetWorkPlaneId(c.workPlane));
-            ASSERT_TRUE(transaction->Commit());
-        }
+        ASSERT_TRUE(m_scene->SetWorkPlane(c.workPlane));
         m_record = PickRecord();
         StartPicking(false);
         m_driver->Click(500, 350);

@@ -5,10 +5,12 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/ILinkDocumentType.h"
+#include "rask/IInstance.h"
 #include "rask/IReferencePlane.h"
 #include "rask/IUserTransaction.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
+#include "tolv/DronMoveUtils.h"
 #include "tolv/IPipeSettings.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
@@ -114,6 +116,9 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
     ASSERT_NE(scene.AddPipeSegment(L"PPR", 0.1 + 0.2, L""), nullptr);
     ASSERT_TRUE(scene.AddPipeSlopes({0.001, 0.0015, 0.02}));
     ASSERT_NE(scene.AddFittingFamily(L"四通", tolv::FittingPartType::Cross, {L"DN100"}), nullptr);
+    rask::IFamily* column =
+        scene.AddFamily(L"柱", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL, {L"方柱"});
+    rask::IFamily* pump = scene.AddFamily(L"水泵", TolvCategoryUniIdentities::BICU_PLUMBING_PUMP, {L"标准"});
 
     tolv::IMepInstance* fitting = nullptr;
     {
@@ -160,8 +165,22 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
                                                       2700.5));
         ASSERT_TRUE(document->DeleteElement(doomedId));
         ASSERT_TRUE(tolv::TolvFamilyUtils::SetFittingPartType(elbow, tolv::FittingPartType::Elbow));
-        ASSERT_NE(rask::IReferencePlane::Create(document, L"斜参照面", Vector3d(10.5, -3, 2000),
-                                                Vector3d(2, 0, 1), Vector3d(0.25, 1, 0)),
+        rask::IReferencePlane* tilted = rask::IReferencePlane::Create(
+            document, L"斜参照面", Vector3d(10.5, -3, 2000), Vector3d(2, 0, 1), Vector3d(0.25, 1, 0));
+        ASSERT_NE(tilted, nullptr);
+        // Instances placed by one point: a plain one on a level, moved, and a device on the reference plane
+        // (its associated plane is not its level).
+        column->GetInstanceTypes()[0]->SetParameter(L"Size", L"400.5");
+        rask::IInstance* plain = rask::IInstance::CreateByOnePoint(
+            *rask::IOnePointInstanceInput::Create(document, upper->GetElementId(), column->GetElementId(),
+                                                  L"方柱"),
+            true, true);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_TRUE(tolv::DronMoveUtils::MoveElement(plain, Vector3d(-250.5, 7, 0), nullptr));
+        ASSERT_NE(rask::IInstance::CreateByOnePoint(
+                      *rask::IOnePointInstanceInput::Create(document, tilted->GetElementId(),
+                                                            pump->GetElementId(), L"标准"),
+                      true, true),
                   nullptr);
         ASSERT_TRUE(transaction->Commit());
     }
@@ -180,7 +199,7 @@ TEST_F(DocumentFileTest, DocumentWithEveryKindReopensEqualWithItsIdsAndAnEmptyHi
     const ElementId groundId = ground->GetElementId();
     const std::string before = Describe(document);
     const std::size_t count = document->GetModelElementCount();
-    ASSERT_EQ(count, 19u);
+    ASSERT_EQ(count, 25u);
 
     const std::wstring path = TempFile(L"综合.vem");
     rask::IDocument* reopened = Reopen(document, path);
@@ -394,6 +413,33 @@ TEST_F(DocumentFileTest, FailedSaveReportsWhyAndChangesNoFile)
         EXPECT_NE(error.find(L"transaction"), std::wstring::npos) << Utf8(error);
     }
     EXPECT_EQ(ReadBytes(existing), original);
+
+    // While a group is open, though its steps are committed; once it ends, the save works again.
+    int group = -1;
+    ASSERT_TRUE(rask::UserTransactionGroupUtils::Start(document, L"放置对象到", group));
+    {
+        OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"隐藏实例");
+        ASSERT_NE(vem::ILevel::Create(document, L"二层", 3000.0), nullptr);
+        ASSERT_TRUE(transaction->Commit());
+    }
+    error.clear();
+    EXPECT_FALSE(Manager().SaveDocument(document, error));
+    EXPECT_NE(error.find(L"a transaction group is open"), std::wstring::npos) << Utf8(error);
+    EXPECT_EQ(ReadBytes(existing), original);
+    ASSERT_TRUE(rask::UserTransactionGroupUtils::Abort(document, group));
+    error.clear();
+    EXPECT_TRUE(Manager().SaveDocument(document, error)) << Utf8(error);
+    EXPECT_EQ(ReadBytes(existing).find("二层"), std::string::npos);
+    ASSERT_TRUE(rask::UserTransactionGroupUtils::Start(document, L"放置对象到", group));
+    {
+        OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"显示");
+        ASSERT_NE(vem::ILevel::Create(document, L"二层", 3000.0), nullptr);
+        ASSERT_TRUE(transaction->Commit());
+    }
+    ASSERT_TRUE(rask::UserTransactionGroupUtils::CommitLatestActiveWithTransactionsMergedIntoOne(document));
+    error.clear();
+    EXPECT_TRUE(Manager().SaveDocument(document, error)) << Utf8(error);
+    EXPECT_NE(ReadBytes(existing).find("二层"), std::string::npos);
 
     // A document that never had a file has no path to save to.
     rask::testing::SceneBuilder fresh(L"新项目");

@@ -323,6 +323,19 @@ std::string FittingFamily(const std::string& partType, int id = 1)
            "\", \"typeIds\": [], \"connectors\": [], \"partType\": " + partType + "}";
 }
 
+// A plain family instance, and a device on a level, with their fields after the common ones.
+std::string FamilyInstance(const std::string& fields, int id = 1)
+{
+    return "{" + Common(id, "familyInstance") + ", " + fields + "}";
+}
+
+std::string Device(const std::string& associatedPlane, int id = 1)
+{
+    return "{" + Common(id, "mepDevice") + ", \"familyId\": 5, \"levelId\": 2" + associatedPlane +
+           ", \"levelOffset\": 0, \"position\": [0, 0, 0], \"connectors\": [], \"size\": 100, "
+           "\"links\": []}";
+}
+
 std::vector<MalformedCase> PipingCases()
 {
     return {
@@ -381,6 +394,24 @@ std::vector<MalformedCase> PipingCases()
         {"part type past the enumeration", Document(FittingFamily("8")),
          L"elements[0] (id 1): \"partType\" must be a fitting part type from -1 to 7, not 8"},
         {"part type as text", Document(FittingFamily("\"elbow\"")), L"\"partType\" must be a whole number"},
+        {"family instance of size 0",
+         Document(
+             FamilyInstance(R"("familyId": 5, "associatedPlaneId": 2, "position": [0, 0, 0], "size": 0)")),
+         L"elements[0] (id 1): \"size\" must be greater than 0"},
+        {"family instance of an endless size",
+         Document(FamilyInstance(
+             R"("familyId": 5, "associatedPlaneId": 2, "position": [0, 0, 0], "size": 1e400)")),
+         L"out of the range of a number"},
+        {"family instance with a position of two numbers",
+         Document(FamilyInstance(R"("familyId": 5, "associatedPlaneId": 2, "position": [0, 0], "size": 10)")),
+         L"elements[0] (id 1): \"position\" must be an array of 3 numbers"},
+        {"family instance without its associated plane",
+         Document(FamilyInstance(R"("familyId": 5, "position": [0, 0, 0], "size": 10)")),
+         L"elements[0] (id 1): \"associatedPlaneId\" is missing"},
+        {"device with a fractional associated plane", Document(Device(R"(, "associatedPlaneId": 2.5)")),
+         L"elements[0] (id 1): \"associatedPlaneId\" must be a whole number"},
+        {"device with its associated plane as text", Document(Device(R"(, "associatedPlaneId": "3")")),
+         L"elements[0] (id 1): \"associatedPlaneId\" must be"},
     };
 }
 
@@ -389,8 +420,11 @@ std::vector<MalformedCase> PipingCases()
 TEST_F(MalformedDocumentTest, EachMalformedPipingRecordIsRefusedWithWhatAndWhere)
 {
     // The same records, well formed, read.
-    const std::string valid = Document(Segment(1, "钢管", SizeRecord("15") + "," + SizeRecord("15.002")) +
-                                       "," + Settings(2, "0.001, 0.0015") + "," + FittingFamily("0", 3));
+    const std::string valid = Document(
+        Segment(1, "钢管", SizeRecord("15") + "," + SizeRecord("15.002")) + "," +
+        Settings(2, "0.001, 0.0015") + "," + FittingFamily("0", 3) + "," +
+        FamilyInstance(R"("familyId": 5, "associatedPlaneId": 2, "position": [0, 0, 0], "size": 10)", 4) +
+        "," + Device(R"(, "associatedPlaneId": 3)", 6));
     WriteBytes(TempFile(L"valid.vem"), valid);
     std::wstring error;
     ASSERT_NE(IDocumentManager::ReadDocumentFile(TempFile(L"valid.vem"), error), nullptr) << Utf8(error);

@@ -8,6 +8,7 @@
 #include "rask/IDocumentManager.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
+#include "rask/IInstance.h"
 #include "rask/IReferencePlane.h"
 #include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
@@ -21,6 +22,7 @@
 #include "tolv/FittingPartType.h"
 #include "tolv/ITolvDataset.h"
 #include "tolv/TolvCategoryUniIdentities.h"
+#include "vem/ILevel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -121,7 +123,7 @@ void DocumentSeeds(const fs::path& examples)
     const fs::path scratch = tolvfuzz::WorkFolder();
     {
         rask::testing::SceneBuilder scene(L"种子项目");
-        scene.AddLevel(L"一层", 0.0);
+        vem::ILevel* level = scene.AddLevel(L"一层", 0.0);
         rask::IGenericElement* box =
             scene.AddBoxElement(L"设备箱", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
                                 rask::Vector3d(0.5, -2, 0), rask::Vector3d(800, 600, 900));
@@ -134,6 +136,25 @@ void DocumentSeeds(const fs::path& examples)
             box->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
             rask::IReferencePlane::Create(scene.GetDocument(), L"参照面", rask::Vector3d(0, 0, 1500),
                                           rask::Vector3d(1, 0, 1), rask::Vector3d::UnitY);
+            transaction->Commit();
+        }
+        {
+            // A plain family instance on the level and a device whose associated plane is not its level.
+            rask::IFamily* column =
+                scene.AddFamily(L"柱", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL, {L"方柱"});
+            rask::IFamily* pump =
+                scene.AddFamily(L"水泵", TolvCategoryUniIdentities::BICU_PLUMBING_PUMP, {L"标准"});
+            rask::IReferencePlane* plane = scene.AddReferencePlane(
+                L"斜参照面", rask::Vector3d(100, 200, 300), rask::Vector3d(1, 1, 0), rask::Vector3d::UnitZ);
+            auto transaction = rask::IUserTransaction::Create(scene.GetDocument(), L"实例", true);
+            rask::IInstance::CreateByOnePoint(
+                *rask::IOnePointInstanceInput::Create(scene.GetDocument(), level->GetElementId(),
+                                                      column->GetElementId(), L"方柱"),
+                true, true);
+            rask::IInstance::CreateByOnePoint(
+                *rask::IOnePointInstanceInput::Create(scene.GetDocument(), plane->GetElementId(),
+                                                      pump->GetElementId(), L"标准"),
+                true, true);
             transaction->Commit();
         }
         scene.AddFamily(L"水管弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100", L"DN150"});

@@ -129,13 +129,7 @@ TEST_P(DefaultLevelTest, AStartedActionPlacesOnTheWorkPlaneLevelElseTheFirstLeve
             std::reverse(levels.begin(), levels.end());
         }
     }
-    rask::IModelView* view = m_scene->GetView()->GetModelView();
-    // The view's work plane is a recorded setting, changed in a transaction.
-    const auto setWorkPlane = [&](const ElementId& id) {
-        auto transaction = Start();
-        ASSERT_TRUE(view->SetWorkPlaneId(id));
-        ASSERT_TRUE(transaction->Commit());
-    };
+    const auto setWorkPlane = [&](const ElementId& id) { ASSERT_TRUE(m_scene->SetWorkPlane(id)); };
     switch (c.workPlane) {
     case WorkPlane::None:
         break;

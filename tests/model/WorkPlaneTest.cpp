@@ -29,12 +29,6 @@ class WorkPlaneTest : public ModelTest
 {
 protected:
     rask::IModelView* View() const { return m_scene->GetView()->GetModelView(); }
-    void SetWorkPlaneId(const ElementId& id)
-    {
-        auto transaction = Begin(L"工作平面");
-        ASSERT_TRUE(View()->SetWorkPlaneId(id));
-        ASSERT_TRUE(transaction->Commit());
-    }
     rask::IReferencePlane* AddReferencePlane(const Vector3d& origin, const Vector3d& u, const Vector3d& v)
     {
         auto transaction = Begin(L"参照平面");
@@ -198,7 +192,7 @@ TEST_F(WorkPlaneTest, TheViewsWorkPlaneFollowsItsWorkPlaneElement)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetWorkPlaneId(c.workPlane);
+        ASSERT_TRUE(m_scene->SetWorkPlane(c.workPlane));
         const OwnerPtr<IPlane> plane = View()->GetWorkPlane();
         ASSERT_EQ(plane != nullptr, c.made);
         if (plane) {

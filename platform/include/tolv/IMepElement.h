@@ -41,7 +41,9 @@ public:
     virtual IConnector* GetConnector(int index) const = 0;
 };
 
-class RASK_EXPORT IMepElement : public rask::IElement
+// rask::IElement is a virtual base, so that an MEP instance is one element as an MEP element and as a
+// rask::IInstance.
+class RASK_EXPORT IMepElement : public virtual rask::IElement
 {
 public:
     static IMepElement* Cast(rask::IElement* element);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rask/IInstance.h"
 #include "rask/RaskExport.h"
 #include "tolv/FittingPartType.h"
 #include "tolv/IMepElement.h"
@@ -14,13 +15,13 @@ class IFamily;
 namespace tolv {
 
 // A placed family instance of the MEP model: its type, level, insertion point and connectors (one per
-// connector of its family).
-class RASK_EXPORT IMepInstance : public IMepElement
+// connector of its family). Its associated plane is its level, or the reference plane it was placed on
+// (then it has no level).
+class RASK_EXPORT IMepInstance : public IMepElement, public rask::IInstance
 {
 public:
     static IMepInstance* Cast(rask::IElement* element);
-    virtual rask::ElementId GetInstanceTypeId() const = 0;
-    virtual rask::ElementId GetFamilyId() const = 0;
+    // Invalid for an instance placed on a reference plane.
     virtual rask::ElementId GetLevelId() const = 0;
     virtual double GetLevelOffset() const = 0;
     virtual rask::Vector3d GetPosition() const = 0;

@@ -231,6 +231,10 @@ std::string WriteDocument(const Document& document)
     if (document.IsInTransaction()) {
         throw FormatError{L"a transaction is open on the document"};
     }
+    // A group still open may hold work that its abort takes back (a placement's hidden instance).
+    if (document.IsInGroup()) {
+        throw FormatError{L"a transaction group is open on the document"};
+    }
     std::vector<std::pair<std::string, Json::Value>> header = {
         {"format", DocumentFile::FormatTag},
         {"version", DocumentFile::Version},

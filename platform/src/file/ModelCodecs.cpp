@@ -1,5 +1,6 @@
 #include "file/ElementKinds.h"
 #include "model/Document.h"
+#include "model/FamilyInstance.h"
 #include "model/GenericElement.h"
 #include "model/GraphicsStyle.h"
 #include "model/Level.h"
@@ -73,6 +74,30 @@ std::unique_ptr<ElementCore> ReadReferencePlane(FieldReader& record, ElementId i
         record.FailField("directionV", L"must not be parallel to \"directionU\"");
     }
     return std::make_unique<ReferencePlane>(&context.document, id, ElementClass::Model, std::move(state));
+}
+
+// "familyInstance": {"familyId": id, "associatedPlaneId": id, "position": [x, y, z], "size": mm}
+void WriteFamilyInstance(const ElementCore& core, Json::Value& record)
+{
+    const auto& state = core.StateAs<FamilyInstanceState>();
+    record["familyId"] = ToJson(state.familyId);
+    record["associatedPlaneId"] = ToJson(state.associatedPlaneId);
+    record["position"] = ToJson(state.position);
+    record["size"] = state.size;
+}
+
+std::unique_ptr<ElementCore> ReadFamilyInstance(FieldReader& record, ElementId id, ReadContext& context)
+{
+    auto state = std::make_unique<FamilyInstanceState>();
+    ReadCommonFields(record, *state, context);
+    state->familyId = record.Id("familyId");
+    state->associatedPlaneId = record.Id("associatedPlaneId");
+    state->position = record.Vector("position");
+    state->size = record.Number("size");
+    if (state->size <= 0.0) {
+        record.FailField("size", L"must be greater than 0");
+    }
+    return std::make_unique<FamilyInstance>(&context.document, id, ElementClass::Model, std::move(state));
 }
 
 // "pureGraphics": {"modelViewId": id} (-1: shown in every view); category and shape are common fields.
@@ -167,6 +192,7 @@ const ElementKindRegistration s_kinds{
     {"generic", IsKindOf<GenericElement>, WriteGeneric, ReadGeneric, nullptr},
     {"level", IsKindOf<Level>, WriteLevel, ReadLevel, nullptr},
     {"referencePlane", IsKindOf<ReferencePlane>, WriteReferencePlane, ReadReferencePlane, nullptr},
+    {"familyInstance", IsKindOf<FamilyInstance>, WriteFamilyInstance, ReadFamilyInstance, nullptr},
     {"pureGraphics", IsKindOf<PureGraphicsElement>, WritePureGraphics, ReadPureGraphics, nullptr},
     {"graphicsStyle", IsKindOf<GraphicsStyle>, WriteGraphicsStyle, ReadGraphicsStyle, nullptr},
     {"modelView", IsKindOf<ModelView>, WriteModelView, ReadModelView, nullptr},

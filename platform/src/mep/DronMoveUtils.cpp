@@ -1,5 +1,6 @@
 #include "tolv/DronMoveUtils.h"
 
+#include "model/FamilyInstance.h"
 #include "model/FiniteNumbers.h"
 #include "rask/IGenericElement.h"
 #include "rask/ILinkDocumentType.h"
@@ -15,6 +16,9 @@ bool DronMoveUtils::MoveElement(rask::IElement* element, const rask::Vector3d& o
         return false;
     }
     if (IMepInstance* instance = IMepInstance::Cast(element)) {
+        return instance->SetPosition(instance->GetPosition() + offset);
+    }
+    if (auto* instance = dynamic_cast<rask::host::FamilyInstance*>(element)) {
         return instance->SetPosition(instance->GetPosition() + offset);
     }
     if (rask::ILinkDocumentElement::Cast(element) || rask::IGenericElement::Cast(element)) {

@@ -109,12 +109,16 @@ std::unique_ptr<ElementCore> ReadPipe(FieldReader& record, ElementId id, ReadCon
 }
 
 // "pipeFitting", "cableTrayFitting", "conduitFitting", "ductFitting", "mepDevice": {"familyId", "levelId",
-// "levelOffset", "position", "connectors", "size", "links"}
+// "associatedPlaneId" (only when it is not the level), "levelOffset", "position", "connectors", "size",
+// "links"}
 void WriteInstance(const ElementCore& core, Json::Value& record)
 {
     const MepInstanceState& state = core.StateAs<MepInstanceState>();
     record["familyId"] = ToJson(state.familyId);
     record["levelId"] = ToJson(state.levelId);
+    if (state.associatedPlaneId != state.levelId) {
+        record["associatedPlaneId"] = ToJson(state.associatedPlaneId);
+    }
     record["levelOffset"] = state.levelOffset;
     record["position"] = ToJson(state.position);
     Json::Value& connectors = record["connectors"] = Json::Value(Json::arrayValue);
@@ -135,6 +139,8 @@ std::unique_ptr<ElementCore> ReadInstance(FieldReader& record, ElementId id, Rea
     ReadCommonFields(record, *state, context);
     state->familyId = record.Id("familyId");
     state->levelId = record.Id("levelId");
+    state->associatedPlaneId =
+        record.Has("associatedPlaneId") ? record.Id("associatedPlaneId") : state->levelId;
     state->levelOffset = record.Number("levelOffset");
     state->position = record.Vector("position");
     const Json::Value& items = record.Array("connectors");

@@ -14,10 +14,7 @@ template <typename Interface>
 void MepInstanceImpl<Interface>::Regenerate()
 {
     const MepInstanceState& state = Data();
-    const Vector3d half(state.size / 2.0, state.size / 2.0, state.size / 2.0);
-    OwnerPtr<IGraphicsElementShape> shape = IGraphicsElementShape::Create();
-    shape->AddChild(
-        OwnerPtr<IGraphicsNode>(IGraphicsBox::Create(state.position - half, state.position + half)));
+    OwnerPtr<IGraphicsElementShape> shape = MakeInstanceBoxShape(state.position, state.size);
     for (const FamilyConnectorDefinition& connector : state.connectors) {
         if (!connector.offset.IsZero()) {
             OwnerPtr<IGraphicsLine> stub =
@@ -33,6 +30,29 @@ void MepInstanceImpl<Interface>::Regenerate()
 }
 
 namespace {
+
+template <typename Kind>
+Kind* MakeInstance(Document& document, const IFamily& family, const IInstanceType& type,
+                   const UniIdentity& category, const InstancePlacement& placement, ElementClass elementClass)
+{
+    auto state = std::make_unique<MepInstanceState>();
+    state->name = family.GetBasicInformation()->GetName();
+    state->category = category;
+    state->typeId = type.GetElementId();
+    state->familyId = family.GetElementId();
+    state->levelId = placement.levelId;
+    state->associatedPlaneId = placement.associatedPlaneId;
+    state->levelOffset = placement.levelOffset;
+    state->position = placement.position;
+    state->connectors = family.GetConnectorDefinitions();
+    state->links.resize(state->connectors.size());
+    state->size = InstanceSizeOf(type);
+    Kind* instance = document.CreateElement<Kind>(elementClass, std::move(state));
+    if (instance) {
+        instance->Regenerate();
+    }
+    return instance;
+}
 
 template <typename Kind>
 Kind* CreateInstance(const tolv::MepInstanceInput& input)
@@ -59,31 +79,56 @@ Kind* CreateInstance(const tolv::MepInstanceInput& input)
     if (!AcceptFinite(L"实例位置和标高偏移", input.Position, input.LevelOffset, position)) {
         return nullptr;
     }
-    auto state = std::make_unique<MepInstanceState>();
-    state->name = family->GetBasicInformation()->GetName();
-    state->category = input.CategoryUid.IsValid() ? input.CategoryUid : family->GetInstanceCategory();
-    state->typeId = input.InstanceTypeId;
-    state->familyId = family->GetElementId();
-    state->levelId = input.LevelId;
-    state->levelOffset = input.LevelOffset;
-    state->position = position;
-    state->connectors = family->GetConnectorDefinitions();
-    state->links.resize(state->connectors.size());
-    double size = 0.0;
-    if (StringUtil::ToDouble(type->GetParameter(L"Size"), size) && size > 0.0) {
-        state->size = size;
-    }
+    const UniIdentity category =
+        input.CategoryUid.IsValid() ? input.CategoryUid : family->GetInstanceCategory();
     const ElementClass elementClass = input.CreationOption == ElementCreationOptions::Transient
                                           ? ElementClass::Transient
                                           : ElementClass::Model;
-    Kind* instance = document->CreateElement<Kind>(elementClass, std::move(state));
-    if (instance) {
-        instance->Regenerate();
+    return MakeInstance<Kind>(*document, *family, *type, category,
+                              {input.LevelId, input.LevelId, input.LevelOffset, position}, elementClass);
+}
+
+template <typename Kind>
+struct KindTag
+{
+    using Type = Kind;
+};
+
+// The one rule from a category to the MEP instance kind: make(KindTag<Kind>()) for the kind; null for a
+// category that is neither a fitting nor a device.
+template <typename Make>
+tolv::IMepInstance* ByInstanceKind(const UniIdentity& category, Make make)
+{
+    using C = tolv::TolvCategoryUniIdentities;
+    if (category == C::BICU_PIPE_FITTING) {
+        return make(KindTag<PipeFitting>());
     }
-    return instance;
+    if (category == C::BICU_CABLETRAY_FITTING) {
+        return make(KindTag<CableTrayFitting>());
+    }
+    if (category == C::BICU_CONDUIT_FITTING) {
+        return make(KindTag<ConduitFitting>());
+    }
+    if (category == C::BICU_HVAC_DUCT_FITTING) {
+        return make(KindTag<DuctFitting>());
+    }
+    if (tolv::DeviceUtils::IsDeviceCategory(category)) {
+        return make(KindTag<MepDevice>());
+    }
+    return nullptr;
 }
 
 } // namespace
+
+tolv::IMepInstance* CreateMepInstanceOfFamily(Document& document, const IFamily& family,
+                                              const IInstanceType& type, const InstancePlacement& placement)
+{
+    const UniIdentity category = family.GetInstanceCategory();
+    return ByInstanceKind(category, [&](auto tag) -> tolv::IMepInstance* {
+        using Kind = typename decltype(tag)::Type;
+        return MakeInstance<Kind>(document, family, type, category, placement, ElementClass::Model);
+    });
+}
 
 } // namespace rask::host
 
@@ -255,24 +300,15 @@ bool TolvFamilyUtils::IsDeviceCategory(const rask::UniIdentity& category)
 
 IMepInstance* TolvFamilyUtils::CreateTolvInstance(const MepInstanceInput& input)
 {
-    const rask::UniIdentity& category = input.CategoryUid;
-    if (category == TolvCategoryUniIdentities::BICU_PIPE_FITTING) {
-        return IPipeFitting::Create(input);
+    bool known = false;
+    IMepInstance* instance = rask::host::ByInstanceKind(input.CategoryUid, [&](auto tag) -> IMepInstance* {
+        known = true;
+        return rask::host::CreateInstance<typename decltype(tag)::Type>(input);
+    });
+    if (!known) {
+        DBG_WARN(L"不能按此类别创建实例", L"host", L"2026-12-26");
     }
-    if (category == TolvCategoryUniIdentities::BICU_CABLETRAY_FITTING) {
-        return ICableTrayFitting::Create(input);
-    }
-    if (category == TolvCategoryUniIdentities::BICU_CONDUIT_FITTING) {
-        return IConduitFitting::Create(input);
-    }
-    if (category == TolvCategoryUniIdentities::BICU_HVAC_DUCT_FITTING) {
-        return IDuctFitting::Create(input);
-    }
-    if (DeviceUtils::IsDeviceCategory(category)) {
-        return IMepDevice::Create(input);
-    }
-    DBG_WARN(L"不能按此类别创建实例", L"host", L"2026-12-26");
-    return nullptr;
+    return instance;
 }
 
 } // namespace tolv

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "model/FamilyInstance.h"
 #include "mep/MepElement.h"
 #include "model/Document.h"
-#include "model/FiniteNumbers.h"
-#include "rask/IElementPositionPoints.h"
 #include "rask/IFamily.h"
 #include "tolv/IMepInstance.h"
 
@@ -15,7 +14,10 @@ struct MepInstanceState final : MepState
 {
     std::unique_ptr<ElementState> Clone() const override { return std::make_unique<MepInstanceState>(*this); }
     ElementId familyId;
+    // Invalid on a reference plane.
     ElementId levelId;
+    // The level, or the reference plane the instance was placed on.
+    ElementId associatedPlaneId;
     double levelOffset = 0.0;
     Vector3d position;
     // Taken from the family when the instance is made.
@@ -35,20 +37,12 @@ public:
     ElementId GetInstanceTypeId() const override { return this->State().typeId; }
     ElementId GetFamilyId() const override { return Data().familyId; }
     ElementId GetLevelId() const override { return Data().levelId; }
+    ElementId GetAssociatedPlaneId() const override { return Data().associatedPlaneId; }
     double GetLevelOffset() const override { return Data().levelOffset; }
     Vector3d GetPosition() const override { return Data().position; }
     bool SetPosition(const Vector3d& position) override
     {
-        if (!AcceptFinite(L"实例位置", position)) {
-            return false;
-        }
-        auto* state = this->template MutableStateAs<MepInstanceState>();
-        if (!state) {
-            return false;
-        }
-        state->position = position;
-        Regenerate();
-        return true;
+        return SetInsertionPoint<MepInstanceState>(*this, position);
     }
     Vector3d ConnectorPosition(int index) const override
     {
@@ -58,24 +52,9 @@ public:
     const IElementPositionPoints* GetPositionPoints() const override { return &m_positionPoints; }
 
 private:
-    // The insertion point, read from the state when asked, so that rollback and undo move it too.
-    class InsertionPoint final : public IElementPositionPoints
-    {
-    public:
-        explicit InsertionPoint(const MepInstanceImpl& owner) : m_owner(owner) {}
-        int GetCount() const override { return 1; }
-        Vector3d GetPoint(int index) const override
-        {
-            return index == 0 ? m_owner.GetPosition() : Vector3d();
-        }
-
-    private:
-        const MepInstanceImpl& m_owner;
-    };
-
     const MepInstanceState& Data() const { return this->template StateAs<MepInstanceState>(); }
 
-    InsertionPoint m_positionPoints{*this};
+    InsertionPointOf<MepInstanceImpl> m_positionPoints{*this};
 };
 
 // A fitting answers its family's part type, read when asked.
@@ -121,5 +100,20 @@ class MepDevice final : public MepInstanceImpl<tolv::IMepDevice>
 public:
     using MepInstanceImpl<tolv::IMepDevice>::MepInstanceImpl;
 };
+
+// Where an instance goes: its level (invalid on a reference plane) and the plane it is associated with,
+// the offset above the level and the world position.
+struct InstancePlacement
+{
+    ElementId levelId;
+    ElementId associatedPlaneId;
+    double levelOffset = 0.0;
+    Vector3d position;
+};
+
+// A model instance of the MEP kind of the family's instance category (a fitting or a device), of the
+// family's type, inside a started transaction; null for any other category or when the document refuses.
+tolv::IMepInstance* CreateMepInstanceOfFamily(Document& document, const IFamily& family,
+                                              const IInstanceType& type, const InstancePlacement& placement);
 
 } // namespace rask::host

@@ -7,6 +7,7 @@ target_sources(tolvplatform PRIVATE
   src/mep/Pipe.cpp
   src/mep/MepInstance.h
   src/mep/MepInstance.cpp
+  src/mep/OnePointInstance.cpp
   src/mep/MepConnection.cpp
   src/mep/DronMoveUtils.cpp
   src/mep/Presets.h

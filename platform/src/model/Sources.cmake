@@ -31,6 +31,8 @@ target_sources(tolvplatform PRIVATE
   src/model/ModelView.cpp
   src/model/Level.h
   src/model/Level.cpp
+  src/model/FamilyInstance.h
+  src/model/FamilyInstance.cpp
   src/model/ReferencePlane.h
   src/model/ReferencePlane.cpp
   src/model/DronModelViewUtil.cpp

@@ -3,6 +3,7 @@
 #include "link/LinkElements.h"
 #include "mep/Presets.h"
 #include "model/Document.h"
+#include "model/FamilyInstance.h"
 #include "model/ModelView.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IFamily.h"
@@ -11,6 +12,7 @@
 #include "rask/IGraphicsStyle.h"
 #include "rask/IGraphicsStyleData.h"
 #include "rask/IPureGraphicsElement.h"
+#include "rask/IReferencePlane.h"
 #include "rask/Matrix4d.h"
 #include "tolv/IMepElement.h"
 #include "tolv/IMepCurveSegment.h"
@@ -216,6 +218,7 @@ std::wstring DescribeKind(IElement* element, const host::ElementCore& core, Fiel
         fields.emplace_back(L"instance type", Id(instance->GetInstanceTypeId()));
         fields.emplace_back(L"family", Id(instance->GetFamilyId()));
         fields.emplace_back(L"level", Id(instance->GetLevelId()));
+        fields.emplace_back(L"associated plane", Id(instance->GetAssociatedPlaneId()));
         fields.emplace_back(L"level offset", Number(instance->GetLevelOffset()));
         fields.emplace_back(L"position", Point(instance->GetPosition()));
         AddConnectors(element, fields);
@@ -258,6 +261,21 @@ std::wstring DescribeKind(IElement* element, const host::ElementCore& core, Fiel
                                     (preset.hasOffset ? L" offset " + Number(preset.baseLevelOffset) : L""));
         }
         return L"presets";
+    }
+    if (const auto* instance = dynamic_cast<const host::FamilyInstance*>(&core)) {
+        fields.emplace_back(L"instance type", Id(instance->GetInstanceTypeId()));
+        fields.emplace_back(L"family", Id(instance->GetFamilyId()));
+        fields.emplace_back(L"associated plane", Id(instance->GetAssociatedPlaneId()));
+        fields.emplace_back(L"position", Point(instance->GetPosition()));
+        fields.emplace_back(L"size", Number(instance->StateAs<host::FamilyInstanceState>().size));
+        return L"family instance";
+    }
+    if (const auto* referencePlane = IReferencePlane::Cast(element)) {
+        const OwnerPtr<IPlane> plane = referencePlane->GetPlane();
+        fields.emplace_back(L"plane", plane ? Point(plane->GetOrigin()) + L" u " + Point(plane->GetXAxis()) +
+                                                  L" v " + Point(plane->GetYAxis())
+                                            : L"(none)");
+        return L"reference plane";
     }
     if (const auto* generic = IGenericElement::Cast(element)) {
         AddParameters(generic->GetParameters(), fields);

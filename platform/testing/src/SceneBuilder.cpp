@@ -4,6 +4,8 @@
 #include "model/ProjectContent.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
+#include "rask/IModelView.h"
+#include "rask/IReferencePlane.h"
 #include "rask/IUserTransaction.h"
 #include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
@@ -69,6 +71,33 @@ vem::ILevel* SceneBuilder::AddLevel(const std::wstring& name, double elevation)
     transaction->Commit();
     ClearUndoHistory();
     return level;
+}
+
+IReferencePlane* SceneBuilder::AddReferencePlane(const std::wstring& name, const Vector3d& origin,
+                                                 const Vector3d& u, const Vector3d& v)
+{
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    IReferencePlane* plane = IReferencePlane::Create(GetDocument(), name, origin, u, v);
+    transaction->Commit();
+    ClearUndoHistory();
+    return plane;
+}
+
+bool SceneBuilder::SetWorkPlane(const ElementId& elementId)
+{
+    // The current view when it shows this document, else the document's first view.
+    IUiView* view = host::UiDocumentViewManager::Instance().GetCurrentUiView();
+    if (!view || view->GetUiDocument() != m_pUiDocument) {
+        view = GetView();
+    }
+    IModelView* modelView = view ? view->GetModelView() : nullptr;
+    if (!modelView) {
+        return false;
+    }
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(modelView->GetDocument(), L"工作平面");
+    const bool set = modelView->SetWorkPlaneId(elementId) && transaction->Commit();
+    ClearUndoHistory();
+    return set;
 }
 
 std::vector<FamilyConnectorDefinition> SceneBuilder::DefaultConnectors()

@@ -18,6 +18,7 @@ class IDocument;
 class IUiDocument;
 class IUiView;
 class IGenericElement;
+class IReferencePlane;
 } // namespace rask
 
 namespace tolv {
@@ -49,6 +50,13 @@ public:
                                    const Vector3d& minPoint, const Vector3d& maxPoint);
     IGenericElement* AddElement(const std::wstring& name, const UniIdentity& category);
     vem::ILevel* AddLevel(const std::wstring& name, double elevation);
+    // Null when the directions make no plane.
+    IReferencePlane* AddReferencePlane(const std::wstring& name, const Vector3d& origin, const Vector3d& u,
+                                       const Vector3d& v);
+    // The current view's (else the first view's) work-plane element (a level, a reference plane, or invalid
+    // for the view's own plane), set in a transaction since model views are recorded; false when the view
+    // refuses it.
+    bool SetWorkPlane(const ElementId& elementId);
     // A family with its instance types in order; its instances get two connectors, pointing along -X and
     // +X from the insertion point, unless connectors are given.
     IFamily* AddFamily(const std::wstring& name, const UniIdentity& instanceCategory,
