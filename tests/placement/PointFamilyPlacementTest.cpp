@@ -651,6 +651,7 @@ TEST_F(PointFamilyPlacementTest, APoppingCommandFindsTheCycleAbortedBeforeItRuns
     BuildScene();
     m_scene->AddFittingFamily(L"水管弯头", tolv::FittingPartType::Elbow, {L"默认"});
     m_scene->ClearUndoHistory();
+    // What a popping command finds when it runs.
     bool inGroup = true;
     int hidden = -1;
     const std::wstring probe = RegisterProbe(true, [&] {
@@ -658,8 +659,20 @@ TEST_F(PointFamilyPlacementTest, APoppingCommandFindsTheCycleAbortedBeforeItRuns
         hidden = CountInstances(Doc(), false);
         return rask::OwnerPtr<rask::IAction>();
     });
-    for (const std::wstring& command : {probe, std::wstring(L"drawPipeFittingCmd")}) {
-        SCOPED_TRACE(Utf8(command));
+    // Run from another command's call, the ended placement is destroyed only when that call returns.
+    std::wstring popping;
+    const std::wstring outer = RegisterProbe(false, [&popping] {
+        EXPECT_TRUE(rask::ICommandManager::Get()->RunCommand(popping));
+        return rask::OwnerPtr<rask::IAction>();
+    });
+    struct Case
+    {
+        std::wstring command;
+        bool fromACommand;
+    };
+    const Case cases[] = {{probe, false}, {probe, true}, {L"drawPipeFittingCmd", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.command) + (c.fromACommand ? " from a command" : ""));
         std::vector<std::wstring> expected = Doc()->GetUndoStepNames();
         expected.push_back(kGroupName);
         ASSERT_TRUE(RunPump());
@@ -667,9 +680,16 @@ TEST_F(PointFamilyPlacementTest, APoppingCommandFindsTheCycleAbortedBeforeItRuns
         driver.ClickWorld({1000, 1000, 0});
         driver.MoveToWorld({0, 1500, 0});
         ASSERT_EQ(CountInstances(Doc(), false), 1);
+        inGroup = true;
+        hidden = -1;
 
-        ASSERT_TRUE(rask::ICommandManager::Get()->RunCommand(command));
+        popping = c.command;
+        ASSERT_TRUE(rask::ICommandManager::Get()->RunCommand(c.fromACommand ? outer : c.command));
 
+        if (c.command == probe) {
+            EXPECT_FALSE(inGroup);
+            EXPECT_EQ(hidden, 0);
+        }
         ExpectNoOpenCycle(driver);
         // The placed instance's step stays; the open cycle's is gone, and what the command did follows.
         const std::vector<std::wstring> undo = Doc()->GetUndoStepNames();
@@ -679,10 +699,7 @@ TEST_F(PointFamilyPlacementTest, APoppingCommandFindsTheCycleAbortedBeforeItRuns
         driver.PressEscape();
         EXPECT_EQ(driver.GetActionDepth(), 0);
     }
-    // The probe ran after the placement had aborted its cycle.
-    EXPECT_FALSE(inGroup);
-    EXPECT_EQ(hidden, 0);
-    EXPECT_EQ(CountInstances(Doc(), true), 2);
+    EXPECT_EQ(CountInstances(Doc(), true), 3);
 }
 
 TEST_F(PointFamilyPlacementTest, ClosingTheDocumentEndsTheCycleWithIt)
