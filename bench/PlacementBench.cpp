@@ -37,21 +37,30 @@ struct PlacementScene
     rask::IDocument* Doc() const { return scene->GetDocument(); }
 };
 
-PlacementScene Build(int elementCount)
+// A level, a family of one type and elementCount generic elements in a new document.
+PlacementScene NewScene(int elementCount, const std::wstring& family, const rask::UniIdentity& category,
+                        const std::wstring& type)
 {
     rask::testing::HostTestApi::ResetSession();
     PlacementScene s;
     s.scene = std::make_unique<rask::testing::SceneBuilder>(L"基准" + std::to_wstring(elementCount));
     s.scene->AddLevel(L"标高1", 0.0);
-    s.scene->AddFamily(L"水管弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100"});
+    s.scene->AddFamily(family, category, {type});
     s.scene->AddManyElements(elementCount, rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    s.driver = std::make_unique<rask::testing::EventDriver>();
+    return s;
+}
+
+PlacementScene Build(int elementCount)
+{
+    PlacementScene s =
+        NewScene(elementCount, L"水管弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, L"DN100");
     for (int i = 0; i < 4; ++i) {
         const double y = -1500.0 + 1000.0 * i;
         s.scene->AddPipe({-3000, y, 0}, {3000, y, 0}, 100.0);
     }
     s.scene->ClearUndoHistory();
     rask::ICommandManager::Get()->RunCommand(L"drawPipeFittingCmd");
-    s.driver = std::make_unique<rask::testing::EventDriver>();
     return s;
 }
 
@@ -101,14 +110,9 @@ void BM_PlaceOnPipe(benchmark::State& state)
 // A pump family placed by createPointFamilyInstance; the command's action waits with its first cycle.
 PlacementScene BuildPoint(int elementCount)
 {
-    rask::testing::HostTestApi::ResetSession();
-    PlacementScene s;
-    s.scene = std::make_unique<rask::testing::SceneBuilder>(L"点式基准" + std::to_wstring(elementCount));
-    s.scene->AddLevel(L"标高1", 0.0);
-    s.scene->AddFamily(L"水泵", TolvCategoryUniIdentities::BICU_PLUMBING_PUMP, {L"标准"});
-    s.scene->AddManyElements(elementCount, rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+    PlacementScene s =
+        NewScene(elementCount, L"水泵", TolvCategoryUniIdentities::BICU_PLUMBING_PUMP, L"标准");
     s.scene->ClearUndoHistory();
-    s.driver = std::make_unique<rask::testing::EventDriver>();
     return s;
 }
 
