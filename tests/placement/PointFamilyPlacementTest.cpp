@@ -1,5 +1,6 @@
 // createPointFamilyInstance and its placement action, run through the command manager and driven by view
 // events on the real add-in.
+#include "Action/ActionCreatePointFamilyInstance.h"
 #include "HostTest.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IAction.h"
@@ -615,6 +616,7 @@ TEST_F(PointFamilyPlacementTest, AFailedCycleLeavesNothingAndEscapeEndsTheAction
         SCOPED_TRACE(c.name);
         HostTestApi::ResetSession();
         BuildScene();
+        const std::size_t boxes = m_responder->MessageBoxes().size();
         ASSERT_TRUE(RunPump(c.fault == Fault::UnknownType ? L"特大" : L"标准"));
         EventDriver driver;
         if (c.fault == Fault::Start) {
@@ -635,6 +637,8 @@ TEST_F(PointFamilyPlacementTest, AFailedCycleLeavesNothingAndEscapeEndsTheAction
         if (c.fault == Fault::UnknownType) {
             EXPECT_TRUE(m_warnings->Contains(L"pInstance为空"));
         }
+        // The host still tells the user of a failed commit.
+        EXPECT_EQ(m_responder->MessageBoxes().size() - boxes, c.fault == Fault::Commit ? 1u : 0u);
         // Without a child and without a finish status the action waits for Escape.
         EXPECT_EQ(driver.GetActionDepth(), 1);
         driver.PressEscape();
@@ -823,4 +827,27 @@ TEST_F(PointFamilyPlacementTest, SelectionAndHighlightsAreClearedAtTheStartAndHi
     driver.ClickWorld({1000, 1000, 0});
     EXPECT_TRUE(rask::IHighlights::Get()->IsEmpty());
     EXPECT_EQ(CountInstances(Doc(), true), 1);
+}
+
+// Another way of finding the position starts no pick: the cycle waits with its group until the action ends.
+TEST_F(PointFamilyPlacementTest, AnActionOfAnotherWayKeepsItsCycleUntilItIsCancelled)
+{
+    BuildScene();
+    const rask::ElementId familyId = m_pump->GetElementId();
+    const std::wstring start = RegisterProbe(false, [familyId] {
+        return rask::OwnerPtr<rask::IAction>(rask::MakeOwner<tolv::ActionCreatePointFamilyInstance>(
+            static_cast<EnWayToSetupRelatedPlane>(2), familyId, L"标准"));
+    });
+    ASSERT_TRUE(rask::ICommandManager::Get()->RunCommand(start));
+    EventDriver driver;
+    EXPECT_EQ(driver.GetActionDepth(), 1);
+    EXPECT_EQ(CountInstances(Doc(), false), 1);
+    EXPECT_TRUE(rask::UserTransactionGroupUtils::IsInGroup(Doc()));
+
+    // Unhandled, Escape makes the host cancel it.
+    driver.PressEscape();
+    EXPECT_EQ(driver.GetActionDepth(), 0);
+    ExpectNoOpenCycle(driver);
+    EXPECT_TRUE(Instances(Doc()).empty());
+    EXPECT_TRUE(Doc()->GetUndoStepNames().empty());
 }
