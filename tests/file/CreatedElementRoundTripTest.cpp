@@ -2,6 +2,8 @@
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IGraphicsStyle.h"
 #include "rask/IGraphicsStyleData.h"
+#include "rask/IInstance.h"
+#include "rask/IReferencePlane.h"
 #include "rask/ILinkDocumentType.h"
 #include "rask/ILinkElementProxy.h"
 #include "rask/IModelView.h"
@@ -60,6 +62,21 @@ public:
     {
         return m_scene->InstanceInput(family, m_level, Vector3d(1200.5, -800.25, 0.0), 250.125, category,
                                       option);
+    }
+    // Placed by one point on the plane (a level or a reference plane), of the family's type of that name.
+    bool OnePoint(const rask::IElement* plane, const rask::IFamily* family,
+                  const std::wstring& typeName) const
+    {
+        return plane && family &&
+               rask::IInstance::CreateByOnePoint(
+                   *rask::IOnePointInstanceInput::Create(Doc(), plane->GetElementId(), family->GetElementId(),
+                                                         typeName),
+                   true, true);
+    }
+    rask::IReferencePlane* TiltedPlane() const
+    {
+        return rask::IReferencePlane::Create(Doc(), L"斜面", Vector3d(10.5, -20.25, 300), Vector3d(1, 0, 1),
+                                             Vector3d(0, 1, 0));
     }
     static OwnerPtr<rask::IGraphicsElementShape> Shape()
     {
@@ -204,6 +221,19 @@ INSTANTIATE_TEST_SUITE_P(
                        return Made(tolv::TolvFamilyUtils::CreateTolvInstance(
                            t.Input(t.m_devices, TolvCategoryUniIdentities::BICU_PLUMBING_SPRINKLER)));
                    }},
+        CreateCase{"OnePointPlainInstance",
+                   [](auto& t) {
+                       rask::IFamily* family = rask::IFamily::Create(
+                           t.Doc(), L"柱", BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+                       return family && family->AddInstanceType(L"方柱") &&
+                              family->GetInstanceTypeByName(L"方柱")->SetParameter(L"Size", L"420.5") &&
+                              t.OnePoint(t.m_level, family, L"方柱") &&
+                              t.OnePoint(t.TiltedPlane(), family, L"方柱");
+                   }},
+        CreateCase{"OnePointDeviceOnAReferencePlane",
+                   [](auto& t) { return t.OnePoint(t.TiltedPlane(), t.m_devices, L"K80"); }},
+        CreateCase{"OnePointFittingOnALevel",
+                   [](auto& t) { return t.OnePoint(t.m_level, t.m_fittings, L"DN100"); }},
         CreateCase{
             "FamilyWithATypeAdded",
             [](auto& t) {

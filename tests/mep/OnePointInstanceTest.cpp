@@ -1,14 +1,12 @@
 #include "MepTestSupport.h"
 
 #include "rask/BuiltInCategoryUniIdentities.h"
-#include "rask/IDocumentManager.h"
 #include "rask/IElementPositionPoints.h"
 #include "rask/IFamily.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
 #include "rask/IInstance.h"
 #include "rask/IReferencePlane.h"
-#include "rask/testing/DocumentComparison.h"
 #include "tolv/DronMoveUtils.h"
 #include "tolv/IMepInstance.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -169,26 +167,6 @@ TEST_F(OnePointInstanceTest, TheKindFollowsTheFamilyAndTheInstanceStandsAtTheRel
                       static_cast<int>(family->GetConnectorDefinitions().size()));
         }
     }
-}
-
-TEST_F(OnePointInstanceTest, EachKindIsSavedAndReopenedEqual)
-{
-    for (Plane plane : {Plane::Level, Plane::ReferencePlane}) {
-        for (Kind kind : {Kind::Device, Kind::Fitting, Kind::Other}) {
-            ASSERT_NE(Create(Doc(), PlaneId(plane), m_families[kind]->GetElementId(), TypeName(kind)),
-                      nullptr);
-        }
-    }
-    const std::wstring before = rask::testing::DocumentSnapshot::Of(Doc()).ToText();
-    const std::wstring path = TempFile(L"实例.vem");
-    std::wstring error;
-    ASSERT_TRUE(rask::IDocumentManager::Get()->SaveDocument(Doc(), path, error))
-        << rask::StringUtil::ToString(error);
-    ASSERT_TRUE(rask::IDocumentManager::Get()->CloseDocument(Doc()));
-    rask::IDocument* reopened = rask::IDocumentManager::Get()->OpenDocument(path, error);
-    ASSERT_NE(reopened, nullptr) << rask::StringUtil::ToString(error);
-    EXPECT_EQ(rask::testing::DocumentSnapshot::Of(reopened).ToText(), before);
-    EXPECT_NE(before.find(L"family instance"), std::wstring::npos);
 }
 
 TEST_F(OnePointInstanceTest, BadInputMakesNothingAndWarns)

@@ -3,7 +3,6 @@
 #include "model/FamilyInstance.h"
 #include "mep/MepElement.h"
 #include "model/Document.h"
-#include "model/FiniteNumbers.h"
 #include "rask/IFamily.h"
 #include "tolv/IMepInstance.h"
 
@@ -43,16 +42,7 @@ public:
     Vector3d GetPosition() const override { return Data().position; }
     bool SetPosition(const Vector3d& position) override
     {
-        if (!AcceptFinite(L"实例位置", position)) {
-            return false;
-        }
-        auto* state = this->template MutableStateAs<MepInstanceState>();
-        if (!state) {
-            return false;
-        }
-        state->position = position;
-        Regenerate();
-        return true;
+        return SetInsertionPoint<MepInstanceState>(*this, position);
     }
     Vector3d ConnectorPosition(int index) const override
     {

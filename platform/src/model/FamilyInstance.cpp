@@ -1,6 +1,5 @@
 #include "model/FamilyInstance.h"
 
-#include "model/FiniteNumbers.h"
 #include "rask/StringUtil.h"
 
 namespace rask::host {
@@ -27,20 +26,6 @@ FamilyInstance::FamilyInstance(Document* document, ElementId id, ElementClass el
 void FamilyInstance::Regenerate()
 {
     SetDerivedShape(MakeInstanceBoxShape(Data().position, Data().size));
-}
-
-bool FamilyInstance::SetPosition(const Vector3d& position)
-{
-    if (!AcceptFinite(L"实例位置", position)) {
-        return false;
-    }
-    auto* state = MutableStateAs<FamilyInstanceState>();
-    if (!state) {
-        return false;
-    }
-    state->position = position;
-    Regenerate();
-    return true;
 }
 
 } // namespace rask::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ElementCore.h"
+#include "model/FiniteNumbers.h"
 #include "rask/IElementPositionPoints.h"
 #include "rask/IFamily.h"
 #include "rask/IGraphicsNode.h"
@@ -28,6 +29,23 @@ public:
 private:
     const Owner& m_owner;
 };
+
+// Inside a started transaction: the instance's insertion point (the position of its state S) becomes the
+// position, and its shape follows; false for a position that is not finite or a refused change.
+template <typename S, typename Instance>
+bool SetInsertionPoint(Instance& instance, const Vector3d& position)
+{
+    if (!AcceptFinite(L"实例位置", position)) {
+        return false;
+    }
+    auto* state = instance.template MutableStateAs<S>();
+    if (!state) {
+        return false;
+    }
+    state->position = position;
+    instance.Regenerate();
+    return true;
+}
 
 struct RASK_HOST_EXPORT FamilyInstanceState final : ElementState
 {
@@ -57,8 +75,10 @@ public:
     const IElementPositionPoints* GetPositionPoints() const override { return &m_positionPoints; }
 
     Vector3d GetPosition() const { return Data().position; }
-    // Inside a started transaction; false for a position that is not finite.
-    bool SetPosition(const Vector3d& position);
+    bool SetPosition(const Vector3d& position)
+    {
+        return SetInsertionPoint<FamilyInstanceState>(*this, position);
+    }
 
 private:
     const FamilyInstanceState& Data() const { return StateAs<FamilyInstanceState>(); }
