@@ -193,10 +193,17 @@ protected:
         EXPECT_FALSE(rask::UserTransactionGroupUtils::IsInGroup(Doc()));
         EXPECT_FALSE(Doc()->IsInTransaction());
         EXPECT_TRUE(HostTestApi::GetTempGraphics(driver.GetView()).empty());
-        EXPECT_FALSE(m_warnings->Contains(kHostBackstopWarning));
+        EXPECT_FALSE(HostEndedAnOpenGroup());
+    }
+
+    bool HostEndedAnOpenGroup() const
+    {
         for (const std::wstring& text : m_warnings->Texts()) {
-            EXPECT_EQ(text.find(kHostBackstopWarning), std::wstring::npos) << Utf8(text);
+            if (text.find(kHostBackstopWarning) != std::wstring::npos) {
+                return true;
+            }
         }
+        return false;
     }
 
     std::unique_ptr<SceneBuilder> m_scene;
@@ -713,8 +720,13 @@ TEST_F(PointFamilyPlacementTest, ClosingTheDocumentEndsTheCycleWithIt)
     other.ClearUndoHistory();
     BuildScene();
     rask::IDocument* closing = Doc();
-    const std::wstring close = RegisterProbe(false, [closing] {
+    // The closed document lives until the command's call returns: what is left in it is seen there.
+    bool inGroup = true;
+    int hidden = -1;
+    const std::wstring close = RegisterProbe(false, [&] {
         EXPECT_TRUE(rask::IDocumentManager::Get()->CloseDocument(closing));
+        inGroup = rask::UserTransactionGroupUtils::IsInGroup(closing);
+        hidden = CountInstances(closing, false);
         return rask::OwnerPtr<rask::IAction>();
     });
     ASSERT_TRUE(RunPump());
@@ -724,10 +736,10 @@ TEST_F(PointFamilyPlacementTest, ClosingTheDocumentEndsTheCycleWithIt)
 
     const std::vector<rask::IDocument*> open = rask::IDocumentManager::Get()->GetOpenMainDocuments();
     ASSERT_EQ(open, std::vector<rask::IDocument*>{other.GetDocument()});
+    EXPECT_FALSE(inGroup);
+    EXPECT_EQ(hidden, 0);
     EXPECT_FALSE(rask::UserTransactionGroupUtils::IsInGroup(other.GetDocument()));
-    for (const std::wstring& text : m_warnings->Texts()) {
-        EXPECT_EQ(text.find(kHostBackstopWarning), std::wstring::npos) << Utf8(text);
-    }
+    EXPECT_FALSE(HostEndedAnOpenGroup());
     // The next command's work is a step of its own in the document left open.
     EXPECT_TRUE(InTransaction(other.GetDocument(), L"之后",
                               [&] { return vem::ILevel::Create(other.GetDocument(), L"标高2", 3000.0); }));
