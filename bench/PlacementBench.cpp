@@ -1,11 +1,15 @@
-// Pipe-fitting and pipe-accessory placement through the real add-in in documents of 1,000 and 100,000
-// elements: a preview frame (create in a transaction, pick the pipe, copy the shape, roll back) and a
-// placement (create, join the pipe, commit) should cost about the same at both sizes.
+// Pipe-fitting, pipe-accessory and point-family placement through the real add-in in documents of 1,000 and
+// 100,000 elements: a preview frame (create in a transaction, pick the pipe, copy the shape, roll back; for a
+// point family a copy of the hidden instance's shape) and a placement (create, join the pipe, commit; for a
+// point family move, show, merge and the next cycle's hidden instance) should cost about the same at both
+// sizes.
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
+#include "rask/IElement.h"
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
+#include "rask/IInstance.h"
 #include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/AddinLoader.h"
@@ -39,8 +43,8 @@ struct PlacementScene
     rask::IDocument* Doc() const { return scene->GetDocument(); }
 };
 
-// A level and a family of the category, the elements the filler adds, then the command's placement waiting
-// for a point.
+// A level and a family of the category, the elements the filler adds, then, when a command is given, the
+// command's placement waiting for a point.
 template <typename Fill>
 PlacementScene Build(const std::wstring& name, const std::wstring& family, const rask::UniIdentity& category,
                      const wchar_t* commandId, Fill fill)
@@ -52,7 +56,9 @@ PlacementScene Build(const std::wstring& name, const std::wstring& family, const
     s.scene->AddFamily(family, category, {L"DN100"});
     fill(s);
     s.scene->ClearUndoHistory();
-    rask::ICommandManager::Get()->RunCommand(commandId);
+    if (commandId) {
+        rask::ICommandManager::Get()->RunCommand(commandId);
+    }
     s.driver = std::make_unique<rask::testing::EventDriver>();
     return s;
 }
@@ -181,6 +187,70 @@ void BM_AccessoryPlaceOnPipe(benchmark::State& state)
     MeasurePlacementsOnPipe(state, BuildAccessory(static_cast<int>(state.range(0))), AccessoryFramePoint);
 }
 
+// A pump family placed by createPointFamilyInstance; the command's action waits with its first cycle.
+PlacementScene BuildPoint(int elementCount)
+{
+    return Build(L"点式基准" + std::to_wstring(elementCount), L"水泵",
+                 TolvCategoryUniIdentities::BICU_PLUMBING_PUMP, nullptr, [elementCount](PlacementScene& s) {
+                     s.scene->AddManyElements(elementCount,
+                                              rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL);
+                 });
+}
+
+bool RunPointPlacement()
+{
+    return rask::ICommandManager::Get()->RunCommandWithParameters(
+        L"createPointFamilyInstance", {{L"FamilyName", L"水泵"}, {L"FamilyType", L"DN100"}});
+}
+
+int VisibleInstanceCount(rask::IDocument* document)
+{
+    int count = 0;
+    for (const rask::IElement* element :
+         document->GetElementsByCategory(TolvCategoryUniIdentities::BICU_PLUMBING_PUMP)) {
+        count += rask::IInstance::Cast(element) && element->GetStatus()->IsVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+void BM_PointPreviewFrame(benchmark::State& state)
+{
+    PlacementScene s = BuildPoint(static_cast<int>(state.range(0)));
+    RunPointPlacement();
+    const std::size_t elements = s.Doc()->GetModelElementCount();
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        s.driver->MoveToWorld(Vector3d(200.0 + 10.0 * (frame % 64), 1000.0 + 10.0 * (frame % 7), 0.0));
+        ++frame;
+    }
+    const bool broken = s.Doc()->GetModelElementCount() != elements || s.driver->GetActionDepth() != 2 ||
+                        rask::testing::HostTestApi::GetTempGraphics(s.driver->GetView()).size() != 1;
+    state.counters["failed"] = broken ? 1.0 : 0.0;
+}
+
+void BM_PointPlacement(benchmark::State& state)
+{
+    PlacementScene s = BuildPoint(static_cast<int>(state.range(0)));
+    RunPointPlacement();
+    std::int64_t placed = 0;
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        int x = 0;
+        int y = 0;
+        s.driver->WorldToScreen(Vector3d(200.0 + 10.0 * (frame++ % 64), 1000.0, 0.0), x, y);
+        s.driver->LButtonDown(x, y);
+        s.driver->LButtonUp(x, y);
+        // Undo is refused while a cycle waits: the placement ends, is undone and starts again, untimed.
+        state.PauseTiming();
+        placed += VisibleInstanceCount(s.Doc()) == 1 && s.driver->GetActionDepth() == 2 ? 1 : 0;
+        s.driver->PressEscape();
+        s.Doc()->Undo();
+        RunPointPlacement();
+        state.ResumeTiming();
+    }
+    state.counters["failed"] = static_cast<double>(state.iterations() - placed);
+}
+
 // Each benchmark reports "failed", which must stay 0: the frames that did not preview, the clicks that
 // joined nothing into the pipe.
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -192,6 +262,8 @@ BENCHMARK(BM_PreviewFrame)->Apply(Sizes);
 BENCHMARK(BM_PlaceOnPipe)->Apply(Sizes);
 BENCHMARK(BM_AccessoryPreviewFrame)->Apply(Sizes);
 BENCHMARK(BM_AccessoryPlaceOnPipe)->Apply(Sizes);
+BENCHMARK(BM_PointPreviewFrame)->Apply(Sizes);
+BENCHMARK(BM_PointPlacement)->Apply(Sizes);
 
 } // namespace
 
