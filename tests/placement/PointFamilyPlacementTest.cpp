@@ -661,6 +661,7 @@ TEST_F(PointFamilyPlacementTest, APoppingCommandFindsTheCycleAbortedBeforeItRuns
 {
     BuildScene();
     m_scene->AddFittingFamily(L"水管弯头", tolv::FittingPartType::Elbow, {L"默认"});
+    m_scene->AddFamily(L"闸阀", tolv::TolvCategoryUniIdentities::BICU_PIPE_ACCESSORY, {L"DN100"});
     m_scene->ClearUndoHistory();
     // What a popping command finds when it runs.
     bool inGroup = true;
@@ -681,7 +682,11 @@ TEST_F(PointFamilyPlacementTest, APoppingCommandFindsTheCycleAbortedBeforeItRuns
         std::wstring command;
         bool fromACommand;
     };
-    const Case cases[] = {{probe, false}, {probe, true}, {L"drawPipeFittingCmd", true}};
+    const Case cases[] = {{probe, false},
+                          {probe, true},
+                          {L"drawPipeFittingCmd", true},
+                          {L"pipeAccessoryCmd", false},
+                          {L"pipeAccessoryCmd", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.command) + (c.fromACommand ? " from a command" : ""));
         std::vector<std::wstring> expected = Doc()->GetUndoStepNames();
@@ -710,7 +715,7 @@ TEST_F(PointFamilyPlacementTest, APoppingCommandFindsTheCycleAbortedBeforeItRuns
         driver.PressEscape();
         EXPECT_EQ(driver.GetActionDepth(), 0);
     }
-    EXPECT_EQ(CountInstances(Doc(), true), 3);
+    EXPECT_EQ(CountInstances(Doc(), true), 5);
 }
 
 TEST_F(PointFamilyPlacementTest, ClosingTheDocumentEndsTheCycleWithIt)
