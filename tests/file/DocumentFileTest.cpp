@@ -9,7 +9,6 @@
 #include "rask/IUserTransaction.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
-#include "tolv/IMepCurveSegment.h"
 #include "tolv/IPipeSettings.h"
 #include "tolv/IPipeType.h"
 #include "tolv/IRoutingPreferenceManager.h"
