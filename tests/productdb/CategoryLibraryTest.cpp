@@ -257,7 +257,7 @@ TEST_F(CategoryLibraryTest, BuiltInLibraryHoldsEveryIdentityOnceAsALeafWithPrope
         }
     }
     // Every built-in identity, whatever its namespace, and the ones of the batch load among them.
-    EXPECT_EQ(codes.size(), 148u);
+    EXPECT_EQ(codes.size(), 149u);
     for (const std::wstring& name : kComponentCategories) {
         EXPECT_TRUE(codes.count(name.substr(5))) << Utf8(name);
     }

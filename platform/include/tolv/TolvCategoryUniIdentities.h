@@ -110,6 +110,7 @@ struct RASK_EXPORT TolvCategoryUniIdentities
     static const rask::UniIdentity BICU_PIPE_INSULATION;
     static const rask::UniIdentity BICU_PIPE_SEGMENT;
     static const rask::UniIdentity BICU_PIPE_SETTINGS;
+    static const rask::UniIdentity BICU_PIPE_TYPE;
     static const rask::UniIdentity BICU_PIPING_SYSTEM;
     static const rask::UniIdentity BICU_PLUMBING_COLLECTING_HOIST;
     static const rask::UniIdentity BICU_PLUMBING_COMBINED_WATER_SUPPLY_UNIT;

@@ -20,6 +20,11 @@ public:
     static std::vector<rask::IElement*>
     GetElementsByCategoryExceptFamilyAndTypeAndElementProxy(const rask::IDocument* document,
                                                             const rask::UniIdentity& category);
+    // The types of the category's elements: for BICU_PIPE_CURVE the pipe types, in id order; for any other
+    // category the instance types of the families whose instances take it (families in id order, types in
+    // family order). Empty for no document.
+    static std::vector<rask::IElement*> GetTypesByCategory(const rask::IDocument* document,
+                                                           const rask::UniIdentity& category);
 };
 
 } // namespace tolv

@@ -3,7 +3,9 @@
 #include "rask/IFamily.h"
 #include "rask/ILinkElementProxy.h"
 #include "tolv/IMepCurveSegment.h"
+#include "tolv/IPipeType.h"
 #include "tolv/TolvAndRaskElementConverter.h"
+#include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvDocumentUtils.h"
 
 namespace tolv {
@@ -26,6 +28,32 @@ TolvDocumentUtils::GetElementsByCategoryExceptFamilyAndTypeAndElementProxy(const
         elements.push_back(element);
     }
     return elements;
+}
+
+std::vector<rask::IElement*> TolvDocumentUtils::GetTypesByCategory(const rask::IDocument* document,
+                                                                   const rask::UniIdentity& category)
+{
+    std::vector<rask::IElement*> types;
+    if (!document) {
+        return types;
+    }
+    if (category == TolvCategoryUniIdentities::BICU_PIPE_CURVE) {
+        for (rask::IElement* element :
+             document->GetElementsByCategory(TolvCategoryUniIdentities::BICU_PIPE_TYPE)) {
+            if (IPipeType::Cast(element)) {
+                types.push_back(element);
+            }
+        }
+        return types;
+    }
+    for (rask::IFamily* family : rask::IFamily::GetAllFamilies(const_cast<rask::IDocument*>(document))) {
+        if (family->GetInstanceCategory() == category) {
+            for (rask::IInstanceType* type : family->GetInstanceTypes()) {
+                types.push_back(type);
+            }
+        }
+    }
+    return types;
 }
 
 IMepCurveSegment* TolvAndRaskElementConverter::ToMepCurveSegment(rask::IElement* element)

@@ -1,5 +1,5 @@
 # MEP elements: pipes, fittings and devices, their connectors and presets, pipe segments with their sizes,
-# the pipe settings, the queries over them, and their codecs.
+# the pipe settings, pipe types with their routing preferences, the queries over them, and their codecs.
 target_sources(tolvplatform PRIVATE
   src/mep/MepElement.h
   src/mep/MepElement.cpp
@@ -16,6 +16,10 @@ target_sources(tolvplatform PRIVATE
   src/mep/PipeSegment.cpp
   src/mep/PipeSettings.h
   src/mep/PipeSettings.cpp
+  src/mep/PipeType.h
+  src/mep/PipeType.cpp
+  src/mep/PipeTypeCodecs.cpp
+  src/mep/TolvFittingUtils.cpp
   src/mep/MepQueries.cpp
   src/mep/MepCodecs.cpp
 )

@@ -19,6 +19,8 @@
 #include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
 #include "tolv/IPipeSettings.h"
+#include "tolv/IPipeType.h"
+#include "tolv/IRoutingPreferenceManager.h"
 #include "vem/ILevel.h"
 
 #include <algorithm>
@@ -136,6 +138,23 @@ std::wstring DescribeKind(IElement* element, const host::ElementCore& core, Fiel
         fields.emplace_back(L"slopes", slopes);
         fields.emplace_back(L"slope tolerance", Number(settings->GetSlopes().key_comp().GetTolerance()));
         return L"pipe settings";
+    }
+    if (const auto* pipeType = tolv::IPipeType::Cast(element)) {
+        const tolv::IRoutingPreferenceManager* manager = pipeType->GetRoutingPreferenceManager();
+        fields.emplace_back(L"junction type", std::to_wstring(manager->GetPreferredJunctionType()));
+        for (int group = 0; group <= static_cast<int>(tolv::RoutingPreferenceRuleGroupType::Cap); ++group) {
+            const auto groupType = static_cast<tolv::RoutingPreferenceRuleGroupType>(group);
+            for (int i = 0; i < manager->GetNumberOfRules(groupType); ++i) {
+                const tolv::IRoutingPreferenceRule* rule = manager->GetRule(groupType, i);
+                std::wstring value = L"part " + Id(rule->GetMepPartId());
+                if (const tolv::IRoutingCriterion* criterion = rule->GetCriterion(0)) {
+                    value += L" sizes " + Number(criterion->GetMinimumSize()) + L" to " +
+                             Number(criterion->GetMaximumSize());
+                }
+                fields.emplace_back(L"rule " + std::to_wstring(group) + L"." + std::to_wstring(i), value);
+            }
+        }
+        return L"pipe type";
     }
     if (const auto* segment = tolv::IMepCurveSegment::Cast(element)) {
         fields.emplace_back(L"segment name", Text(segment->GetSegmentName()));

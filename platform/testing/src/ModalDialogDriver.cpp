@@ -159,6 +159,11 @@ void ModalDialogDriver::WhenShown(const QString& objectName, Step step, int time
     }
 }
 
+void ModalDialogDriver::WhenShownOfClass(const QString& className, Step step, int timeoutMs)
+{
+    WhenShown(QStringLiteral("class:") + className, std::move(step), timeoutMs);
+}
+
 bool ModalDialogDriver::Succeeded() const
 {
     return GetFailure().empty();

@@ -10,6 +10,7 @@
 #include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
 #include "tolv/IPipeSettings.h"
+#include "tolv/IPipeType.h"
 #include "vem/ILevel.h"
 #include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
@@ -215,13 +216,37 @@ bool SceneBuilder::AddPipeSlopes(const std::vector<double>& slopes)
 }
 
 tolv::IPipe* SceneBuilder::AddPipe(const Vector3d& start, const Vector3d& end, double diameter,
-                                   const ElementId& levelId)
+                                   const ElementId& levelId, const ElementId& pipeTypeId)
 {
     OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
     tolv::IPipe* pipe = tolv::IPipe::Create(GetDocument(), start, end, diameter, levelId);
+    if (pipe && pipeTypeId.IsValid() && !pipe->GetBasicInformation()->SetTypeId(pipeTypeId)) {
+        return nullptr;
+    }
     transaction->Commit();
     ClearUndoHistory();
     return pipe;
+}
+
+tolv::IPipeType*
+SceneBuilder::AddPipeType(const std::wstring& name, int preferredJunctionType,
+                          const std::map<tolv::RoutingPreferenceRuleGroupType,
+                                         std::vector<tolv::RoutingPreferenceRuleInput>>& rules)
+{
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    tolv::IPipeType* pipeType = tolv::IPipeType::Create(GetDocument(), name);
+    if (!pipeType ||
+        !pipeType->GetRoutingPreferenceManager()->SetPreferredJunctionType(preferredJunctionType)) {
+        return nullptr;
+    }
+    for (const auto& [group, groupRules] : rules) {
+        if (!pipeType->GetRoutingPreferenceManager()->SetRules(group, groupRules)) {
+            return nullptr;
+        }
+    }
+    transaction->Commit();
+    ClearUndoHistory();
+    return pipeType;
 }
 
 tolv::MepInstanceInput SceneBuilder::InstanceInput(const IFamily* family, const vem::ILevel* level,

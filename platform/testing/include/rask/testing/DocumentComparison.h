@@ -16,9 +16,9 @@ namespace rask::testing {
 
 // What a user of the host sees of a document's model: every model element and recorded host element
 // (model views, the pipe settings), in id order, with its kind, name, category, type, visibility,
-// parameters, numbers (exact), segment sizes in order, slopes, part types, connections and shape
-// (graphics styles of a category by their category, so that documents whose styles were made in another
-// order compare equal). Temporary elements and the host's own data are left out.
+// parameters, numbers (exact), segment sizes in order, slopes, part types, pipe types with their rules,
+// connections and shape (graphics styles of a category by their category, so that documents whose styles
+// were made in another order compare equal). Temporary elements and the host's own data are left out.
 class RASK_TESTING_EXPORT DocumentSnapshot
 {
 public:

@@ -37,6 +37,9 @@ public:
     // objectName may be "class:NAME" for a dialog without an object name, such as a QMessageBox: the
     // first modal widget of that class or of one derived from it.
     void WhenShown(const QString& objectName, Step step, int timeoutMs = DEFAULT_TIMEOUT_MS);
+    // The first modal widget of the class or of one derived from it ("QMessageBox"), whatever its object
+    // name.
+    void WhenShownOfClass(const QString& className, Step step, int timeoutMs = DEFAULT_TIMEOUT_MS);
 
     // Every expected dialog was shown and no failure was recorded.
     bool Succeeded() const;

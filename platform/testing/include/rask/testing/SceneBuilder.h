@@ -7,9 +7,11 @@
 #include "rask/testing/TestingExport.h"
 #include "tolv/FittingPartType.h"
 #include "tolv/IMepCurveSegment.h"
+#include "tolv/IRoutingPreferenceManager.h"
 #include "tolv/MepInstanceInput.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ class IReferencePlane;
 
 namespace tolv {
 class IPipe;
-}
+class IPipeType;
+} // namespace tolv
 
 namespace vem {
 class ILevel;
@@ -81,8 +84,15 @@ public:
     bool AddPipeSize(tolv::IMepCurveSegment* segment, const tolv::MepCurveSizeInput& size);
     // Into the document's pipe settings, in one transaction; false (and none added) when one is refused.
     bool AddPipeSlopes(const std::vector<double>& slopes);
+    // A pipe of the pipe type when one is given (its type id).
     tolv::IPipe* AddPipe(const Vector3d& start, const Vector3d& end, double diameter = 100.0,
-                         const ElementId& levelId = ElementId::InvalidID);
+                         const ElementId& levelId = ElementId::InvalidID,
+                         const ElementId& pipeTypeId = ElementId::InvalidID);
+    // A pipe type with its junction type and rules, group by group in priority order; null (and nothing
+    // added) when the type or one of its settings is refused.
+    tolv::IPipeType* AddPipeType(const std::wstring& name, int preferredJunctionType = 0,
+                                 const std::map<tolv::RoutingPreferenceRuleGroupType,
+                                                std::vector<tolv::RoutingPreferenceRuleInput>>& rules = {});
     // The record a creator of family instances takes: the family's first type on the level, at the point
     // (its z is replaced by the level's elevation plus the offset), in the category given or the family's.
     tolv::MepInstanceInput
