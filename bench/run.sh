@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"
-benches=(transaction_bench placement_bench mechanical_settings_bench)
+benches=(transaction_bench placement_bench mechanical_settings_bench routing_bench)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench -j"$(nproc)"
 # Medians of 9 repetitions interleaved at random over the sizes, so that one noisy stretch of a busy machine

@@ -9,7 +9,10 @@
 #include "rask/IUserTransaction.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
+#include "tolv/IMepCurveSegment.h"
 #include "tolv/IPipeSettings.h"
+#include "tolv/IPipeType.h"
+#include "tolv/IRoutingPreferenceManager.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvElementPresetParameterUtils.h"
 
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -343,6 +347,97 @@ TEST_F(DocumentFileTest, UnknownFieldsSurviveOpenEditAndSave)
     Save(document, copy);
     EXPECT_EQ(ParseJson(ReadBytes(copy))["elements"][0]["audit"]["by"].asString(), Utf8(L"王"));
     EXPECT_EQ(ParseJson(ReadBytes(copy))["elements"][0]["name"].asString(), Utf8(L"一层"));
+}
+
+TEST_F(DocumentFileTest, PipeTypesWithTheirRulesAndTypedPipesReopenEqual)
+{
+    using Group = tolv::RoutingPreferenceRuleGroupType;
+    using Rule = tolv::RoutingPreferenceRuleInput;
+    rask::testing::SceneBuilder scene(L"布管项目");
+    tolv::IMepCurveSegment* steel = scene.AddPipeSegment(L"钢管", 0.0015, L"", {{15, 15, 17, 0, 0, 1}});
+    tolv::IMepCurveSegment* doomed = scene.AddPipeSegment(L"将删除", 0.0015);
+    rask::IFamily* elbow = scene.AddFittingFamily(L"弯头", tolv::FittingPartType::Elbow, {L"甲", L"乙"});
+    rask::IFamily* changed = scene.AddFittingFamily(L"改类型", tolv::FittingPartType::Elbow, {L"丙"});
+    auto type = [](const rask::IFamily* family, std::size_t index = 0) {
+        return family->GetInstanceTypes().at(index)->GetElementId();
+    };
+    std::map<Group, std::vector<Rule>> rules = {
+        {Group::Segment, {{steel->GetElementId(), true, 15, 100}, {doomed->GetElementId(), false, 0, 0}}},
+        {Group::Elbow,
+         {{type(elbow, 1), true, -1.0, 0.0},
+          {ElementId::InvalidID, true, 0.0, 0.0},
+          {type(changed), false, 0, 0}}},
+        {Group::Union, {{ElementId::InvalidID, false, 0, 0}}},
+    };
+    for (Group fitting : {Group::Junction, Group::Cross, Group::Transition, Group::Cap}) {
+        const auto partType = fitting == Group::Junction     ? tolv::FittingPartType::Tee
+                              : fitting == Group::Cross      ? tolv::FittingPartType::Cross
+                              : fitting == Group::Transition ? tolv::FittingPartType::Transition
+                                                             : tolv::FittingPartType::Cap;
+        rask::IFamily* family =
+            scene.AddFittingFamily(L"管件" + std::to_wstring(static_cast<int>(fitting)), partType, {L"一"});
+        rules[fitting] = {{type(family), true, 15.5, 1000}};
+    }
+    tolv::IPipeType* standard = scene.AddPipeType(L"标准", 1, rules);
+    tolv::IPipeType* plain = scene.AddPipeType(L"空");
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(plain, nullptr);
+    scene.AddPipe(Vector3d(0, 0, 0), Vector3d(1000, 0, 0), 100, ElementId::InvalidID,
+                  standard->GetElementId());
+    scene.AddPipe(Vector3d(0, 500, 0), Vector3d(1000, 500, 0), 100, ElementId::InvalidID,
+                  plain->GetElementId());
+    {
+        // A deleted part and a family whose part type changed since stay in the rules.
+        OwnerPtr<rask::IUserTransaction> transaction =
+            rask::IUserTransaction::Create(scene.GetDocument(), L"改");
+        ASSERT_TRUE(scene.GetDocument()->DeleteElement(doomed->GetElementId()));
+        ASSERT_TRUE(tolv::TolvFamilyUtils::SetFittingPartType(changed, tolv::FittingPartType::Cap));
+        ASSERT_TRUE(transaction->Commit());
+    }
+    const ElementId standardId = standard->GetElementId();
+    const std::string before = Describe(scene.GetDocument());
+    ASSERT_NE(before.find("pipe type"), std::string::npos);
+    rask::IDocument* reopened = Reopen(scene.GetDocument(), TempFile(L"布管.vem"));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(Describe(reopened), before);
+    const tolv::IRoutingPreferenceManager* manager =
+        tolv::IPipeType::Cast(reopened->GetElement(standardId))->GetRoutingPreferenceManager();
+    EXPECT_EQ(manager->GetPreferredJunctionType(), 1);
+    EXPECT_EQ(manager->GetNumberOfRules(Group::Union), 1);
+    EXPECT_EQ(manager->GetRule(Group::Elbow, 2)->GetNumberOfCriteria(), 0);
+
+    // The record as written: rules group by group, no criterion where a rule has none; a field this host
+    // does not know survives the next save.
+    const std::wstring path = TempFile(L"布管.vem");
+    Json::Value saved = ParseJson(ReadBytes(path));
+    for (Json::Value& record : saved["elements"]) {
+        if (record["kind"].asString() != "pipeType" || record["name"].asString() != Utf8(L"标准")) {
+            continue;
+        }
+        const Json::Value& written = record["rules"];
+        ASSERT_EQ(written.size(), 10u);
+        EXPECT_EQ(written[0]["group"].asInt(), 0);
+        EXPECT_EQ(written[0]["criterion"]["maximum"].asDouble(), 100.0);
+        EXPECT_FALSE(written[1].isMember("criterion"));
+        EXPECT_EQ(written[2]["group"].asInt(), 1);
+        EXPECT_EQ(written[2]["criterion"]["minimum"].asDouble(), -1.0);
+        EXPECT_EQ(written[8]["group"].asInt(), 5);
+        EXPECT_EQ(written[9]["group"].asInt(), 6);
+        record["audit"] = "已审";
+    }
+    WriteBytes(path, Json::FastWriter().write(saved));
+    ASSERT_TRUE(Manager().CloseDocument(reopened));
+    rask::IDocument* again = Open(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Describe(again), before);
+    Save(again, path);
+    bool kept = false;
+    const Json::Value resaved = ParseJson(ReadBytes(path));
+    for (const Json::Value& record : resaved["elements"]) {
+        kept =
+            kept || (record["kind"].asString() == "pipeType" && record["audit"].asString() == Utf8(L"已审"));
+    }
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(DocumentFileTest, SaveReplacesAnExistingFileWholeAndLeavesNoTemporaryFile)

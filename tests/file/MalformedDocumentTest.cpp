@@ -402,3 +402,100 @@ TEST_F(MalformedDocumentTest, EachMalformedPipingRecordIsRefusedWithWhatAndWhere
         ExpectRefused(path, malformed.expected, malformed.name);
     }
 }
+
+namespace {
+
+const char* const PipeTypeGuid = "28bd07f9-cbaf-596f-9dc2-40b205208afc";
+
+std::string PipeType(const std::string& rules, const std::string& junction = "0",
+                     const std::string& category = PipeTypeGuid)
+{
+    return "{\"id\": 9, \"kind\": \"pipeType\", \"category\": \"" + category +
+           "\", \"name\": \"标准\", \"typeId\": -1, \"visible\": true, \"preferredJunctionType\": " +
+           junction + ", \"rules\": [" + rules + "]}";
+}
+
+std::string RuleRecord(const std::string& group, const std::string& partId, const std::string& criterion = "")
+{
+    return "{\"group\": " + group + ", \"partId\": " + partId +
+           (criterion.empty() ? "" : ", \"criterion\": {" + criterion + "}") + "}";
+}
+
+// A level (1), a segment (2), a family (3) with its type (4).
+std::string PipingParts()
+{
+    return Level("0") + "," + Segment(2, "钢管", SizeRecord("15")) + "," + "{" + Common(3, "family") +
+           ", \"instanceCategory\": \"" + FittingGuid +
+           "\", \"typeIds\": [4], \"connectors\": [], \"partType\": 0}," + "{" + Common(4, "instanceType") +
+           ", \"familyId\": 3, \"parameters\": {}}";
+}
+
+} // namespace
+
+TEST_F(MalformedDocumentTest, EachMalformedPipeTypeRecordIsRefusedWithElementAndField)
+{
+    // Well formed: every group, a rule without part or criterion, parts that name nothing.
+    const std::string valid = Document(
+        PipingParts() + "," +
+        PipeType(RuleRecord("0", "2", "\"minimum\": 15, \"maximum\": 15") + "," + RuleRecord("0", "77") +
+                     "," + RuleRecord("1", "4", "\"minimum\": -1.0, \"maximum\": 0.0") + "," +
+                     RuleRecord("2", "-1") + "," + RuleRecord("5", "88", "\"minimum\": 0, \"maximum\": 0"),
+                 "1"));
+    WriteBytes(TempFile(L"valid.vem"), valid);
+    std::wstring error;
+    ASSERT_NE(IDocumentManager::ReadDocumentFile(TempFile(L"valid.vem"), error), nullptr) << Utf8(error);
+
+    const std::string sizes = "\"minimum\": 15, \"maximum\": 20";
+    const MalformedCase cases[] = {
+        {"group 7", Document(PipingParts() + "," + PipeType(RuleRecord("7", "4"))),
+         L"elements[4] (id 9): \"rules\"[0]: \"group\" must be a rule group from 0 to 6"},
+        {"group as text", Document(PipingParts() + "," + PipeType(RuleRecord("\"1\"", "4"))),
+         L"\"rules\"[0]: \"group\" must be a whole number"},
+        {"unknown field in a criterion",
+         Document(PipingParts() + "," + PipeType(RuleRecord("1", "4", sizes + ", \"step\": 5"))),
+         L"\"rules\"[0]: \"criterion\": \"step\" is not a field of this record"},
+        {"unknown field in a rule",
+         Document(PipingParts() + "," + PipeType(RuleRecord("1", "4").replace(1, 0, "\"note\": 1, "))),
+         L"\"rules\"[0]: \"note\" is not a field of this record"},
+        {"minimum -0.5",
+         Document(PipingParts() + "," + PipeType(RuleRecord("1", "4", "\"minimum\": -0.5, \"maximum\": 20"))),
+         L"\"criterion\": \"minimum\" must be -1 (no size), 0 (every size) or a diameter greater than 0"},
+        {"maximum below a diameter minimum",
+         Document(PipingParts() + "," + PipeType(RuleRecord("1", "4", "\"minimum\": 50, \"maximum\": 40"))),
+         L"\"criterion\": \"maximum\" must be at least the minimum diameter"},
+        {"negative maximum",
+         Document(PipingParts() + "," + PipeType(RuleRecord("1", "4", "\"minimum\": 0, \"maximum\": -1"))),
+         L"\"criterion\": \"maximum\" must be at least 0"},
+        {"size not a number",
+         Document(PipingParts() + "," +
+                  PipeType(RuleRecord("1", "4", "\"minimum\": \"15\", \"maximum\": 20"))),
+         L"\"criterion\": \"minimum\" must be a number"},
+        {"criterion without maximum",
+         Document(PipingParts() + "," + PipeType(RuleRecord("1", "4", "\"minimum\": 15"))),
+         L"\"criterion\": \"maximum\" is missing"},
+        {"junction type 2", Document(PipingParts() + "," + PipeType("", "2")),
+         L"elements[4] (id 9): \"preferredJunctionType\" must be 0 (tee) or 1 (tap)"},
+        {"rules not an array",
+         Document(PipingParts() + "," + PipeType("").replace(PipeType("").find("[]"), 2, "{}")),
+         L"\"rules\" must be an array"},
+        {"wrong category", Document(PipingParts() + "," + PipeType("", "0", SegmentGuid)),
+         L"elements[4] (id 9): \"category\" must be the pipe type category 28bd07f9"},
+        {"segment rule naming a family type", Document(PipingParts() + "," + PipeType(RuleRecord("0", "4"))),
+         L"elements[4] (id 9): a rule of group 0 names part 4, which is not a pipe segment"},
+        {"segment rule without part", Document(PipingParts() + "," + PipeType(RuleRecord("0", "-1"))),
+         L"a rule of group 0 names no part"},
+        {"rule naming a level", Document(PipingParts() + "," + PipeType(RuleRecord("2", "1"))),
+         L"elements[4] (id 9): a rule of group 2 names part 1, which is not an instance type"},
+        {"fitting rule naming a segment", Document(PipingParts() + "," + PipeType(RuleRecord("6", "2"))),
+         L"a rule of group 6 names part 2, which is not an instance type"},
+        {"two pipe types of one name",
+         Document(PipingParts() + "," + PipeType("") + "," + PipeType("").replace(7, 1, "10")),
+         L"\"name\" is the name of another pipe type (element 9)"},
+    };
+    int index = 0;
+    for (const MalformedCase& malformed : cases) {
+        const std::wstring path = TempFile(L"pipeType" + std::to_wstring(index++) + L".vem");
+        WriteBytes(path, malformed.bytes);
+        ExpectRefused(path, malformed.expected, malformed.name);
+    }
+}

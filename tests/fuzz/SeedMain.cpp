@@ -19,6 +19,8 @@
 #include "rask/testing/ProductTestApi.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/FittingPartType.h"
+#include "tolv/IPipeType.h"
+#include "tolv/IRoutingPreferenceManager.h"
 #include "tolv/ITolvDataset.h"
 #include "tolv/TolvCategoryUniIdentities.h"
 
@@ -138,11 +140,22 @@ void DocumentSeeds(const fs::path& examples)
         }
         scene.AddFamily(L"水管弯头", TolvCategoryUniIdentities::BICU_PIPE_FITTING, {L"DN100", L"DN150"});
         scene.AddPipe(rask::Vector3d(-3000, 0, 0), rask::Vector3d(3000, 0, 0), 150.0);
-        scene.AddFittingFamily(L"三通", tolv::FittingPartType::Tee, {L"DN100"});
-        scene.AddPipeSegment(L"钢管", 0.0015, L"焊接钢管",
-                             {{15.0, 16.0, 20.0, 0.0, 0.0, 1}, {25.0, 27.5, 33.7, 50.0, 1.6, 0}});
+        rask::IFamily* tee = scene.AddFittingFamily(L"三通", tolv::FittingPartType::Tee, {L"DN100"});
+        tolv::IMepCurveSegment* steel =
+            scene.AddPipeSegment(L"钢管", 0.0015, L"焊接钢管",
+                                 {{15.0, 16.0, 20.0, 0.0, 0.0, 1}, {25.0, 27.5, 33.7, 50.0, 1.6, 0}});
         scene.AddPipeSegment(L"铜管", 0.1 + 0.2);
         scene.AddPipeSlopes({0.001, 0.0015, 0.02});
+        // A pipe type with rules with and without criteria, and a pipe of that type.
+        using Group = tolv::RoutingPreferenceRuleGroupType;
+        tolv::IPipeType* pipeType =
+            scene.AddPipeType(L"标准", 1,
+                              {{Group::Segment, {{steel->GetElementId(), true, 15.0, 25.0}}},
+                               {Group::Junction,
+                                {{tee->GetInstanceTypes().front()->GetElementId(), false, 0.0, 0.0},
+                                 {rask::ElementId::InvalidID, true, -1.0, 0.0}}}});
+        scene.AddPipe(rask::Vector3d(-3000, 1000, 0), rask::Vector3d(3000, 1000, 0), 25.0,
+                      rask::ElementId::InvalidID, pipeType->GetElementId());
         std::wstring error;
         if (!rask::IDocumentManager::Get()->SaveDocument(scene.GetDocument(), Wide(scratch / "scene.vem"),
                                                          error)) {

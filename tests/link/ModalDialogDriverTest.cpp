@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,6 +64,41 @@ TEST_F(ModalDialogDriverTest, ReachesADialogOpenedFromAStep)
     EXPECT_EQ(innerResult, QDialog::Accepted);
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner", "outer after inner"}));
     EXPECT_TRUE(driver.Succeeded()) << FailureOf(driver);
+}
+
+TEST_F(ModalDialogDriverTest, AClassExpectationTakesAnUnnamedBoxAndNoOtherUnnamedDialog)
+{
+    // An information box opened from inside a named dialog's step is reached as a nested step by its class.
+    QDialog outer;
+    outer.setObjectName(QStringLiteral("Outer"));
+    auto* openBox = new QPushButton(QStringLiteral("确定"), &outer);
+    QObject::connect(openBox, &QPushButton::clicked, [&outer]() {
+        QMessageBox::information(&outer, QStringLiteral("tolv"), QStringLiteral("信息"), QMessageBox::Ok,
+                                 QMessageBox::NoButton);
+    });
+    QString boxText;
+    ModalDialogDriver driver;
+    driver.WhenShown(QStringLiteral("Outer"), [&](QWidget* dialog) {
+        QTest::mouseClick(openBox, Qt::LeftButton);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    driver.WhenShownOfClass(QStringLiteral("QMessageBox"), [&boxText](QWidget* box) {
+        boxText = static_cast<QMessageBox*>(box)->text();
+        static_cast<QDialog*>(box)->accept();
+    });
+    EXPECT_EQ(outer.exec(), QDialog::Accepted);
+    EXPECT_EQ(boxText, QStringLiteral("信息"));
+    EXPECT_TRUE(driver.Succeeded()) << FailureOf(driver);
+
+    // An unnamed dialog of another class is not taken for the box.
+    QDialog unnamed;
+    bool stepRan = false;
+    ModalDialogDriver other;
+    other.WhenShownOfClass(
+        QStringLiteral("QMessageBox"), [&stepRan](QWidget*) { stepRan = true; }, SHORT_TIMEOUT_MS);
+    EXPECT_EQ(unnamed.exec(), QDialog::Rejected);
+    EXPECT_FALSE(stepRan);
+    EXPECT_NE(other.GetFailure().find(L"QMessageBox"), std::wstring::npos) << FailureOf(other);
 }
 
 TEST_F(ModalDialogDriverTest, TimeOutRejectsTheOpenDialogAndFails)

@@ -89,4 +89,18 @@ public:
     std::wstring GetName() const override { return this->State().name; }
 };
 
+// Another element of the kind, filed under the category, that has the name; null when none.
+template <typename Kind>
+const Kind* FindOtherNamed(const Document& document, const UniIdentity& category, const std::wstring& name,
+                           const ElementId& self)
+{
+    for (const ElementId& id : document.GetElementIdsByCategoryAndName(category, name)) {
+        const auto* element = dynamic_cast<const Kind*>(document.FindCore(id));
+        if (element && id != self) {
+            return element;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace rask::host

@@ -132,14 +132,8 @@ bool FindSizePlace(const std::vector<OwnerPtr<tolv::IMepSize>>& sizes, double no
 const PipeSegment* FindOtherSegmentNamed(const Document& document, const std::wstring& name,
                                          const ElementId& self)
 {
-    for (const ElementId& id :
-         document.GetElementIdsByCategoryAndName(tolv::TolvCategoryUniIdentities::BICU_PIPE_SEGMENT, name)) {
-        const auto* segment = dynamic_cast<const PipeSegment*>(document.FindCore(id));
-        if (segment && id != self) {
-            return segment;
-        }
-    }
-    return nullptr;
+    return FindOtherNamed<PipeSegment>(document, tolv::TolvCategoryUniIdentities::BICU_PIPE_SEGMENT, name,
+                                       self);
 }
 
 bool PipeSegment::AcceptsName(const std::wstring& name) const

@@ -108,6 +108,13 @@ std::vector<RoutingRule> MakeRules(const std::vector<tolv::RoutingPreferenceRule
     return rules;
 }
 
+// The family of the part when the part is an instance type; null otherwise.
+const IFamily* FamilyOfType(const Document& document, const IElement* part)
+{
+    const IInstanceType* type = IInstanceType::Cast(part);
+    return type ? IFamily::Cast(document.GetElement(type->GetFamilyId())) : nullptr;
+}
+
 void WarnGroup(int group)
 {
     DBG_WARN(L"布管规则分组无效：" + std::to_wstring(group), L"host", L"2026-12-27");
@@ -325,8 +332,7 @@ bool RoutingPreferenceManager::AcceptsPart(RoutingPreferenceRuleGroupType group,
     if (!partId.IsValid()) {
         return true;
     }
-    const IInstanceType* type = IInstanceType::Cast(part);
-    const IFamily* family = type ? IFamily::Cast(document.GetElement(type->GetFamilyId())) : nullptr;
+    const IFamily* family = FamilyOfType(document, part);
     if (!family || !IsGroupFamily(*family, group, true)) {
         DBG_WARN(L"管件规则的构件不是此分组的管件类型：" + partId.AsWString(), L"host", L"2026-12-27");
         return false;
@@ -342,8 +348,7 @@ bool RoutingPreferenceManager::IsUsablePart(RoutingPreferenceRuleGroupType group
     if (group == RoutingPreferenceRuleGroupType::Segment) {
         return tolv::IMepCurveSegment::Cast(part) != nullptr;
     }
-    const IInstanceType* type = IInstanceType::Cast(part);
-    const IFamily* family = type ? IFamily::Cast(document.GetElement(type->GetFamilyId())) : nullptr;
+    const IFamily* family = FamilyOfType(document, part);
     if (!family || !IsGroupFamily(*family, group, false)) {
         return false;
     }
@@ -384,14 +389,7 @@ bool PipeType::AcceptsName(const std::wstring& name) const
 const PipeType* FindOtherPipeTypeNamed(const Document& document, const std::wstring& name,
                                        const ElementId& self)
 {
-    for (const ElementId& id :
-         document.GetElementIdsByCategoryAndName(tolv::TolvCategoryUniIdentities::BICU_PIPE_TYPE, name)) {
-        const auto* pipeType = dynamic_cast<const PipeType*>(document.FindCore(id));
-        if (pipeType && id != self) {
-            return pipeType;
-        }
-    }
-    return nullptr;
+    return FindOtherNamed<PipeType>(document, tolv::TolvCategoryUniIdentities::BICU_PIPE_TYPE, name, self);
 }
 
 } // namespace rask::host
