@@ -56,26 +56,14 @@ constexpr GroupRow kGroupRows[] = {
     {Group::Transition, RowType::Transition}, {Group::Cap, RowType::Cap},
 };
 
-bool RowTypeOfGroup(Group group, RowType& kind)
+// The entry of a group, or of a row kind (&GroupRow::kind); null for the union group and for the label and
+// junction-type rows.
+template <typename Key>
+const GroupRow* FindGroupRow(Key key, Key GroupRow::*field)
 {
-    for (const GroupRow& entry : kGroupRows) {
-        if (entry.group == group) {
-            kind = entry.kind;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool GroupOfRowType(RowType kind, Group& group)
-{
-    for (const GroupRow& entry : kGroupRows) {
-        if (entry.kind == kind) {
-            group = entry.group;
-            return true;
-        }
-    }
-    return false;
+    const auto found = std::find_if(std::begin(kGroupRows), std::end(kGroupRows),
+                                    [&](const GroupRow& entry) { return entry.*field == key; });
+    return found == std::end(kGroupRows) ? nullptr : found;
 }
 
 QVariant IdData(const rask::ElementId& id)
@@ -412,9 +400,9 @@ void RoutingPreferenceDialog::InsertPipeSegmentRuleLine(int row, tolv::IMepCurve
 
 void RoutingPreferenceDialog::InsertPipeFittingRuleLine(int row, Group group, int ruleIndex)
 {
-    RowType kind = RowType::Label;
-    DBG_WARN_AND_RETURN_VOID_UNLESS(RowTypeOfGroup(group, kind), L"该类型没有对应的数据", kAuthor, kDate);
-    InsertRow(row, kind);
+    const GroupRow* pGroupRow = FindGroupRow(group, &GroupRow::group);
+    DBG_WARN_AND_RETURN_VOID_UNLESS(pGroupRow, L"该类型没有对应的数据", kAuthor, kDate);
+    InsertRow(row, pGroupRow->kind);
     const tolv::IRoutingPreferenceRule* pRoutingPreferenceRule =
         m_pRoutingPreferenceManager->GetRule(group, ruleIndex);
     DBG_WARN_AND_RETURN_VOID_UNLESS(pRoutingPreferenceRule, L"pRoutingPreferenceRule为空", kAuthor, kDate);
@@ -688,7 +676,7 @@ void RoutingPreferenceDialog::OnMoveDownPushButtonClicked()
 
 void RoutingPreferenceDialog::OnAddPushButtonClicked()
 {
-    Group group = Group::Segment;
+    const GroupRow* pGroupRow = FindGroupRow(m_currentRowType, &GroupRow::kind);
     if (m_currentRowType == RowType::PipeSegment) {
         const QComboBox* pItem0 = CellComboBox(m_currentRow, 0);
         DBG_WARN_AND_RETURN_VOID_UNLESS(pItem0, L"item0为空", kAuthor, kDate);
@@ -704,10 +692,10 @@ void RoutingPreferenceDialog::OnAddPushButtonClicked()
         InsertPipeSegmentRuleLine(m_currentRow + 1, pSegment, pItem1->currentData().toDouble(),
                                   pItem2->currentData().toDouble());
         RefreshAllPipeFittingComboBox();
-    } else if (GroupOfRowType(m_currentRowType, group)) {
+    } else if (pGroupRow) {
         // A new fitting rule starts from the group's first stored rule, the pipe type's preferred part,
         // not from the row the user may have edited.
-        InsertPipeFittingRuleLine(m_currentRow + 1, group, 0);
+        InsertPipeFittingRuleLine(m_currentRow + 1, pGroupRow->group, 0);
     }
     FocusCellWidget(m_currentRow + 1, 0);
 }
@@ -814,10 +802,9 @@ bool RoutingPreferenceDialog::Check(QString& message, int& row, int& column) con
 {
     const QTableWidget* table = m_ui->tableWidget;
     for (int tableRow = 0; tableRow < table->rowCount(); ++tableRow) {
-        Group group = Group::Segment;
         const QComboBox* pMinComboBox = CellComboBox(tableRow, 1);
         const QComboBox* pMaxComboBox = CellComboBox(tableRow, 2);
-        if (!GroupOfRowType(GetRowType(tableRow), group) || !pMinComboBox || !pMaxComboBox) {
+        if (!FindGroupRow(GetRowType(tableRow), &GroupRow::kind) || !pMinComboBox || !pMaxComboBox) {
             continue;
         }
         const double minSize = pMinComboBox->currentData().toDouble();
@@ -862,13 +849,13 @@ void RoutingPreferenceDialog::CollectData()
             DBG_WARN(L"item2为空", kAuthor, kDate);
             continue;
         }
-        Group group = Group::Segment;
-        if (!GroupOfRowType(kind, group)) {
+        const GroupRow* pGroupRow = FindGroupRow(kind, &GroupRow::kind);
+        if (!pGroupRow) {
             DBG_WARN(L"该类型不存在", kAuthor, kDate);
             continue;
         }
-        input.Rules[group].emplace_back(IdOf(pItem0->currentData()), pItem1->currentData().toDouble(),
-                                        pItem2->currentData().toDouble());
+        input.Rules[pGroupRow->group].emplace_back(
+            IdOf(pItem0->currentData()), pItem1->currentData().toDouble(), pItem2->currentData().toDouble());
     }
 }
 

@@ -555,6 +555,14 @@ TEST_F(RoutingPreferenceDialogTest, RightAfterOpeningOnlyAddMovesTheFocusAndNoBu
     EXPECT_EQ(RowTexts(table), before);
     EXPECT_EQ(FocusedCell(table), std::make_pair(1, 0));
     EXPECT_EQ(ButtonStates(&dialog), (std::vector<bool>{false, true, true, true}));
+
+    // Without segment rules the row below the first label is the next label.
+    RoutingPreferenceDialog bare(m_bare, nullptr);
+    dialogtest::ShowActive(&bare);
+    m_warnings->Clear();
+    Click(&bare, "addPushButton");
+    EXPECT_EQ(m_warnings->Texts(), std::vector<std::wstring>{L"cellWidget为空"});
+    EXPECT_EQ(Table(&bare)->rowCount(), 9);
 }
 
 // Each case focuses a cell (after an optional edit), presses a button and expects the rows (running
@@ -712,8 +720,9 @@ TEST_F(RoutingPreferenceDialogTest, TypedTextSelectsTheItemOfThatTextOrIsDropped
     }
 }
 
-// A maximum below its minimum in two rows of "精确": one box, the focus in the upper row's minimum, no
-// record; fixed, with the junction type, a part set to "无" and two elbows reordered, OK accepts.
+// A maximum below its minimum in a segment rule and a transition rule of "精确" (an elbow of 25-25 passes):
+// one box, the focus in the upper row's minimum, no record; fixed, with the junction type, a part set to
+// "无" and two elbows reordered, OK accepts.
 TEST_F(RoutingPreferenceDialogTest, OkChecksTheSizesThenCollectsTheRowsAsShown)
 {
     const DocumentSnapshot snapshot = DocumentSnapshot::Of(m_document);
@@ -726,17 +735,20 @@ TEST_F(RoutingPreferenceDialogTest, OkChecksTheSizesThenCollectsTheRowsAsShown)
         ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
         QTableWidget* table = Table(shown);
         Choose(table, 13, 2, QStringLiteral("15 mm"));
-        Choose(table, 4, 1, QStringLiteral("32 mm"));
+        Choose(table, 4, 1, QStringLiteral("25 mm"));
+        Choose(table, 2, 1, QStringLiteral("32 mm"));
+        Choose(table, 2, 2, QStringLiteral("20 mm"));
         Click(shown, "okPushButton");
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(shown->isVisible());
-        EXPECT_EQ(FocusedCell(table), std::make_pair(4, 1));
+        EXPECT_EQ(FocusedCell(table), std::make_pair(2, 1));
         // The window manager gives the dialog back its activation, and the focus reaches the combo.
         dialogtest::ShowActive(shown);
-        EXPECT_EQ(ButtonStates(shown), (std::vector<bool>{false, true, true, true}));
+        EXPECT_EQ(ButtonStates(shown), (std::vector<bool>{true, false, true, true}));
         EXPECT_EQ(dialog.GetRoutingPreferenceManagerInput(), nullptr);
 
-        Choose(table, 4, 1, QStringLiteral("20 mm"));
+        Choose(table, 2, 1, QStringLiteral("20 mm"));
+        Choose(table, 2, 2, QStringLiteral("32 mm"));
         Choose(table, 13, 2, QStringLiteral("25 mm"));
         Choose(table, 8, 0, QString::fromStdWString(MarkingTranslator::Mark(L"接头")));
         Choose(table, 5, 0, QString::fromStdWString(MarkingTranslator::Mark(L"无")));
@@ -759,7 +771,7 @@ TEST_F(RoutingPreferenceDialogTest, OkChecksTheSizesThenCollectsTheRowsAsShown)
         ExpectRecord(
             *dialog.GetRoutingPreferenceManagerInput(), 1,
             {{Group::Segment, {{m_ppr->GetElementId(), 15, 25}, {m_steel->GetElementId(), 20, 32}}},
-             {Group::Elbow, {{Id(L"标准弯头"), 20, 25}, {Id(L"标准弯头"), kNone, 20}, {kNoPart, kAll, 32}}},
+             {Group::Elbow, {{Id(L"标准弯头"), 25, 25}, {Id(L"标准弯头"), kNone, 20}, {kNoPart, kAll, 32}}},
              {Group::Junction, {{Id(L"标准三通"), 20, 32}}},
              {Group::Transition, {{Id(L"变径"), 20, 25}}},
              {Group::Cap, {{Id(L"管帽"), 25, 25}}}});
@@ -843,6 +855,10 @@ TEST_F(RoutingPreferenceDialogTest, APlainOkKeepsEveryRuleTheTableMendedAsItShow
     ASSERT_EQ(uncriterioned->GetNumberOfCriteria(), 1);
     EXPECT_EQ(uncriterioned->GetCriterion(0)->GetMinimumSize(), kAll);
     EXPECT_EQ(manager->GetNumberOfRules(Group::Union), 1);
+
+    // Without segment rows: "无" and the 0 of an empty maximum combo pass the check.
+    ExpectRecord(RunToOk(m_bare, [](QWidget*, QTableWidget*) {}), 0,
+                 {{Group::Elbow, {{Id(L"标准弯头"), kNone, 0}}}});
 }
 
 TEST_F(RoutingPreferenceDialogTest, FixedTextsGoThroughTheTranslatorNamesAndSizesDoNot)
