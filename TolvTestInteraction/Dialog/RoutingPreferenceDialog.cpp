@@ -223,20 +223,13 @@ const tolv::RoutingPreferenceManagerInput* RoutingPreferenceDialog::GetRoutingPr
     return m_opRoutingPreferenceManagerInput.get();
 }
 
-// The diameters come from the segment rows, so they are filled before any fitting row.
 void RoutingPreferenceDialog::Init()
 {
     InitStyle();
-    InitPipeSegmentData();
-    RefreshAvailableDiameter();
-    InitElbowData();
-    InitPreferredJunctionTypeData();
-    InitJunctionData();
-    InitCrossData();
-    InitTransitionData();
-    InitCapData();
+    InitData();
 }
 
+// The diameters come from the segment rows, so they are filled before any fitting row.
 void RoutingPreferenceDialog::InitData()
 {
     InitPipeSegmentData();
