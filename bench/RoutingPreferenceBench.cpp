@@ -1,7 +1,9 @@
 // What routing asks of a document of 1,000 and of 100,000 elements that holds twenty fitting families, two
-// segments and a pipe type of ten rules per group: the fitting types a group may name and the type a pipe
-// gets at a size. Each should cost the same at both sizes: the lists read the family index, the lookup the
-// pipe type's own rules.
+// segments and a pipe type of ten rules per group: the fitting types a group may name, the type a pipe
+// gets at a size, and the routing preference dialog built on the pipe type. Each should cost the same at
+// both sizes: the lists read the family index, the lookup the pipe type's own rules, the dialog both and
+// the category index for the segments.
+#include "Dialog/RoutingPreferenceDialog.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IDocument.h"
 #include "rask/IFamily.h"
@@ -14,6 +16,7 @@
 #include "tolv/TolvFittingUtils.h"
 
 #include <QApplication>
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +41,7 @@ struct BenchDocument
 {
     std::unique_ptr<rask::testing::SceneBuilder> scene;
     tolv::IPipe* pipe = nullptr;
+    tolv::IPipeType* pipeType = nullptr;
 
     rask::IDocument* Doc() const { return scene->GetDocument(); }
 };
@@ -118,9 +122,9 @@ BenchDocument& DocumentOfSize(int count)
     for (const auto& [group, groupParts] : parts) {
         rules[group] = Rules(groupParts);
     }
-    tolv::IPipeType* pipeType = scene.AddPipeType(L"标准", 0, rules);
+    document.pipeType = scene.AddPipeType(L"标准", 0, rules);
     document.pipe = scene.AddPipe(rask::Vector3d(0, 0, 0), rask::Vector3d(1000, 0, 0), 50.0,
-                                  rask::ElementId::InvalidID, pipeType->GetElementId());
+                                  rask::ElementId::InvalidID, document.pipeType->GetElementId());
     scene.ClearUndoHistory();
     return document;
 }
@@ -147,6 +151,22 @@ void BM_FittingTypeLookup(benchmark::State& state)
     state.counters["failed"] = static_cast<double>(failed);
 }
 
+// The dialog made on the pipe type and destroyed, not shown: seven labels, the junction type and the rules
+// of every group but the unions.
+void BM_OpenRoutingPreferenceDialog(benchmark::State& state)
+{
+    BenchDocument& document = DocumentOfSize(static_cast<int>(state.range(0)));
+    constexpr int kRows = 8 + 6 * kRulesPerGroup;
+    std::int64_t failed = 0;
+    for (auto _ : state) {
+        RoutingPreferenceDialog dialog(document.pipeType, nullptr);
+        const auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        failed += table && table->rowCount() == kRows ? 0 : 1;
+        benchmark::DoNotOptimize(table);
+    }
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
 // "failed" must stay 0: a lookup that found nothing would be measured as a cheap one. One counter name for
 // all, since the CSV file has one set of columns.
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -155,6 +175,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_FittingTypeLookup)->Apply(Sizes);
+BENCHMARK(BM_OpenRoutingPreferenceDialog)->Apply(Sizes);
 
 } // namespace
 
