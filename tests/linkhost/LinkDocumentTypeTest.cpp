@@ -171,7 +171,8 @@ TEST_F(LinkDocumentTypeTest, LoadUnloadAndDeletionAreUndoneExactly)
 
     {
         auto transaction = rask::IUserTransaction::Create(Doc(), L"卸载");
-        ASSERT_TRUE(link->Unload());
+        std::wstring error;
+        ASSERT_TRUE(link->Unload(error));
         ASSERT_TRUE(transaction->Commit());
     }
     EXPECT_FALSE(link->IsLoaded());

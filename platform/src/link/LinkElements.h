@@ -35,17 +35,19 @@ public:
 
     bool GetFilePath(std::wstring& path) const override;
     int Load() override;
-    bool Unload() override;
+    bool Unload(std::wstring& error) override;
     bool IsLoaded() const override { return Data().content != nullptr; }
     IDocument* GetLinkedDocument() const override;
     std::wstring GetLoadStamp() const override { return Data().stamp; }
     std::wstring ReadFileStamp() const override;
+    int GetUpdateState() const override;
     bool GetLoadOnOpen() const override { return Data().loadOnOpen; }
     std::vector<ElementId> GetLinkDocumentElementIds() const override;
 
 private:
     const LinkTypeState& Data() const { return StateAs<LinkTypeState>(); }
-    int FindLoadProblem() const;
+    // The checks that need no read of the file, in their fixed order; Loaded when none applies.
+    int FindPathProblem() const;
     void RegenerateLinkElements();
 };
 
