@@ -16,6 +16,7 @@
 #include "rask/testing/DocumentComparison.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/SceneBuilder.h"
+#include "vem/DocumentStatesManager.h"
 
 #include <chrono>
 #include <filesystem>
@@ -565,4 +566,18 @@ TEST_F(LinkDocumentTypeTest, LinksLoadWhenTheirDocumentOpens)
             EXPECT_EQ(posted[0].text, L"链接文件未能载入：" + c.path + L"（" + c.reason + L"）");
         }
     }
+}
+
+TEST_F(LinkDocumentTypeTest, TheApplicationTypeIsVemUnlessTheHostRunsAsAnother)
+{
+    const vem::DocumentStatesManager* states = vem::DocumentStatesManager::Get();
+    ASSERT_NE(states, nullptr);
+    EXPECT_EQ(states->GetApplicationType(), L"VEM");
+    rask::testing::HostTestApi::SetApplicationType(L"管道");
+    EXPECT_EQ(vem::DocumentStatesManager::Get()->GetApplicationType(), L"管道");
+    rask::testing::HostTestApi::SetApplicationType(L"");
+    EXPECT_EQ(states->GetApplicationType(), L"VEM");
+    rask::testing::HostTestApi::SetApplicationType(L"管道");
+    rask::testing::HostTestApi::ResetSession();
+    EXPECT_EQ(states->GetApplicationType(), L"VEM") << "a new session runs as the default";
 }
