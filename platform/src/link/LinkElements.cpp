@@ -204,7 +204,7 @@ int LinkDocumentType::Load()
     }
     read.document->SetReadOnly(true);
     // A new content object: images of the old state taken by transactions keep the old one.
-    state->content = std::shared_ptr<const IDocument>(read.document.release());
+    state->content = std::shared_ptr<const IDocument>(std::move(read.document));
     state->stamp = read.stamp;
     RegenerateLinkElements();
     return Loaded;
