@@ -19,6 +19,7 @@
 #include "vem/DocumentStatesManager.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -351,6 +352,7 @@ TEST_F(LinkDocumentTypeTest, ReloadReadsTheFileAgainAndKeepsWhatWasLoadedOnFailu
         MoreBoxes,
         Removed,
         Corrupted,
+        TooLarge,
         Family,
         HasLinks,
         OpenAsMain,
@@ -367,6 +369,7 @@ TEST_F(LinkDocumentTypeTest, ReloadReadsTheFileAgainAndKeepsWhatWasLoadedOnFailu
         {"one more box", Change::MoreBoxes, ILinkDocumentType::Loaded, true},
         {"removed", Change::Removed, ILinkDocumentType::FileMissing, false},
         {"corrupted", Change::Corrupted, ILinkDocumentType::FileUnreadable, false},
+        {"larger than a document file may be", Change::TooLarge, ILinkDocumentType::FileUnreadable, false},
         {"now a family file", Change::Family, ILinkDocumentType::FamilyFile, false},
         {"now holding links", Change::HasLinks, ILinkDocumentType::FileHasLinks, false},
         {"open as a main document", Change::OpenAsMain, ILinkDocumentType::OpenAsMainDocument, false},
@@ -401,6 +404,9 @@ TEST_F(LinkDocumentTypeTest, ReloadReadsTheFileAgainAndKeepsWhatWasLoadedOnFailu
             break;
         case Change::Corrupted:
             WriteText(m_modelPath, "{\"format\": \"tolv-document\", \"version\": 1, \"elements\": [");
+            break;
+        case Change::TooLarge:
+            fs::resize_file(rask::FilePath::ToFsPath(m_modelPath), std::uintmax_t(65) * 1024 * 1024);
             break;
         case Change::Family:
             WriteText(m_modelPath, "{\"format\":\"tolv-document\",\"version\":1,\"kind\":\"family\","
