@@ -10,6 +10,7 @@
 #include "rask/IGraphicsNode.h"
 #include "rask/IInstance.h"
 #include "rask/IReferencePlane.h"
+#include "rask/ILinkDocumentType.h"
 #include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
@@ -177,6 +178,12 @@ void DocumentSeeds(const fs::path& examples)
                                  {rask::ElementId::InvalidID, true, -1.0, 0.0}}}});
         scene.AddPipe(rask::Vector3d(-3000, 1000, 0), rask::Vector3d(3000, 1000, 0), 25.0,
                       rask::ElementId::InvalidID, pipeType->GetElementId());
+        // A link that was not loaded when saved, with a placed copy.
+        if (rask::ILinkDocumentType* link = scene.AddLinkType(Wide(scratch / "linked.vem"), true, false)) {
+            auto transaction = rask::IUserTransaction::Create(scene.GetDocument(), L"放置链接");
+            rask::ILinkDocumentElement::Create(scene.GetDocument(), link->GetElementId());
+            transaction->Commit();
+        }
         std::wstring error;
         if (!rask::IDocumentManager::Get()->SaveDocument(scene.GetDocument(), Wide(scratch / "scene.vem"),
                                                          error)) {

@@ -53,7 +53,7 @@ protected:
     {
         LinkModelTest::SetUp();
         BuildHost();
-        m_linkType = AddLoadedLinkType(Doc(), m_sourcePath);
+        m_linkType = m_host->AddLinkType(m_sourcePath);
         ASSERT_NE(m_linkType, nullptr);
         m_host->ClearUndoHistory();
     }
@@ -246,7 +246,7 @@ TEST_F(CreateLinkDocumentElementTest, CentreToCentreOnAnEmptyHostGoesToTheOrigin
 {
     HostTestApi::ResetSession();
     BuildHost(false);
-    rask::ILinkDocumentType* linkType = AddLoadedLinkType(Doc(), m_sourcePath);
+    rask::ILinkDocumentType* linkType = m_host->AddLinkType(m_sourcePath);
     ASSERT_NE(linkType, nullptr);
     // A first link is not the host's own model: the second centres on the origin too.
     for (int i = 0; i < 2; ++i) {
@@ -357,7 +357,7 @@ TEST_F(CreateLinkDocumentElementTest, WaitingPickPlacesTheLinkOfTheRunThatStarte
     const Vector3d otherMin(-9000, 8000, 0);
     const Vector3d otherMax(-8000, 9000, 200);
     WriteModelFile(otherPath, otherMin, otherMax);
-    rask::ILinkDocumentType* other = AddLoadedLinkType(Doc(), otherPath);
+    rask::ILinkDocumentType* other = m_host->AddLinkType(otherPath);
     ASSERT_NE(other, nullptr);
     m_host->ClearUndoHistory();
     const Vector3d picked(2500, -1500, 0);

@@ -86,7 +86,7 @@ TEST_F(LinkModelCommandTest, FilesThatDoNotLoadShowTheirStatusAndLeaveNoLink)
     WriteBytes(corruptPath, "{\"format\": \"tolv-document\", \"version\": 1, \"kind\"");
     const std::wstring familyPath = TempFile(L"models/elbow.vem");
     WriteFamilyFile(familyPath);
-    ASSERT_NE(AddLoadedLinkType(Doc(), m_sourcePath), nullptr);
+    ASSERT_NE(m_host->AddLinkType(m_sourcePath), nullptr);
     m_host->ClearUndoHistory();
 
     struct Case
@@ -130,7 +130,7 @@ TEST_F(LinkModelCommandTest, FileWithLinksIsNotLinked)
     const std::wstring nestedPath = TempFile(L"models/nested.vem");
     {
         rask::testing::SceneBuilder nested(L"嵌套");
-        ASSERT_NE(AddLoadedLinkType(nested.GetDocument(), m_sourcePath), nullptr);
+        ASSERT_NE(nested.AddLinkType(m_sourcePath), nullptr);
         std::wstring error;
         if (!rask::IDocumentManager::Get()->SaveDocument(nested.GetDocument(), nestedPath, error)) {
             GTEST_SKIP() << "the document format cannot hold a link type yet: " << Utf8(error);

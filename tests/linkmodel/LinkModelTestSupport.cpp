@@ -165,21 +165,12 @@ std::vector<rask::ILinkDocumentElement*> LinkElements(rask::IDocument* document)
     return links;
 }
 
-rask::ILinkDocumentType* AddLoadedLinkType(rask::IDocument* document, const std::wstring& path)
-{
-    rask::OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, L"链接");
-    rask::ILinkDocumentType* type = rask::ILinkDocumentType::Create(document, path, -1, L"", true);
-    if (!type || type->Load() != rask::ILinkDocumentType::Loaded || !transaction->Commit()) {
-        return nullptr;
-    }
-    return type;
-}
-
 bool UnloadLinkType(rask::ILinkDocumentType* linkType)
 {
     rask::OwnerPtr<rask::IUserTransaction> transaction =
         rask::IUserTransaction::Create(linkType->GetDocument(), L"卸载");
-    return linkType->Unload() && transaction->Commit();
+    std::wstring error;
+    return linkType->Unload(error) && transaction->Commit();
 }
 
 void ExpectNearXY(const rask::Vector3d& actual, const rask::Vector3d& expected, double tolerance)

@@ -56,8 +56,7 @@ void WriteBytes(const std::wstring& path, const std::string& bytes);
 
 std::vector<rask::ILinkDocumentType*> LinkTypes(rask::IDocument* document);
 std::vector<rask::ILinkDocumentElement*> LinkElements(rask::IDocument* document);
-// Inside its own committed transaction; null when the link does not load.
-rask::ILinkDocumentType* AddLoadedLinkType(rask::IDocument* document, const std::wstring& path);
+// Inside its own committed transaction.
 bool UnloadLinkType(rask::ILinkDocumentType* linkType);
 
 void ExpectNearXY(const rask::Vector3d& actual, const rask::Vector3d& expected, double tolerance);

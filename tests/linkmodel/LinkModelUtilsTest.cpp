@@ -31,8 +31,8 @@ protected:
         BuildHost();
         const std::wstring otherPath = TempFile(L"models/other.vem");
         WriteModelFile(otherPath, {0, 0, 0}, {10, 10, 10});
-        m_typeA = AddLoadedLinkType(Doc(), m_sourcePath);
-        m_typeB = AddLoadedLinkType(Doc(), otherPath);
+        m_typeA = m_host->AddLinkType(m_sourcePath);
+        m_typeB = m_host->AddLinkType(otherPath);
         ASSERT_NE(m_typeA, nullptr);
         ASSERT_NE(m_typeB, nullptr);
         {

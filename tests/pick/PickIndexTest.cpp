@@ -187,7 +187,10 @@ TEST_P(PickIndexPathTest, PicksFollowTheStep)
         break;
     case Change::UnloadLink:
         // The link element's box is derived by regeneration when its link is unloaded and loaded again.
-        ASSERT_TRUE(rask::ILinkDocumentType::Cast(Doc()->GetElement(m_linkType))->Unload());
+        {
+            std::wstring error;
+            ASSERT_TRUE(rask::ILinkDocumentType::Cast(Doc()->GetElement(m_linkType))->Unload(error));
+        }
         break;
     }
     if (c.ending == Ending::Rollback) {

@@ -35,7 +35,7 @@ public:
     // Inside a started transaction for model elements; temporary ones at any time. The option is kept for
     // callers that pass one and has no effect.
     virtual bool DeleteElement(const ElementId& id, int option = 0) = 0;
-    virtual bool DeleteElements(const std::vector<ElementId>& ids) = 0;
+    virtual bool DeleteElements(const std::vector<ElementId>& ids, int option = 0) = 0;
 
     virtual IRegenerator* GetRegenerator() = 0;
     virtual IGraphicsStyleManager* GetGraphicsStyleManager() = 0;

@@ -39,14 +39,22 @@ public:
     static const ILinkDocumentType* Cast(const IElement* element);
 
     virtual bool GetFilePath(std::wstring& path) const = 0;
-    // Reads the file; the status says why it is not loaded. Inside a started transaction.
+    // Reads the file once; the status says why it is not loaded. Inside a started transaction. The checks
+    // run in a fixed order: FileMissing, OpenAsMainDocument, AlreadyLinked (by another link type),
+    // FileUnreadable, FamilyFile, FileHasLinks. On a loaded link it reloads: a failed check keeps what is
+    // loaded, bytes equal to the stamp change nothing, other bytes replace content and stamp.
     virtual int Load() = 0;
-    virtual bool Unload() = 0;
+    // Releases the content, keeping the stamp; true also when not loaded. False, with error, when the
+    // change is refused (outside a started transaction); error is cleared otherwise.
+    virtual bool Unload(std::wstring& error) = 0;
     virtual bool IsLoaded() const = 0;
     // The loaded content, read-only; null when not loaded.
     virtual IDocument* GetLinkedDocument() const = 0;
-    // The content hash and file time of the latest load, for update checks; empty when never loaded.
+    // The SHA-256 of the file's bytes at the latest load, for update checks; empty when never loaded.
     virtual std::wstring GetLoadStamp() const = 0;
+    // 0: the file's bytes hash to the load stamp; -1: they do not, or the file cannot be read (missing, a
+    // folder, unreadable); 1: not loaded, nothing to compare.
+    virtual int GetUpdateState() const = 0;
     // The current stamp of the file on disk; empty when it cannot be read.
     virtual std::wstring ReadFileStamp() const = 0;
     virtual bool GetLoadOnOpen() const = 0;

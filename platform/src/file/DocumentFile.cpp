@@ -11,6 +11,10 @@
 #include "rask/FileSystem.h"
 #include "rask/StringUtil.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
 #include <json/json.h>
 
 #include <algorithm>
@@ -144,10 +148,8 @@ void SetPreservedFields(ElementCore& core, const Json::Value& fields)
     core.SwapState(std::move(state));
 }
 
-std::unique_ptr<Document> ReadDocument(const Json::Value& root, const std::wstring& path)
+std::unique_ptr<Document> ReadDocument(FieldReader& top, DocumentKind kind, const std::wstring& path)
 {
-    FieldReader top(root, L"the document");
-    const DocumentKind kind = ReadHeader(top);
     auto document = std::make_unique<Document>(top.String("name"), path);
     document->SetKind(kind);
     // One past the largest id a document may hand out: a document whose ids are used up reads, and then
@@ -287,6 +289,13 @@ std::string WriteDocument(const Document& document)
 
 } // namespace
 
+std::wstring ContentStamp(const std::string& bytes)
+{
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.toHex()).toStdWString();
+}
+
 std::wstring DocumentFile::AbsolutePath(const std::wstring& path)
 {
     std::error_code ec;
@@ -298,7 +307,10 @@ std::unique_ptr<Document> DocumentFile::Read(const std::wstring& path, std::wstr
 {
     try {
         const std::string bytes = ReadBytes(path);
-        std::unique_ptr<Document> document = ReadDocument(Parse(bytes), path);
+        const Json::Value root = Parse(bytes);
+        FieldReader top(root, L"the document");
+        const DocumentKind kind = ReadHeader(top);
+        std::unique_ptr<Document> document = ReadDocument(top, kind, path);
         error.clear();
         return document;
     } catch (const FormatError& failure) {
@@ -320,6 +332,32 @@ bool DocumentFile::ReadKind(const std::wstring& path, DocumentKind& kind, std::w
         error = path + L": " + failure.text;
     }
     return false;
+}
+
+LinkedFileRead DocumentFile::ReadLinked(const std::wstring& path, const std::wstring& knownStamp)
+{
+    LinkedFileRead read;
+    try {
+        const std::string bytes = ReadBytes(path);
+        read.stamp = ContentStamp(bytes);
+        if (!knownStamp.empty() && read.stamp == knownStamp) {
+            read.result = LinkedFileRead::Result::Unchanged;
+            return read;
+        }
+        const Json::Value root = Parse(bytes);
+        FieldReader top(root, L"the document");
+        if (ReadHeader(top) == DocumentKind::Family) {
+            read.result = LinkedFileRead::Result::Family;
+            return read;
+        }
+        read.document = ReadDocument(top, DocumentKind::Project, AbsolutePath(path));
+        read.result = LinkedFileRead::Result::Project;
+    } catch (const FormatError& failure) {
+        read.result = LinkedFileRead::Result::Unreadable;
+        read.document.reset();
+        read.error = path + L": " + failure.text;
+    }
+    return read;
 }
 
 bool DocumentFile::Write(const Document& document, const std::wstring& path, std::wstring& error)

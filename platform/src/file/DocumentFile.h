@@ -14,6 +14,28 @@ class Document;
 
 namespace rask::host::file {
 
+// A linked file read once: the stamp is taken from the bytes that were parsed.
+struct LinkedFileRead
+{
+    enum class Result
+    {
+        Unreadable,
+        // The bytes hash to the stamp given: nothing was parsed.
+        Unchanged,
+        Family,
+        Project,
+    };
+    Result result = Result::Unreadable;
+    // The SHA-256 of the bytes in hex; empty when they could not be read.
+    std::wstring stamp;
+    // The project read from the bytes (Project only).
+    std::unique_ptr<Document> document;
+    std::wstring error;
+};
+
+// The SHA-256 of the bytes in hex.
+RASK_HOST_EXPORT std::wstring ContentStamp(const std::string& bytes);
+
 // The host's one document file format: a JSON object with "format": "tolv-document", "version": 1,
 // "kind": "project" or "family", "name", "nextId" and "elements" (one record per model element; the
 // element kinds are in ElementKinds). Fields this host does not know, at the top level and in element
@@ -35,6 +57,9 @@ public:
     // The document is not opened anywhere: it has no views and an empty undo history.
     static std::unique_ptr<Document> Read(const std::wstring& path, std::wstring& error);
     static bool ReadKind(const std::wstring& path, DocumentKind& kind, std::wstring& error);
+    // Reads the bytes once through the bounded reader, hashes them and, unless they hash to knownStamp
+    // (when it is not empty), takes the kind from the parsed header and builds a project from the same parse.
+    static LinkedFileRead ReadLinked(const std::wstring& path, const std::wstring& knownStamp);
     // Through a temporary file and a rename: the file at path is replaced whole or left as it was.
     static bool Write(const Document& document, const std::wstring& path, std::wstring& error);
     // Absolute and without "." or "..", so that a later change of the working folder does not move a

@@ -20,6 +20,8 @@ target_sources(tolvplatform PRIVATE
   src/foundation/CommandParameters.cpp
   src/foundation/DebugMessageMgr.cpp
   src/foundation/TranslatorManager.cpp
+  src/foundation/ApplicationType.h
+  src/foundation/DocumentStatesManager.cpp
   src/foundation/DebugMode.cpp
   src/foundation/BehaviorConfig.cpp
   src/foundation/Utf8.h

@@ -3,19 +3,19 @@
 #include "file/DocumentFile.h"
 #include "model/FiniteNumbers.h"
 #include "model/GraphicsNodes.h"
+#include "model/TransactionFaults.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/FilePath.h"
 #include "rask/FileSystem.h"
 #include "rask/IDocumentManager.h"
 #include "rask/IElementFilter.h"
+#include "rask/IUserTransaction.h"
 #include "rask/MoveUtils.h"
+#include "rask/NotificationUtils.h"
 #include "rask/StringUtil.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QString>
-
+#include <algorithm>
 #include <filesystem>
 
 namespace rask::host {
@@ -38,7 +38,61 @@ bool SameFile(const std::wstring& a, const std::wstring& b)
     return !a.empty() && !b.empty() && CanonicalText(a) == CanonicalText(b);
 }
 
+std::wstring LoadFailureReason(int status)
+{
+    switch (status) {
+    case ILinkDocumentType::FileMissing:
+        return L"文件不存在";
+    case ILinkDocumentType::FileUnreadable:
+        return L"文件无法读取";
+    case ILinkDocumentType::OpenAsMainDocument:
+        return L"文件已作为主文档打开";
+    case ILinkDocumentType::FileHasLinks:
+        return L"文件中含有链接";
+    case ILinkDocumentType::FamilyFile:
+        return L"文件是族文件";
+    case ILinkDocumentType::AlreadyLinked:
+        return L"文件已被本文档的另一个链接使用";
+    default:
+        return L"载入失败";
+    }
+}
+
 } // namespace
+
+void LoadLinksOnOpen(IDocument* document)
+{
+    std::vector<ElementId> ids = document->GetElementIdsByCategory(Categories::BICU_LINK_DOCUMENT_TYPE);
+    std::sort(ids.begin(), ids.end());
+    std::vector<LinkDocumentType*> links;
+    for (const ElementId& id : ids) {
+        auto* link = dynamic_cast<LinkDocumentType*>(document->GetElement(id));
+        if (link && link->GetLoadOnOpen() && link->WasLoadedWhenSaved()) {
+            links.push_back(link);
+        }
+    }
+    if (links.empty()) {
+        return;
+    }
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(document, L"载入链接");
+    if (!transaction) {
+        DBG_WARN(L"载入链接的事务未能开始", L"host", L"2026-12-27");
+        return;
+    }
+    for (LinkDocumentType* link : links) {
+        const int status = link->Load();
+        if (status != ILinkDocumentType::Loaded) {
+            std::wstring path;
+            link->GetFilePath(path);
+            NotificationUtils::PostNotification(NotificationType::Warning,
+                                                L"链接文件未能载入：" + path + L"（" +
+                                                    LoadFailureReason(status) + L"）");
+        }
+    }
+    if (!transaction->CommitWithoutUndo()) {
+        DBG_WARN(L"载入链接的事务未能提交", L"host", L"2026-12-27");
+    }
+}
 
 std::wstring FileContentStamp(const std::wstring& path)
 {
@@ -48,9 +102,7 @@ std::wstring FileContentStamp(const std::wstring& path)
     if (!FileUtility::ReadAll(path, bytes, file::DocumentFile::MaxFileBytes)) {
         return std::wstring();
     }
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())), QCryptographicHash::Sha256);
-    return QString::fromLatin1(hash.toHex()).toStdWString();
+    return file::ContentStamp(bytes);
 }
 
 LinkDocumentType::LinkDocumentType(Document* document, ElementId id, ElementClass elementClass,
@@ -79,6 +131,15 @@ std::wstring LinkDocumentType::ReadFileStamp() const
     return FileContentStamp(Data().path);
 }
 
+int LinkDocumentType::GetUpdateState() const
+{
+    if (!IsLoaded()) {
+        return 1;
+    }
+    const std::wstring current = ReadFileStamp();
+    return !current.empty() && current == Data().stamp ? 0 : -1;
+}
+
 std::vector<ElementId> LinkDocumentType::GetLinkDocumentElementIds() const
 {
     std::vector<ElementId> ids;
@@ -92,8 +153,7 @@ std::vector<ElementId> LinkDocumentType::GetLinkDocumentElementIds() const
     return ids;
 }
 
-// The checks in their fixed order; Loaded when none applies and the content can be read.
-int LinkDocumentType::FindLoadProblem() const
+int LinkDocumentType::FindPathProblem() const
 {
     const std::wstring& path = Data().path;
     std::error_code error;
@@ -111,55 +171,63 @@ int LinkDocumentType::FindLoadProblem() const
             return AlreadyLinked;
         }
     }
-    DocumentKind kind = DocumentKind::Project;
-    std::wstring readError;
-    if (!IDocumentManager::ReadDocumentKind(path, kind, readError)) {
-        return FileUnreadable;
-    }
-    if (kind == DocumentKind::Family) {
-        return FamilyFile;
-    }
     return Loaded;
 }
 
 int LinkDocumentType::Load()
 {
-    if (IsLoaded()) {
-        return Loaded;
-    }
-    const int problem = FindLoadProblem();
+    const int problem = FindPathProblem();
     if (problem != Loaded) {
         return problem;
     }
-    std::wstring error;
-    OwnerPtr<IDocument> content = IDocumentManager::ReadDocumentFile(Data().path, error);
-    if (!content) {
-        DBG_WARN(L"链接文件读取失败：" + error, L"host", L"2026-12-26");
+    // A loaded link whose bytes still hash to its stamp is not parsed again.
+    file::LinkedFileRead read =
+        file::DocumentFile::ReadLinked(Data().path, IsLoaded() ? Data().stamp : std::wstring());
+    switch (read.result) {
+    case file::LinkedFileRead::Result::Unreadable:
+        DBG_WARN(L"链接文件读取失败：" + read.error, L"host", L"2026-12-26");
         return FileUnreadable;
+    case file::LinkedFileRead::Result::Unchanged:
+        return Loaded;
+    case file::LinkedFileRead::Result::Family:
+        return FamilyFile;
+    case file::LinkedFileRead::Result::Project:
+        break;
     }
     // Links inside the linked file are never followed.
-    if (!content->GetElementIdsByCategory(Categories::BICU_LINK_DOCUMENT_TYPE).empty()) {
+    if (!read.document->GetElementIdsByCategory(Categories::BICU_LINK_DOCUMENT_TYPE).empty()) {
         return FileHasLinks;
     }
-    const std::wstring stamp = FileContentStamp(Data().path);
     auto* state = MutableStateAs<LinkTypeState>();
     if (!state) {
         return LoadFailed;
     }
-    HostDocumentOf(content.get())->SetReadOnly(true);
-    state->content = std::shared_ptr<const IDocument>(content.ReleaseOwnership());
-    state->stamp = stamp;
+    read.document->SetReadOnly(true);
+    // A new content object: images of the old state taken by transactions keep the old one.
+    state->content = std::shared_ptr<const IDocument>(std::move(read.document));
+    state->stamp = read.stamp;
     RegenerateLinkElements();
     return Loaded;
 }
 
-bool LinkDocumentType::Unload()
+bool LinkDocumentType::Unload(std::wstring& error)
 {
+    error.clear();
+    if (TransactionFaults* faults = GetHostDocument()->GetTransactionFaults();
+        faults && faults->NextUnloadRefused(error)) {
+        return false;
+    }
+    if (!GetHostDocument()->IsInTransaction()) {
+        error = Document::OutsideTransactionRefusal;
+        DBG_WARN(error, L"host", L"2026-12-27");
+        return false;
+    }
     if (!IsLoaded()) {
         return true;
     }
     auto* state = MutableStateAs<LinkTypeState>();
     if (!state) {
+        error = Document::DeletedElementRefusal;
         return false;
     }
     state->content.reset();

@@ -22,6 +22,8 @@ struct LinkTypeState final : ElementState
     // The loaded content. Never changed once loaded, so images taken by transactions share it.
     std::shared_ptr<const IDocument> content;
     std::wstring stamp;
+    // As read from the file: whether the link was loaded when the document was saved.
+    bool loadedWhenSaved = true;
 };
 
 class RASK_HOST_EXPORT LinkDocumentType final : public ElementImpl<ILinkDocumentType>
@@ -35,17 +37,20 @@ public:
 
     bool GetFilePath(std::wstring& path) const override;
     int Load() override;
-    bool Unload() override;
+    bool Unload(std::wstring& error) override;
     bool IsLoaded() const override { return Data().content != nullptr; }
     IDocument* GetLinkedDocument() const override;
     std::wstring GetLoadStamp() const override { return Data().stamp; }
     std::wstring ReadFileStamp() const override;
+    int GetUpdateState() const override;
     bool GetLoadOnOpen() const override { return Data().loadOnOpen; }
+    bool WasLoadedWhenSaved() const { return Data().loadedWhenSaved; }
     std::vector<ElementId> GetLinkDocumentElementIds() const override;
 
 private:
     const LinkTypeState& Data() const { return StateAs<LinkTypeState>(); }
-    int FindLoadProblem() const;
+    // The checks that need no read of the file, in their fixed order; Loaded when none applies.
+    int FindPathProblem() const;
     void RegenerateLinkElements();
 };
 
@@ -99,6 +104,11 @@ public:
 // A group holding the group's nodes taken through the matrix, with every attribute kept; empty when a point
 // leaves the finite range.
 OwnerPtr<IGraphicsNodeGroup> TransformedCopy(const IGraphicsNodeGroup& group, const Matrix4d& transform);
+
+// Loads, in id order and in one transaction outside the undo history, every link type of the opened document
+// that loads on open and was loaded when the document was saved; each link that does not load stays
+// unloaded, with a warning notification saying why.
+void LoadLinksOnOpen(IDocument* document);
 
 // The SHA-256 of the file's bytes in hex; empty when it cannot be read.
 std::wstring FileContentStamp(const std::wstring& path);

@@ -200,7 +200,7 @@ bool Document::PrepareModify(ElementCore& core)
 {
     // Deleted (until its transaction ends, or parked in the undo history): it answers but no longer changes.
     if (!m_store.Contains(core)) {
-        DBG_WARN(L"元素不在文档中，修改被拒绝", L"host", L"2026-12-26");
+        DBG_WARN(DeletedElementRefusal, L"host", L"2026-12-26");
         return false;
     }
     if (core.GetClass() == ElementClass::System) {
@@ -210,7 +210,7 @@ bool Document::PrepareModify(ElementCore& core)
         if (core.GetClass() == ElementClass::Transient) {
             return true;
         }
-        DBG_WARN(L"在事务之外修改模型元素被拒绝", L"host", L"2026-12-26");
+        DBG_WARN(OutsideTransactionRefusal, L"host", L"2026-12-26");
         return false;
     }
     m_log.RecordBefore(core);
@@ -246,11 +246,11 @@ bool Document::DeleteElement(const ElementId& id, int option)
     return DeleteOne(id);
 }
 
-bool Document::DeleteElements(const std::vector<ElementId>& ids)
+bool Document::DeleteElements(const std::vector<ElementId>& ids, int option)
 {
     bool all = true;
     for (const ElementId& id : ids) {
-        all = DeleteElement(id) && all;
+        all = DeleteElement(id, option) && all;
     }
     return all;
 }

@@ -26,6 +26,9 @@ class RASK_HOST_EXPORT Document final : public IDocument
 public:
     // Ids run from 0 to this; once it is handed out, creation fails.
     static constexpr std::int64_t MaxElementId = ElementStore::MaxId;
+    // The texts of the refused changes.
+    static constexpr const wchar_t* OutsideTransactionRefusal = L"在事务之外修改模型元素被拒绝";
+    static constexpr const wchar_t* DeletedElementRefusal = L"元素不在文档中，修改被拒绝";
 
     explicit Document(const std::wstring& name, const std::wstring& filePath = std::wstring());
     ~Document() override;
@@ -47,7 +50,7 @@ public:
     std::size_t GetModelElementCount() const override { return m_store.GetModelCount(); }
     std::vector<IElement*> GetTransientElements() const override;
     bool DeleteElement(const ElementId& id, int option = 0) override;
-    bool DeleteElements(const std::vector<ElementId>& ids) override;
+    bool DeleteElements(const std::vector<ElementId>& ids, int option = 0) override;
     IRegenerator* GetRegenerator() override;
     IGraphicsStyleManager* GetGraphicsStyleManager() override;
 

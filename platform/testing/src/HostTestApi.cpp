@@ -1,6 +1,7 @@
 #include "rask/testing/HostTestApi.h"
 
 #include "command/ActionStack.h"
+#include "foundation/ApplicationType.h"
 #include "model/Document.h"
 #include "model/TransactionFaults.h"
 #include "ui/CanvasOverlay.h"
@@ -39,9 +40,19 @@ class FailureInjector final : public host::TransactionFaults
 public:
     bool NextStartFails() override { return starts.NextFails(); }
     bool NextCommitFails() override { return commits.NextFails(); }
+    bool NextUnloadRefused(std::wstring& text) override
+    {
+        if (!unloads.NextFails()) {
+            return false;
+        }
+        text = unloadRefusal;
+        return true;
+    }
 
     FailureCounter starts;
     FailureCounter commits;
+    FailureCounter unloads;
+    std::wstring unloadRefusal;
 };
 
 // The document's injector, installed on first use.
@@ -81,6 +92,19 @@ void HostTestApi::FailTransactionStartsAfter(IDocument* document, int pass, int 
     }
 }
 
+void HostTestApi::RefuseNextUnloads(IDocument* document, int count, const std::wstring& text)
+{
+    if (FailureInjector* injector = InjectorOf(document)) {
+        injector->unloads = {0, count};
+        injector->unloadRefusal = text;
+    }
+}
+
+void HostTestApi::SetApplicationType(const std::wstring& type)
+{
+    host::SetApplicationType(type);
+}
+
 void HostTestApi::ResetSession()
 {
     host::UiDocumentViewManager& views = host::UiDocumentViewManager::Instance();
@@ -91,6 +115,7 @@ void HostTestApi::ResetSession()
     }
     views.CloseAll();
     host::ResetUiServices();
+    host::SetApplicationType(std::wstring());
 }
 
 std::vector<const IGraphicsNode*> HostTestApi::GetTempGraphics(IUiView* view)

@@ -6,6 +6,7 @@
 #include "rask/IGraphicsNode.h"
 #include "rask/IModelView.h"
 #include "rask/IReferencePlane.h"
+#include "rask/ILinkDocumentType.h"
 #include "rask/IUserTransaction.h"
 #include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
@@ -63,6 +64,17 @@ IGenericElement* SceneBuilder::AddBoxElement(const std::wstring& name, const Uni
     transaction->Commit();
     ClearUndoHistory();
     return element;
+}
+
+ILinkDocumentType* SceneBuilder::AddLinkType(const std::wstring& path, bool loadOnOpen, bool load)
+{
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(GetDocument(), L"添加元素");
+    ILinkDocumentType* link = ILinkDocumentType::Create(GetDocument(), path, -1, std::wstring(), loadOnOpen);
+    if (!link || (load && link->Load() != ILinkDocumentType::Loaded) || !transaction->Commit()) {
+        return nullptr;
+    }
+    ClearUndoHistory();
+    return link;
 }
 
 vem::ILevel* SceneBuilder::AddLevel(const std::wstring& name, double elevation)

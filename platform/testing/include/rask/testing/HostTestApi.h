@@ -52,6 +52,11 @@ public:
     // The next pass transactions started on the document start, then count fail to start (Create gives
     // an empty owner).
     static void FailTransactionStartsAfter(IDocument* document, int pass, int count);
+    // The next count Unload calls on the document's link types return false with text (which may be
+    // empty) and change nothing.
+    static void RefuseNextUnloads(IDocument* document, int count, const std::wstring& text);
+    // The type vem::DocumentStatesManager reports; empty: the default again.
+    static void SetApplicationType(const std::wstring& type);
     // Puts value into one number of the element's stored state past the setters and outside any
     // transaction, as a fault elsewhere could leave it. place is where the document file writes the number
     // in the element's record: "elevation", "start[1]", "connectors[0].offset[2]", "transform[5]",

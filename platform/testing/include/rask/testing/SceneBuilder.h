@@ -21,6 +21,7 @@ class IUiDocument;
 class IUiView;
 class IGenericElement;
 class IReferencePlane;
+class ILinkDocumentType;
 } // namespace rask
 
 namespace tolv {
@@ -99,6 +100,9 @@ public:
     InstanceInput(const IFamily* family, const vem::ILevel* level, const Vector3d& position,
                   double levelOffset = 0.0, const UniIdentity& category = UniIdentity(),
                   ElementCreationOptions option = ElementCreationOptions::Normal) const;
+    // A link type of the file, loaded when load is set; null (and nothing added) when it cannot be made or
+    // the load fails.
+    ILinkDocumentType* AddLinkType(const std::wstring& path, bool loadOnOpen = true, bool load = true);
     // Adds count plain elements in one transaction (for large documents).
     void AddManyElements(int count, const UniIdentity& category);
     void ClearUndoHistory();
