@@ -218,3 +218,51 @@ awk -F, '
         }
     }' "$csv"
 echo
+
+# A linked model of 1,000, 10,000 and 50,000 boxes: "VemReloadLinkModel" after the file changed (two files
+# of one size alternate) and on an unchanged file, and "VemLineModelCheckUpdate", against reading the file;
+# the host's own load and update state beside them. The fastest of interleaved repetitions, in ms.
+cmake --build "$build" --target link_reload_bench -j"$(nproc)" >/dev/null
+csv="$build/link_reload_bench.csv"
+QT_QPA_PLATFORM=offscreen "$build/bin/link_reload_bench" --benchmark_repetitions=7 \
+    --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+    --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+echo
+echo "link_reload_bench: fastest ms, and each / the read (changed <= 1.25, unchanged and check <= 0.15):"
+awk -F, '
+    /^"?BM_[A-Za-z]+\/[0-9]+_min/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/"); op = part[1]; n = part[2]; sub(/_.*/, "", n)
+        sub(/^BM_/, "", op)
+        t[op, n] = $3; sizes[n] = 1
+    }
+    function judge(value, read, limit) {
+        if (value == "" || read <= 0) return "        -"
+        return sprintf("%5.2f %s", value / read, (value / read <= limit ? "ok" : "ABOVE"))
+    }
+    END {
+        split("1000 10000 50000", list, " ")
+        printf "  %6s %9s %9s %9s %9s %9s %9s %9s\n", "boxes", "read", "changed", "unchanged", "check", \
+               "hostLoad", "hostSame", "hostState"
+        for (i = 1; i <= 3; ++i) {
+            n = list[i]
+            printf "  %6d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.3f\n", n, t["ReadDocumentFile", n], \
+                   t["ReloadChanged", n], t["ReloadUnchanged", n], t["CheckUpdate", n], t["HostLoadChanged", n], \
+                   t["HostLoadUnchanged", n], t["HostUpdateState", n]
+            printf "  %6s %9s %s %s %s | host %s %s %s\n", "/ read", "", judge(t["ReloadChanged", n], t["ReadDocumentFile", n], 1.25), \
+                   judge(t["ReloadUnchanged", n], t["ReadDocumentFile", n], 0.15), judge(t["CheckUpdate", n], t["ReadDocumentFile", n], 0.15), \
+                   judge(t["HostLoadChanged", n], t["ReadDocumentFile", n], 1.25), judge(t["HostLoadUnchanged", n], t["ReadDocumentFile", n], 0.15), \
+                   judge(t["HostUpdateState", n], t["ReadDocumentFile", n], 0.15)
+        }
+        read = t["ReadDocumentFile", 50000] / t["ReadDocumentFile", 1000]
+        split("ReloadChanged HostLoadChanged", changed, " ")
+        for (k = 1; k <= 2; ++k) {
+            c = changed[k]
+            if (t[c, 1000] > 0 && t["ReadDocumentFile", 1000] > 0) {
+                ratio = t[c, 50000] / t[c, 1000]
+                printf "  %s 50,000 / 1,000 = %.2f, read %.2f: %.2f x (target <= 1.2) %s\n", c, ratio, read, \
+                       ratio / read, (ratio / read <= 1.2 ? "ok" : "ABOVE TARGET")
+            }
+        }
+    }' "$csv"
+echo

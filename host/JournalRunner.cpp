@@ -3,6 +3,7 @@
 #include "JournalLine.h"
 #include "ModuleCall.h"
 #include "WidgetPath.h"
+#include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/IAction.h"
 #include "rask/FilePath.h"
 #include "rask/ICanvas.h"
@@ -13,6 +14,7 @@
 #include "rask/IDocumentManager.h"
 #include "rask/IElement.h"
 #include "rask/IFamily.h"
+#include "rask/ILinkDocumentType.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUserTransaction.h"
@@ -59,6 +61,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <cstdint>
 #include <ostream>
@@ -396,6 +400,16 @@ JournalRunner::Outcome JournalRunner::RunLine(const std::vector<std::wstring>& w
                 return Fail(Outcome::Failed, L"no document is open");
             }
             rask::IDocumentManager* manager = rask::IDocumentManager::Get();
+            if (argc == 2) {
+                // The journal makes the folders a save into results/ needs; the save itself refuses them.
+                std::error_code made;
+                std::filesystem::create_directories(rask::FilePath::ToFsPath(Resolve(words[2])).parent_path(),
+                                                    made);
+                if (made) {
+                    return Fail(Outcome::Failed, L"cannot make the folder of " + words[2] + L": " +
+                                                     StringUtil::ToWString(made.message()));
+                }
+            }
             const bool saved = argc == 2 ? manager->SaveDocument(document, Resolve(words[2]), error)
                                          : manager->SaveDocument(document, error);
             return saved ? Outcome::Passed : Fail(Outcome::Failed, error);
@@ -1242,6 +1256,19 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
         }
         return found ? Outcome::Passed : Fail(Outcome::Failed, L"no " + what + L" \"" + words[2] + L"\"");
     }
+    if (what == L"last-notification" || what == L"last-notification-containing") {
+        const auto& records = m_notifications->Records();
+        if (records.empty()) {
+            return Fail(Outcome::Failed, L"no notification was posted");
+        }
+        const std::wstring& last = records.back().text;
+        const bool matches =
+            what == L"last-notification" ? last == words[2] : last.find(words[2]) != std::wstring::npos;
+        return matches ? Outcome::Passed
+                       : Fail(Outcome::Failed, L"the last notification is \"" + last + L"\", not " +
+                                                   (what == L"last-notification" ? L"" : L"one containing ") +
+                                                   L"\"" + words[2] + L"\"");
+    }
     if (what == L"opened") {
         for (const std::wstring& file : m_openedFiles->OpenedFiles()) {
             if (StringUtil::EndWith(file, words[2])) {
@@ -1264,7 +1291,7 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     }
     // A line that is bad whatever the document is bad before the document is looked at.
     const bool counted = what == L"elements" || what == L"connections" || what == L"undo" ||
-                         what == L"redo" || what == L"slopes";
+                         what == L"redo" || what == L"slopes" || what == L"links-loaded";
     if (!counted && what != L"undo-top") {
         return Fail(Outcome::BadJournal, L"unknown expectation " + what);
     }
@@ -1298,6 +1325,15 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
             return Fail(Outcome::Failed, L"the document has no pipe settings");
         }
         return compare(static_cast<long long>(settings->GetSlopes().size()), words[2]);
+    }
+    if (what == L"links-loaded") {
+        long long loaded = 0;
+        for (rask::IElement* element :
+             document->GetElementsByCategory(rask::BuiltInCategoryUniIdentities::BICU_LINK_DOCUMENT_TYPE)) {
+            const rask::ILinkDocumentType* link = rask::ILinkDocumentType::Cast(element);
+            loaded += link && link->IsLoaded() ? 1 : 0;
+        }
+        return compare(loaded, words[2]);
     }
     if (what == L"undo") {
         return compare(static_cast<long long>(document->GetUndoStepNames().size()), words[2]);

@@ -161,6 +161,11 @@ std::vector<MalformedCase> MalformedCases()
         {"link to a missing connector",
          Document(Pipe(1, "[{\"element\": 2, \"connector\": 5}, null]") + "," + Pipe(2, "[null, null]")),
          L"which does not link back"},
+        {"link loaded flag as a number",
+         Document("{" + Common(1, "linkType") +
+                  ", \"path\": \"a.vem\", \"viewId\": -1, \"viewName\": \"\", \"loadOnOpen\": true, "
+                  "\"stamp\": \"\", \"loaded\": 1}"),
+         L"elements[0] (id 1): \"loaded\" must be"},
         {"pipe of zero length",
          Document("{" + Common(1, "pipe") +
                   ", \"start\": [1, 1, 1], \"end\": [1, 1, 1], \"diameter\": 100, "

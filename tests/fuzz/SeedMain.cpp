@@ -9,6 +9,7 @@
 #include "rask/IGenericElement.h"
 #include "rask/IGraphicsNode.h"
 #include "rask/IReferencePlane.h"
+#include "rask/ILinkDocumentType.h"
 #include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
@@ -143,6 +144,12 @@ void DocumentSeeds(const fs::path& examples)
                              {{15.0, 16.0, 20.0, 0.0, 0.0, 1}, {25.0, 27.5, 33.7, 50.0, 1.6, 0}});
         scene.AddPipeSegment(L"铜管", 0.1 + 0.2);
         scene.AddPipeSlopes({0.001, 0.0015, 0.02});
+        // A link that was not loaded when saved, with a placed copy.
+        if (rask::ILinkDocumentType* link = scene.AddLinkType(Wide(scratch / "linked.vem"), true, false)) {
+            auto transaction = rask::IUserTransaction::Create(scene.GetDocument(), L"放置链接");
+            rask::ILinkDocumentElement::Create(scene.GetDocument(), link->GetElementId());
+            transaction->Commit();
+        }
         std::wstring error;
         if (!rask::IDocumentManager::Get()->SaveDocument(scene.GetDocument(), Wide(scratch / "scene.vem"),
                                                          error)) {

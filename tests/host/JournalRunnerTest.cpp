@@ -8,7 +8,9 @@
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
 #include "rask/IElement.h"
+#include "rask/FilePath.h"
 #include "rask/IFamily.h"
+#include "rask/ILinkDocumentType.h"
 #include "rask/IGenericElement.h"
 #include "rask/IPropertyPanel.h"
 #include "rask/IPropertyPanelEventHandler.h"
@@ -21,6 +23,7 @@
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/JournalControl.h"
+#include "rask/testing/SceneBuilder.h"
 #include "tolv/IMepCurveSegment.h"
 #include "tolv/IMepInstance.h"
 #include "tolv/IPipe.h"
@@ -537,6 +540,33 @@ const JournalCase kCases[] = {
      {L"document new", L"view size 16384 1", L"view size 1 16384"},
      Outcome::Passed,
      L""},
+    {"latest notification",
+     {L"command journalTestParameters a=1", L"command journalTestParameters b=2",
+      L"expect last-notification b=text:2", L"expect last-notification-containing text:2"},
+     Outcome::Passed,
+     L""},
+    {"an earlier notification is not the latest",
+     {L"command journalTestParameters a=1", L"command journalTestParameters b=2",
+      L"expect last-notification a=text:1"},
+     Outcome::Failed,
+     L"line 3: the last notification is \"b=text:2\", not \"a=text:1\""},
+    {"latest notification without the text",
+     {L"command journalTestParameters a=1", L"command journalTestParameters b=2",
+      L"expect last-notification-containing a="},
+     Outcome::Failed,
+     L"line 3: the last notification is \"b=text:2\", not one containing \"a=\""},
+    {"latest notification when none was posted",
+     {L"expect last-notification 无"},
+     Outcome::Failed,
+     L"line 1: no notification was posted"},
+    {"links loaded of a document without links",
+     {L"document new", L"expect links-loaded 0"},
+     Outcome::Passed,
+     L""},
+    {"links loaded with a bad number",
+     {L"document new", L"expect links-loaded 一"},
+     Outcome::BadJournal,
+     L"line 2: bad number 一"},
     {"the steps after a failure do not run",
      {L"document new", L"expect elements 1", L"frobnicate"},
      Outcome::Failed,
@@ -954,6 +984,73 @@ TEST_F(JournalRunnerTest, DocumentSaveAndOpenUseFilesBesideTheJournal)
     EXPECT_NE(Error().find(L"missing.vem: no such file"), std::wstring::npos)
         << rask::StringUtil::ToString(Error());
     EXPECT_EQ(Run({L"document open"}), Outcome::BadJournal);
+}
+
+TEST_F(JournalRunnerTest, SaveMakesTheMissingFoldersOfItsPath)
+{
+    ASSERT_EQ(Run({L"document new 存档", L"document save 结果/链接/存档.vem", L"expect elements 0"}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_TRUE(std::filesystem::is_regular_file(rask::FilePath::ToFsPath(TempFile(L"结果/链接/存档.vem"))));
+    // The save itself still refuses a missing folder.
+    std::wstring error;
+    EXPECT_FALSE(
+        rask::IDocumentManager::Get()->SaveDocument(CurrentDocument(), TempFile(L"没有/存档.vem"), error));
+}
+
+// A document with two links of one model's name: the model's and a missing file's, both loaded when saved.
+TEST_F(JournalRunnerTest, LinkStepsCountLoadedLinksAndTellALinkFromItsCopies)
+{
+    const std::wstring model = TempFile(L"源模型.vem");
+    const std::wstring missing = TempFile(L"别处/缺失.vem");
+    std::filesystem::create_directories(TempPath() / "别处");
+    rask::ElementId linkId;
+    {
+        rask::testing::SceneBuilder source(L"链接源");
+        source.AddBoxElement(L"源墙", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL, {0, 0, 0},
+                             {1000, 200, 3000});
+        std::wstring error;
+        ASSERT_TRUE(rask::IDocumentManager::Get()->SaveDocument(source.GetDocument(), model, error));
+        ASSERT_TRUE(rask::IDocumentManager::Get()->SaveDocument(source.GetDocument(), missing, error));
+        rask::IDocumentManager::Get()->CloseDocument(source.GetDocument());
+        rask::testing::SceneBuilder host(L"链接管理");
+        rask::ILinkDocumentType* link = host.AddLinkType(model);
+        ASSERT_TRUE(link && host.AddLinkType(missing));
+        linkId = link->GetElementId();
+        auto transaction = rask::IUserTransaction::Create(host.GetDocument(), L"放置");
+        ASSERT_NE(rask::ILinkDocumentElement::Create(host.GetDocument(), linkId), nullptr);
+        ASSERT_TRUE(transaction->Commit());
+        ASSERT_TRUE(
+            rask::IDocumentManager::Get()->SaveDocument(host.GetDocument(), TempFile(L"链接.vem"), error));
+        rask::IDocumentManager::Get()->CloseDocument(host.GetDocument());
+    }
+    std::filesystem::remove(rask::FilePath::ToFsPath(missing));
+
+    ASSERT_EQ(Run({L"document open 链接.vem", L"expect links-loaded 1",
+                   L"expect last-notification-containing 缺失.vem（文件不存在）",
+                   L"select BICU_LINK_DOCUMENT_ELEMENT/源模型",
+                   L"command journalTestParameters id=ref:BICU_LINK_DOCUMENT_TYPE/源模型",
+                   L"expect last-notification id=int64:" + linkId.AsWString()}),
+              Outcome::Passed)
+        << rask::StringUtil::ToString(Error());
+    EXPECT_EQ(rask::ISelection::Get()->GetSelectedElements(CurrentDocument()).size(), 1u);
+
+    const struct
+    {
+        std::wstring line;
+        Outcome outcome;
+        std::wstring error;
+    } bad[] = {
+        {L"expect links-loaded 2", Outcome::Failed, L"line 1: expected links-loaded 2, found 1"},
+        {L"select 源模型", Outcome::BadJournal, L"line 1: 2 elements are named 源模型"},
+        {L"command journalTestParameters id=ref:源模型", Outcome::BadJournal,
+         L"line 1: bad parameter id=ref:源模型: 2 elements are named 源模型"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(rask::StringUtil::ToString(c.line));
+        EXPECT_EQ(static_cast<int>(Run({c.line})), static_cast<int>(c.outcome));
+        EXPECT_EQ(Error().rfind(c.error, 0), 0u) << rask::StringUtil::ToString(Error());
+    }
 }
 
 TEST_F(JournalRunnerTest, DialogStepsAnswerTheQtDialogsCommandsOpen)

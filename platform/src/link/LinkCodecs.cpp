@@ -6,8 +6,9 @@ namespace rask::host::file {
 
 namespace {
 
-// "linkType": {"path": "...", "viewId": -1, "viewName": "", "loadOnOpen": true, "stamp": "..."}. The
-// linked content is not saved: it is read from the file again when the link is loaded.
+// "linkType": {"path": "...", "viewId": -1, "viewName": "", "loadOnOpen": true, "stamp": "...",
+// "loaded": true}. The linked content is not saved: it is read from the file again when the link is loaded.
+// A record without "loaded" (written before the field was) reads as loaded.
 void WriteLinkType(const ElementCore& core, Json::Value& record)
 {
     const auto& state = core.StateAs<LinkTypeState>();
@@ -16,6 +17,7 @@ void WriteLinkType(const ElementCore& core, Json::Value& record)
     record["viewName"] = ToJson(state.viewName);
     record["loadOnOpen"] = state.loadOnOpen;
     record["stamp"] = ToJson(state.stamp);
+    record["loaded"] = state.content != nullptr;
 }
 
 std::unique_ptr<ElementCore> ReadLinkType(FieldReader& record, ElementId id, ReadContext& context)
@@ -30,6 +32,7 @@ std::unique_ptr<ElementCore> ReadLinkType(FieldReader& record, ElementId id, Rea
     state->viewName = record.String("viewName");
     state->loadOnOpen = record.Bool("loadOnOpen");
     state->stamp = record.String("stamp");
+    state->loadedWhenSaved = !record.Has("loaded") || record.Bool("loaded");
     return std::make_unique<LinkDocumentType>(&context.document, id, ElementClass::Model, std::move(state));
 }
 

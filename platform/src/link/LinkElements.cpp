@@ -10,9 +10,12 @@
 #include "rask/FileSystem.h"
 #include "rask/IDocumentManager.h"
 #include "rask/IElementFilter.h"
+#include "rask/IUserTransaction.h"
 #include "rask/MoveUtils.h"
+#include "rask/NotificationUtils.h"
 #include "rask/StringUtil.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace rask::host {
@@ -35,7 +38,61 @@ bool SameFile(const std::wstring& a, const std::wstring& b)
     return !a.empty() && !b.empty() && CanonicalText(a) == CanonicalText(b);
 }
 
+std::wstring LoadFailureReason(int status)
+{
+    switch (status) {
+    case ILinkDocumentType::FileMissing:
+        return L"文件不存在";
+    case ILinkDocumentType::FileUnreadable:
+        return L"文件无法读取";
+    case ILinkDocumentType::OpenAsMainDocument:
+        return L"文件已作为主文档打开";
+    case ILinkDocumentType::FileHasLinks:
+        return L"文件中含有链接";
+    case ILinkDocumentType::FamilyFile:
+        return L"文件是族文件";
+    case ILinkDocumentType::AlreadyLinked:
+        return L"文件已被本文档的另一个链接使用";
+    default:
+        return L"载入失败";
+    }
+}
+
 } // namespace
+
+void LoadLinksOnOpen(IDocument* document)
+{
+    std::vector<ElementId> ids = document->GetElementIdsByCategory(Categories::BICU_LINK_DOCUMENT_TYPE);
+    std::sort(ids.begin(), ids.end());
+    std::vector<LinkDocumentType*> links;
+    for (const ElementId& id : ids) {
+        auto* link = dynamic_cast<LinkDocumentType*>(document->GetElement(id));
+        if (link && link->GetLoadOnOpen() && link->WasLoadedWhenSaved()) {
+            links.push_back(link);
+        }
+    }
+    if (links.empty()) {
+        return;
+    }
+    OwnerPtr<IUserTransaction> transaction = IUserTransaction::Create(document, L"载入链接");
+    if (!transaction) {
+        DBG_WARN(L"载入链接的事务未能开始", L"host", L"2026-12-27");
+        return;
+    }
+    for (LinkDocumentType* link : links) {
+        const int status = link->Load();
+        if (status != ILinkDocumentType::Loaded) {
+            std::wstring path;
+            link->GetFilePath(path);
+            NotificationUtils::PostNotification(NotificationType::Warning,
+                                                L"链接文件未能载入：" + path + L"（" +
+                                                    LoadFailureReason(status) + L"）");
+        }
+    }
+    if (!transaction->CommitWithoutUndo()) {
+        DBG_WARN(L"载入链接的事务未能提交", L"host", L"2026-12-27");
+    }
+}
 
 std::wstring FileContentStamp(const std::wstring& path)
 {

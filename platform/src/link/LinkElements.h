@@ -22,6 +22,8 @@ struct LinkTypeState final : ElementState
     // The loaded content. Never changed once loaded, so images taken by transactions share it.
     std::shared_ptr<const IDocument> content;
     std::wstring stamp;
+    // As read from the file: whether the link was loaded when the document was saved.
+    bool loadedWhenSaved = true;
 };
 
 class RASK_HOST_EXPORT LinkDocumentType final : public ElementImpl<ILinkDocumentType>
@@ -42,6 +44,7 @@ public:
     std::wstring ReadFileStamp() const override;
     int GetUpdateState() const override;
     bool GetLoadOnOpen() const override { return Data().loadOnOpen; }
+    bool WasLoadedWhenSaved() const { return Data().loadedWhenSaved; }
     std::vector<ElementId> GetLinkDocumentElementIds() const override;
 
 private:
@@ -101,6 +104,11 @@ public:
 // A group holding the group's nodes taken through the matrix, with every attribute kept; empty when a point
 // leaves the finite range.
 OwnerPtr<IGraphicsNodeGroup> TransformedCopy(const IGraphicsNodeGroup& group, const Matrix4d& transform);
+
+// Loads, in id order and in one transaction outside the undo history, every link type of the opened document
+// that loads on open and was loaded when the document was saved; each link that does not load stays
+// unloaded, with a warning notification saying why.
+void LoadLinksOnOpen(IDocument* document);
 
 // The SHA-256 of the file's bytes in hex; empty when it cannot be read.
 std::wstring FileContentStamp(const std::wstring& path);

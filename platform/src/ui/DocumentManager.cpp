@@ -65,6 +65,7 @@ IDocument* DocumentManager::OpenDocument(const std::wstring& path, std::wstring&
         return nullptr;
     }
     UiDocument* uiDocument = UiDocumentViewManager::Instance().OpenDocument(std::move(document));
+    LoadLinksOnOpen(uiDocument->GetDbDocument());
     return uiDocument->GetDbDocument();
 }
 

@@ -239,6 +239,7 @@ std::wstring DescribeKind(IElement* element, const host::ElementCore& core, Fiel
         fields.emplace_back(L"linked view", std::to_wstring(state.viewId) + L" " + Text(state.viewName));
         fields.emplace_back(L"load on open", Flag(state.loadOnOpen));
         fields.emplace_back(L"load stamp", Text(state.stamp));
+        fields.emplace_back(L"loaded", Flag(state.content != nullptr));
         return L"link type";
     }
     if (const auto* link = ILinkDocumentElement::Cast(element)) {
