@@ -489,9 +489,16 @@ TEST_F(LinkUnloadDeleteTest, TranslatedAndFixedTexts)
 
     m_responder->AnswerMessageBox(1, kUnloadConfirmation.text);
     EXPECT_TRUE(Run(kUnloadCmd, LinkIdParameter(m_idA)));
+    EXPECT_TRUE(Run(kReloadCmd, LinkIdParameter(m_idA)));
+    EXPECT_EQ(Doc()->GetUndoStepNames(), std::vector<std::wstring>{mark(L"重载链接模型文件")});
+    EXPECT_TRUE(Run(L"VemLineModelCheckUpdate"));
+    EXPECT_EQ(Notifications().back().text, L"所有链接文件都是最新状态");
+    m_warnings->Clear();
+    EXPECT_TRUE(Run(kDeleteCmd, {}));
+    EXPECT_EQ(ModuleWarnings(*m_warnings), std::vector<std::wstring>{L"所需参数个数不正确"});
     m_responder->AnswerMessageBox(1, kDeleteConfirmation.text);
     EXPECT_TRUE(Run(kClearCmd));
-    for (const wchar_t* name : {L"卸载链接模型文件", L"删除链接模型文件"}) {
+    for (const wchar_t* name : {L"卸载链接模型文件", L"重载链接模型文件", L"删除链接模型文件"}) {
         EXPECT_TRUE(translations.Contains(L"TolvTestInteraction", name)) << Utf8(name);
     }
     for (const rask::testing::DialogRecord& box : m_responder->MessageBoxes()) {

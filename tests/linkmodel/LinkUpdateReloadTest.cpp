@@ -100,6 +100,13 @@ TEST_F(LinkUpdateReloadTest, CheckUpdateReportsMissingAndChangedFilesInOneNotifi
              EXPECT_EQ(link->GetUpdateState(), -1);
              return L"链接文件" + m_sourcePath + L"未找到源文件。";
          }},
+        {"a folder in the file's place exists but has no stamp: changed",
+         [this] {
+             EXPECT_NE(m_host->AddLinkType(m_sourcePath), nullptr);
+             RemoveFile(m_sourcePath);
+             std::filesystem::create_directories(rask::FilePath::ToFsPath(m_sourcePath));
+             return L"链接文件" + m_sourcePath + L"源文件已经更新。";
+         }},
         {"every link unloaded, its file changed",
          [this] {
              EXPECT_NE(m_host->AddLinkType(m_sourcePath, true, false), nullptr);
@@ -117,6 +124,7 @@ TEST_F(LinkUpdateReloadTest, CheckUpdateReportsMissingAndChangedFilesInOneNotifi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BuildHost();
+        std::filesystem::remove_all(rask::FilePath::ToFsPath(m_sourcePath));
         WriteModelFile(m_sourcePath, kSourceMin, kSourceMax);
         const std::wstring expected = c.prepare();
         m_host->ClearUndoHistory();
