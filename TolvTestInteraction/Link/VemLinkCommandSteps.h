@@ -9,6 +9,7 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiView.h"
 #include "rask/NotificationUtils.h"
+#include "rask/UiCommonDialog.h"
 
 #include <string>
 #include <vector>
@@ -66,6 +67,28 @@ inline std::vector<rask::ILinkDocumentType*> GetLinkTypes(const rask::IDocument*
         if (rask::ILinkDocumentType* pLinkType = rask::ILinkDocumentType::Cast(pElement)) {
             linkTypes.push_back(pLinkType);
         }
+    }
+    return linkTypes;
+}
+
+// The link type of the id; none: the hint box, and null.
+inline rask::ILinkDocumentType* FindLinkTypeOrShowHint(const rask::IDocument* pDoc, const rask::ElementId& id)
+{
+    rask::ILinkDocumentType* pLinkType = rask::ILinkDocumentType::Cast(pDoc->GetElement(id));
+    if (!pLinkType) {
+        rask::UiCommonDialog::ShowMessageBox(L"提示", L"当前项目中不存在该链接文档",
+                                             rask::UiCommonDialog::Yes);
+    }
+    return pLinkType;
+}
+
+// Every link type of the document; none: the hint box with the command's text.
+inline std::vector<rask::ILinkDocumentType*> GetLinkTypesOrShowHint(const rask::IDocument* pDoc,
+                                                                    const wchar_t* hint)
+{
+    std::vector<rask::ILinkDocumentType*> linkTypes = GetLinkTypes(pDoc);
+    if (linkTypes.empty()) {
+        rask::UiCommonDialog::ShowMessageBox(L"提示", hint, rask::UiCommonDialog::Yes);
     }
     return linkTypes;
 }

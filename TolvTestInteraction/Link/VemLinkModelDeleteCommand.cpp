@@ -57,10 +57,8 @@ DeleteLinkModelCommand::ExecuteCommand(const rask::CommandParameters& parameters
         DBG_WARN(missing, kAuthor, kDate);
         return nullptr;
     }
-    rask::ILinkDocumentType* pLinkType = rask::ILinkDocumentType::Cast(pDoc->GetElement(linkTypeId));
+    rask::ILinkDocumentType* pLinkType = vem::link_steps::FindLinkTypeOrShowHint(pDoc, linkTypeId);
     if (!pLinkType) {
-        rask::UiCommonDialog::ShowMessageBox(L"提示", L"当前项目中不存在该链接文档",
-                                             rask::UiCommonDialog::Yes);
         return nullptr;
     }
     rask::OwnerPtr<rask::IUserTransaction> opUserTransaction =
@@ -102,9 +100,9 @@ rask::OwnerPtr<rask::IAction> ClearLinkModelCommand::ExecuteCommand(const rask::
         DBG_WARN(missing, kAuthor, kDate);
         return nullptr;
     }
-    const std::vector<rask::ILinkDocumentType*> linkTypes = vem::link_steps::GetLinkTypes(pDoc);
+    const std::vector<rask::ILinkDocumentType*> linkTypes =
+        vem::link_steps::GetLinkTypesOrShowHint(pDoc, L"当前项目中不存在链接文档");
     if (linkTypes.empty()) {
-        rask::UiCommonDialog::ShowMessageBox(L"提示", L"当前项目中不存在链接文档", rask::UiCommonDialog::Yes);
         return nullptr;
     }
     rask::OwnerPtr<rask::IUserTransaction> opUserTransaction =
