@@ -77,6 +77,19 @@ std::vector<bool> EnabledButtons(QWidget* dialog)
 
 const std::vector<bool> kNoButtons = {false, false, false};
 
+// The working folder is the process's: put back whatever happens.
+class WorkingFolderGuard
+{
+public:
+    WorkingFolderGuard() : m_previous(QDir::currentPath()) {}
+    ~WorkingFolderGuard() { QDir::setCurrent(m_previous); }
+    WorkingFolderGuard(const WorkingFolderGuard&) = delete;
+    WorkingFolderGuard& operator=(const WorkingFolderGuard&) = delete;
+
+private:
+    QString m_previous;
+};
+
 std::vector<QString> FileNames(QWidget* dialog)
 {
     std::vector<QString> names;
@@ -235,7 +248,7 @@ TEST_F(LinkManagementDialogTest, ButtonsRunTheCommandsForTheRowAndRefillTheTable
 // The path-type map lives for the whole process and is keyed by id alone: every check of it is here.
 TEST_F(LinkManagementDialogTest, PathTypeFollowsThePathUntilChosenAndIsRemembered)
 {
-    const QString previous = QDir::currentPath();
+    const WorkingFolderGuard guard;
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdWString(TempFile(L""))));
     const QString cwd = QDir::currentPath();
     const std::wstring absolutePath = (cwd + QStringLiteral("/models/../models/abs.vem")).toStdWString();
@@ -289,7 +302,6 @@ TEST_F(LinkManagementDialogTest, PathTypeFollowsThePathUntilChosenAndIsRemembere
         EXPECT_EQ(PathTypeCombo(dialog, rows - 2)->currentIndex(), 1);
         EXPECT_EQ(Cell(dialog, rows - 2, 2), cwd + QStringLiteral("/models/next.vem"));
     });
-    ASSERT_TRUE(QDir::setCurrent(previous));
 }
 
 TEST_F(LinkManagementDialogTest, FormTitleHeadersAndTabCaption)
