@@ -62,8 +62,24 @@ const std::vector<std::wstring> kRegistrationTable = {
 
 // The commands built so far, in table order. Add each new command here when it is built.
 const std::vector<std::wstring> kBuiltCommands = {
-    L"tolvAddProductDbColumns", L"createPointFamilyInstance", L"pipeAccessoryCmd", L"loadFamiliesAndLayout",
-    L"drawPipeFittingCmd", L"VemCreateLinkDocumentElement", L"VemLinkModel", L"tolvSnapshotValidatorCmd"};
+    L"tolvAddProductDbColumns",
+    L"createPointFamilyInstance",
+    L"pipeAccessoryCmd",
+    L"loadFamiliesAndLayout",
+    L"drawPipeFittingCmd",
+    L"VemCreateLinkDocumentElement",
+    L"VemLineModelCheckUpdate",
+    L"VemLinkModel",
+    L"VemDeleteLinkModel",
+    L"VemClearLinkModel",
+    L"VemLinkModelManagement",
+    L"VemReloadLinkModel",
+    L"VemReloadLinkModelAll",
+    L"VemUnloadLinkModel",
+    L"VemUnloadSelectedLinkModel",
+    L"VemUnloadAllLinkModel",
+    L"tolvSnapshotValidatorCmd",
+};
 
 struct Observed
 {

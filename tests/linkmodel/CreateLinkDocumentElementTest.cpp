@@ -133,34 +133,38 @@ TEST_F(CreateLinkDocumentElementTest, MissingFileIsReportedAndNothingIsPlaced)
     EXPECT_EQ(m_responder->MessageBoxes()[0].text, L"该链接文件丢失，请确认链接文件路径是否正确");
     EXPECT_EQ(m_responder->MessageBoxes()[0].buttons, 1);
     EXPECT_TRUE(LinkElements(Doc()).empty());
-    EXPECT_TRUE(Reloads().runs.empty());
     EXPECT_TRUE(Doc()->GetUndoStepNames().empty());
 }
 
-// An unloaded link is offered for reloading: OK runs VemReloadLinkModel with the link type's id alone.
+// An unloaded link is offered for reloading: OK runs VemReloadLinkModel, whose step comes before the
+// placement's.
 TEST_F(CreateLinkDocumentElementTest, UnloadedLinkIsOfferedForReloading)
 {
     struct Case
     {
         const char* name;
         int answer;
-        bool reloadLoads;
-        bool reloadRuns;
+        // The source file corrupted on disk: the reload fails for real.
+        bool corrupt;
         bool placed;
+        std::vector<std::wstring> steps;
+        std::vector<std::wstring> notifications;
         std::vector<std::wstring> warnings;
     };
     const Case cases[] = {
-        {"OK, reloaded", 1, true, true, true, {}},
-        {"cancel", 4, true, false, false, {}},
-        {"OK, but the reload fails", 1, false, true, false, {L"pLinkType无效"}},
+        {"OK, reloaded", 1, false, true, {L"重载链接模型文件", kCreateLinkElementStep}, {}, {}},
+        {"cancel", 4, false, false, {}, {}, {}},
+        {"OK, but the reload fails", 1, true, false, {}, {L"链接文件打不开"}, {L"pLinkType无效"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(UnloadLinkType(m_linkType));
+        if (c.corrupt) {
+            WriteBytes(m_sourcePath, "{\"format\": \"tolv-document\"");
+        }
         m_host->ClearUndoHistory();
-        Reloads() = ReloadRecord();
-        Reloads().loads = c.reloadLoads;
         m_warnings->Clear();
+        m_notifications = std::make_unique<rask::testing::NotificationRecorder>();
         const std::size_t boxesBefore = m_responder->MessageBoxes().size();
         const std::size_t linksBefore = LinkElements(Doc()).size();
         m_responder->AnswerMessageBox(c.answer, L"当前模型已经被卸载");
@@ -173,21 +177,16 @@ TEST_F(CreateLinkDocumentElementTest, UnloadedLinkIsOfferedForReloading)
         EXPECT_EQ(boxes.back().title, L"链接模型");
         EXPECT_EQ(boxes.back().text, L"当前模型已经被卸载，是否重新加载？");
         EXPECT_EQ(boxes.back().buttons, 5);
-        if (c.reloadRuns) {
-            const CommandParameters expected = {
-                {L"LinkDocumentTypeId", CommandParameterValue(LinkTypeId().AsInt64())}};
-            ASSERT_EQ(Reloads().runs.size(), 1u);
-            EXPECT_TRUE(Reloads().runs[0] == expected);
-            EXPECT_EQ(Reloads().runs[0].at(L"LinkDocumentTypeId").GetKind(),
-                      CommandParameterValue::Kind::Int64);
-        } else {
-            EXPECT_TRUE(Reloads().runs.empty());
-        }
+        EXPECT_EQ(m_linkType->IsLoaded(), c.placed);
         EXPECT_EQ(LinkElements(Doc()).size(), linksBefore + (c.placed ? 1 : 0));
-        EXPECT_EQ(m_warnings->Texts(), c.warnings);
-        if (c.placed) {
-            EXPECT_EQ(Doc()->GetUndoStepNames().back(), kCreateLinkElementStep);
+        EXPECT_EQ(Doc()->GetUndoStepNames(), c.steps);
+        std::vector<std::wstring> notifications;
+        for (const rask::testing::NotificationRecord& record : m_notifications->Records()) {
+            EXPECT_EQ(record.type, rask::NotificationType::Warning);
+            notifications.push_back(record.text);
         }
+        EXPECT_EQ(notifications, c.notifications);
+        EXPECT_EQ(ModuleWarnings(*m_warnings), c.warnings);
     }
 }
 

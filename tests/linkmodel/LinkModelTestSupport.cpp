@@ -10,7 +10,6 @@
 #include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/AddinLoader.h"
-#include "tolv/TolvCommandBase.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -29,31 +28,6 @@ namespace linkmodel {
 namespace {
 
 using rask::BuiltInCategoryUniIdentities;
-
-// Stands in for the reload command: records its parameters and loads the link type they name.
-class RecordingReloadCommand final : public tolv::TolvCommandBase
-{
-public:
-    RecordingReloadCommand() : TolvCommandBase(kReloadCmd, false) {}
-
-    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters& parameters) override
-    {
-        Reloads().runs.push_back(parameters);
-        const auto it = parameters.find(L"LinkDocumentTypeId");
-        rask::IDocument* document = GetCurrentDocument();
-        if (!Reloads().loads || it == parameters.end() || !document) {
-            return nullptr;
-        }
-        rask::ILinkDocumentType* linkType = rask::ILinkDocumentType::Cast(
-            document->GetElement(rask::ElementId::Create(it->second.AsInt64())));
-        rask::OwnerPtr<rask::IUserTransaction> transaction =
-            rask::IUserTransaction::Create(document, L"重新加载链接模型");
-        if (linkType && linkType->Load() == rask::ILinkDocumentType::Loaded) {
-            transaction->Commit();
-        }
-        return nullptr;
-    }
-};
 
 std::filesystem::path FsPath(const std::wstring& path)
 {
@@ -81,27 +55,9 @@ QWidget* Part(QWidget* dialog, const char* objectName)
 
 } // namespace
 
-ReloadRecord& Reloads()
-{
-    static ReloadRecord record;
-    return record;
-}
-
 const std::wstring& PrepareProcessOnce()
 {
-    static const std::wstring error = [] {
-        const std::wstring message = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
-        if (!message.empty()) {
-            return message;
-        }
-        if (!rask::ICommandManager::Get()->RegisterCommand(
-                L"linkmodel_tests",
-                rask::OwnerPtr<rask::ICommand>(rask::MakeOwner<RecordingReloadCommand>()))) {
-            return std::wstring(
-                L"VemReloadLinkModel is registered already: the test's stand-in is not needed");
-        }
-        return std::wstring();
-    }();
+    static const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
     return error;
 }
 
@@ -173,6 +129,31 @@ bool UnloadLinkType(rask::ILinkDocumentType* linkType)
     return linkType->Unload(error) && transaction->Commit();
 }
 
+std::vector<std::wstring> ModuleWarnings(const rask::testing::DebugWarningRecorder& warnings)
+{
+    std::vector<std::wstring> texts;
+    for (const rask::DebugMessageMgr::Message& message : warnings.Messages()) {
+        if (message.author == L"vem") {
+            texts.push_back(message.text);
+        }
+    }
+    return texts;
+}
+
+void PrepareUndoAndRedoSteps(rask::IDocument* document)
+{
+    for (const wchar_t* name : {L"保留的", L"撤销的"}) {
+        rask::OwnerPtr<rask::IUserTransaction> transaction = rask::IUserTransaction::Create(document, name);
+        ASSERT_NE(
+            rask::IGenericElement::Create(document, name, BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL),
+            nullptr);
+        ASSERT_TRUE(transaction->Commit());
+    }
+    ASSERT_TRUE(document->Undo());
+    ASSERT_EQ(document->GetUndoStepNames().size(), 1u);
+    ASSERT_EQ(document->GetRedoStepNames().size(), 1u);
+}
+
 void ExpectNearXY(const rask::Vector3d& actual, const rask::Vector3d& expected, double tolerance)
 {
     EXPECT_NEAR(actual.X(), expected.X(), tolerance);
@@ -213,7 +194,6 @@ void LinkModelTest::SetUp()
 {
     HostTest::SetUp();
     ASSERT_EQ(PrepareProcessOnce(), L"") << Utf8(PrepareProcessOnce());
-    Reloads() = ReloadRecord();
     m_sourcePath = TempFile(L"models/source.vem");
     WriteModelFile(m_sourcePath, kSourceMin, kSourceMax);
 }

@@ -6,6 +6,7 @@
 #include "rask/IGraphicsNode.h"
 #include "rask/Vector3d.h"
 #include "rask/testing/ModalDialogDriver.h"
+#include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
 
 #include <QString>
@@ -34,15 +35,7 @@ constexpr const wchar_t* kCreateLinkElementStep = L"创建链接对象";
 constexpr const wchar_t* kLinkedNotification = L"链接成功！";
 const QString kDialogName = QStringLiteral("LinkModelDlg");
 
-// What the test's own "VemReloadLinkModel" got, and whether it loads the link it is given.
-struct ReloadRecord
-{
-    std::vector<rask::CommandParameters> runs;
-    bool loads = true;
-};
-ReloadRecord& Reloads();
-
-// Loads and initialises the add-in and registers the reload command, once per process; empty or the error.
+// Loads and initialises the add-in, once per process; empty or the error.
 const std::wstring& PrepareProcessOnce();
 
 std::string Utf8(const std::wstring& text);
@@ -58,6 +51,11 @@ std::vector<rask::ILinkDocumentType*> LinkTypes(rask::IDocument* document);
 std::vector<rask::ILinkDocumentElement*> LinkElements(rask::IDocument* document);
 // Inside its own committed transaction.
 bool UnloadLinkType(rask::ILinkDocumentType* linkType);
+
+// The texts of the module's own debug warnings, without the host's.
+std::vector<std::wstring> ModuleWarnings(const rask::testing::DebugWarningRecorder& warnings);
+// Two steps of plain elements, the second undone: both stacks hold one step.
+void PrepareUndoAndRedoSteps(rask::IDocument* document);
 
 void ExpectNearXY(const rask::Vector3d& actual, const rask::Vector3d& expected, double tolerance);
 

@@ -7,7 +7,10 @@
 #include "rask/ICanvas.h"
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
+#include "rask/IDocument.h"
+#include "rask/IDocumentManager.h"
 #include "rask/IJournalValidator.h"
+#include "rask/ILinkDocumentType.h"
 #include "rask/IMainWindow.h"
 #include "rask/JournalUtils.h"
 #include "rask/IUiView.h"
@@ -18,6 +21,7 @@
 #include "rask/testing/EventDriver.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/host/JournalRecorder.h"
+#include "rask/testing/AddinLoader.h"
 #include "rask/testing/ModalDialogDriver.h"
 #include "rask/testing/SceneBuilder.h"
 #include "tolv/TolvCommandBase.h"
@@ -742,4 +746,53 @@ TEST_F(MainWindowTest, APointThatCannotBeRecordedStopsTheRecording)
     const std::vector<std::string> lines = ReadJournalLines(TempPath() / "stopped.journal");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "command " + rask::StringUtil::ToString(id));
+}
+
+// The add-in's "VemClearLinkModel" from the menu: its confirmation is a real box over the window, Escape
+// keeps the link, OK deletes it.
+TEST_F(MainWindowTest, ClearingTheLinksIsConfirmedInARealBox)
+{
+    ASSERT_EQ(rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH), L"");
+    const std::wstring linkedPath = TempFile(L"linked.vem");
+    {
+        rask::testing::SceneBuilder source(L"链接源");
+        source.AddBoxElement(L"源墙", rask::BuiltInCategoryUniIdentities::BICU_GENERIC_MODEL,
+                             Vector3d(0, 0, 0), Vector3d(100, 100, 100));
+        std::wstring error;
+        ASSERT_TRUE(rask::IDocumentManager::Get()->SaveDocument(source.GetDocument(), linkedPath, error));
+        ASSERT_TRUE(rask::IDocumentManager::Get()->CloseDocument(source.GetDocument()));
+    }
+    ASSERT_NE(m_scene->AddLinkType(linkedPath), nullptr);
+    m_window->RebuildCommandMenu();
+    QAction* clear = MenuAction(m_window->GetCommandMenu(), L"VemClearLinkModel");
+    ASSERT_NE(clear, nullptr);
+    const auto linkCount = [this] {
+        return m_scene->GetDocument()
+            ->GetElementsByCategory(rask::BuiltInCategoryUniIdentities::BICU_LINK_DOCUMENT_TYPE)
+            .size();
+    };
+
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "Escape");
+        QStringList shown;
+        rask::testing::ModalDialogDriver driver;
+        driver.WhenShown(QStringLiteral("tolvhostMessageBox"), [&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            ASSERT_NE(box, nullptr);
+            shown << box->windowTitle() << box->text();
+            if (confirm) {
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        clear->trigger();
+        EXPECT_TRUE(driver.Succeeded()) << rask::StringUtil::ToString(driver.GetFailure());
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("删除链接"),
+                                      QStringLiteral("删除的链接将无法使用撤销/重做恢复")}));
+        EXPECT_EQ(linkCount(), confirm ? 0u : 1u);
+        EXPECT_EQ(m_notifications->Contains(rask::NotificationType::Information, L"删除链接模型成功"),
+                  confirm);
+    }
+    EXPECT_TRUE(m_responder->Records().empty());
 }
