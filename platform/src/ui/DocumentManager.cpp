@@ -151,6 +151,13 @@ bool DocumentManager::CloseDocument(int runtimeId)
     return false;
 }
 
+void DocumentManager::CloseAllToolDocuments()
+{
+    while (!m_tools.empty()) {
+        CloseDocument(m_tools.back().document->GetRuntimeId());
+    }
+}
+
 const DocumentManager::ToolDocument* DocumentManager::FindTool(const IDocument* document) const
 {
     for (const ToolDocument& tool : m_tools) {

@@ -31,7 +31,7 @@ RASK_HOST_EXPORT void SetToolDocumentHook(ToolDocumentHook hook);
 class DocumentManager final : public IDocumentManager
 {
 public:
-    static DocumentManager& Instance();
+    RASK_HOST_EXPORT static DocumentManager& Instance();
 
     IDocument* OpenDocument(const std::wstring& path, std::wstring& error) override;
     bool SaveDocument(IDocument* document, const std::wstring& path, std::wstring& error) override;
@@ -41,6 +41,8 @@ public:
                             DocumentErrorRecord& record, void* reserved1, void* reserved2) override;
     bool CloseDocument(int runtimeId) override;
     bool CloseDocument(IDocument* document) override;
+    // Every tool document, as CloseDocument(runtimeId) closes each.
+    RASK_HOST_EXPORT void CloseAllToolDocuments();
     // IDocument::Save.
     bool SaveAs(IDocument* document, const std::wstring& path, const bool* overwrite, std::wstring& error);
     // The open tool document whose file is path (compared canonically); null when none.

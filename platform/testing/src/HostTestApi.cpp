@@ -124,6 +124,8 @@ void HostTestApi::ResetSession()
         }
     }
     views.CloseAll();
+    host::DocumentManager::Instance().CloseAllToolDocuments();
+    host::SetToolDocumentHook(nullptr);
     host::ResetUiServices();
 }
 
