@@ -59,7 +59,10 @@ bool BaseInteractionUtils::Get2DSymbolPath(const std::wstring& db3Path,
     {
         QSqlQuery query(database.Database());
         query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT \"Name\", \"Path\" FROM \"Symbol2D\" ORDER BY rowid"))) {
+        // Qualified, so that SQLite never reads a missing column's quoted name as a text.
+        if (!query.exec(
+                QStringLiteral("SELECT \"Symbol2D\".\"Name\", \"Symbol2D\".\"Path\" FROM \"Symbol2D\" "
+                               "ORDER BY \"Symbol2D\".rowid"))) {
             return false;
         }
         while (query.next()) {
