@@ -297,15 +297,14 @@ std::wstring DocumentFile::AbsolutePath(const std::wstring& path)
 
 std::unique_ptr<Document> DocumentFile::Read(const std::wstring& path, std::wstring& error)
 {
+    std::string bytes;
     try {
-        const std::string bytes = ReadBytes(path);
-        std::unique_ptr<Document> document = ReadDocument(Parse(bytes), path);
-        error.clear();
-        return document;
+        bytes = ReadBytes(path);
     } catch (const FormatError& failure) {
         error = path + L": " + failure.text;
+        return nullptr;
     }
-    return nullptr;
+    return FromBytes(bytes, path, error);
 }
 
 bool DocumentFile::ToBytes(const Document& document, std::string& bytes, std::wstring& error)
