@@ -28,10 +28,10 @@ using ToolDocumentHook = std::function<ToolDocumentFault(Document& document)>;
 RASK_HOST_EXPORT void SetToolDocumentHook(ToolDocumentHook hook);
 
 // The main documents are the documents open in the UI document manager; this adds files to them.
-class DocumentManager final : public IDocumentManager
+class RASK_HOST_EXPORT DocumentManager final : public IDocumentManager
 {
 public:
-    RASK_HOST_EXPORT static DocumentManager& Instance();
+    static DocumentManager& Instance();
 
     IDocument* OpenDocument(const std::wstring& path, std::wstring& error) override;
     bool SaveDocument(IDocument* document, const std::wstring& path, std::wstring& error) override;
@@ -42,7 +42,7 @@ public:
     bool CloseDocument(int runtimeId) override;
     bool CloseDocument(IDocument* document) override;
     // Every tool document, as CloseDocument(runtimeId) closes each.
-    RASK_HOST_EXPORT void CloseAllToolDocuments();
+    void CloseAllToolDocuments();
     // IDocument::Save.
     bool SaveAs(IDocument* document, const std::wstring& path, const bool* overwrite, std::wstring& error);
     // The open tool document whose file is path (compared canonically); null when none.
