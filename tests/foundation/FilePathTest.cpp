@@ -88,3 +88,26 @@ TEST(FilePathTest, RelativeAndNormalized)
         EXPECT_EQ(c.normalized, FilePath::Normalize(c.path)) << label;
     }
 }
+
+TEST(FilePathTest, CombineOfThreeParts)
+{
+    EXPECT_EQ(FilePath::Combine(L"/out/", L"PlumbingPump", L"sub\\水泵A.kef"),
+              L"/out/PlumbingPump/sub/水泵A.kef");
+    EXPECT_EQ(FilePath::Combine(L"a", L"", L"c"), L"a/c");
+}
+
+TEST(FilePathTest, PlainRelativePathsStayBelowWhereTheyAreJoined)
+{
+    const std::wstring accepted[] = {L"x.kef", L"sub/x.kef", L"sub\\deeper\\x.kef", L"a..b/.x",
+                                     L"泵/水泵A.kef"};
+    for (const std::wstring& path : accepted) {
+        EXPECT_TRUE(FilePath::IsPlainRelativePath(path)) << StringUtil::ToString(path);
+    }
+    const std::wstring refused[] = {
+        L"",         L"/abs/x.kef",  L"\\x.kef",      L"C:\\x.kef", L"c:x.kef",
+        L"../x.kef", L"sub/../../x", L"a/./b",        L"a//b",      L"a/",
+        L".",        L"..",          L"..\\evil.kef", L"sub\\..",   std::wstring(L"a\0b", 3)};
+    for (const std::wstring& path : refused) {
+        EXPECT_FALSE(FilePath::IsPlainRelativePath(path)) << StringUtil::ToString(path);
+    }
+}

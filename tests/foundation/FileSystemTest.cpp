@@ -1,5 +1,6 @@
 #include "FoundationTest.h"
 
+#include "rask/FilePath.h"
 #include "rask/FileSystem.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/HostTestApi.h"
@@ -196,4 +197,40 @@ TEST_F(FileSystemTest, FileInfoAndDirectories)
     const std::wstring cwd = FileSystem::GetWorkingDirPath();
     EXPECT_EQ(L'/', cwd.back());
     EXPECT_TRUE(fs::equivalent(fs::current_path(), fs::path(StringUtil::ToString(cwd))));
+}
+
+TEST_F(FileSystemTest, IsWithinFolderResolvesLinksOfTheExistingPart)
+{
+    const fs::path root = TempPath() / "root";
+    fs::create_directories(root / "sub");
+    fs::create_directories(TempPath() / "outside");
+    fs::create_directories(TempPath() / "rootx");
+    fs::create_symlink(TempPath() / "outside", root / "out-link");
+    fs::create_symlink(root / "sub", TempPath() / "in-link");
+    WriteFileBytes(TempPath() / "outside" / "f.kef", "x");
+    fs::create_symlink(TempPath() / "outside" / "f.kef", root / "file-link.kef");
+    const std::wstring folder = FilePath::FromFsPath(root);
+    struct Case
+    {
+        std::wstring path;
+        bool within;
+    };
+    const Case cases[] = {
+        {folder + L"/sub/x.kef", true},
+        {folder + L"/new/deeper/x.kef", true},
+        {folder + L"/sub", true},
+        {folder, false},
+        {folder + L"/", false},
+        {folder + L"/sub/../../outside/x.kef", false},
+        {folder + L"/out-link/x.kef", false},
+        {folder + L"/file-link.kef", false},
+        {FilePath::FromFsPath(TempPath() / "rootx" / "x.kef"), false},
+        {FilePath::FromFsPath(TempPath() / "in-link" / "x.kef"), true},
+        {L"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileUtility::IsWithinFolder(c.path, folder), c.within) << StringUtil::ToString(c.path);
+    }
+    EXPECT_TRUE(FileUtility::IsWithinFolder(folder + L"/sub/x.kef", folder + L"/"));
+    EXPECT_FALSE(FileUtility::IsWithinFolder(folder + L"/sub/x.kef", L""));
 }

@@ -57,4 +57,3 @@ ScopedEnv::~ScopedEnv()
         unsetenv(m_name.c_str());
     }
 }
-

@@ -309,6 +309,38 @@ void TextSeeds(const fs::path& examples)
     Seed("folder_list", "examples.txt", FileBytes(folders));
     Seed("folder_list", "bom_crlf.txt",
          "\xEF\xBB\xBF PlumbingPump \r\n\r\n\tPipe Fitting\r\n\xE3\x80\x80族\xE3\x80\x80");
+    Seed("plain_path", "rows",
+         std::string("x.kef\xFFsub/x.kef\xFF..\\evil.kef\xFF/abs/x.kef\xFF") +
+             "C:\\x.kef\xFFsub/../../x.kef\xFF\xFF\xE6\xB3\xB5/a..b");
+    Seed("collaboration_settings", "project.json",
+         R"({"format": "tolv-collaboration", "version": 1, "workingProjectId": "proj-42"})");
+    Seed("collaboration_settings", "escape.json",
+         R"({"format": "tolv-collaboration", "version": 1, "workingProjectId": "../x"})");
+    Seed("collaboration_settings", "none.json", R"({"format": "tolv-collaboration", "version": 1})");
+    {
+        const rask::testing::KefBuilder symbol = rask::testing::KefBuilder(L"泵平面").NoConfig();
+        const std::string file = rask::testing::KefBuilder(L"水泵A")
+                                     .Symbol2D(rask::Family2DView::Plan, symbol)
+                                     .Symbol2D(rask::Family2DView::FrontBackElevation, symbol)
+                                     .Text();
+        // The member's text, as the target splices it into a family record.
+        const std::size_t start = file.find("\"symbols2D\"");
+        const std::size_t open = file.find('[', start);
+        int depth = 0;
+        std::size_t end = open;
+        for (; end < file.size(); ++end) {
+            depth += file[end] == '[' ? 1 : file[end] == ']' ? -1 : 0;
+            if (depth == 0) {
+                break;
+            }
+        }
+        Seed("family_symbols", "two_views.json", file.substr(open, end - open + 1));
+        Seed("family_symbols", "empty.json", "[]");
+    }
+    Seed("product_rows", "symbols",
+         std::string("\xE6\xB3\xB5\xFFPlumbingPump\\\xE6\xB3\xB5\xFF") +
+             "side\xFF"
+             "a/b\xFF\xFFnull name\xFFup\xFF../../../x\xFFside\xFFsecond");
     Seed("utf8", "mixed",
          "ascii \xC3\xA9 \xE6\xB0\xB4 \xF0\x9F\x94\xA7 \xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80 \xE2\x82");
 }

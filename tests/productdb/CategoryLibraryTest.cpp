@@ -2,10 +2,12 @@
 // category-library files.
 #include "HostTest.h"
 #include "TestFiles.h"
+#include "rask/ICategoryLibrary.h"
 #include "rask/OwnerPtr.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/CategoryLibraryControl.h"
 #include "rask/testing/CategoryNames.h"
+#include "rask/testing/SceneBuilder.h"
 #include "tolv/ITolvCategoryInfo.h"
 #include "tolv/ITolvCategoryInfoUtils.h"
 #include "tolv/TolvCategoryUniIdentities.h"
@@ -282,6 +284,10 @@ TEST_F(CategoryLibraryTest, NamesAndDisciplinesFollowTheIdentityName)
          L"Electrical"},
         {Ids::BICU_3D_COORDINATE, L"3D_COORDINATE", L"3d Coordinate", L"3dCoordinate", L"General"},
     };
+    // The documents' view of the same library: the library's name for the identity.
+    rask::testing::SceneBuilder scene;
+    rask::ICategoryLibrary* library = rask::ICategoryLibrary::Get(scene.GetDocument());
+    ASSERT_NE(library, nullptr);
     std::map<std::wstring, const ITolvDisciplineInfo*> disciplines;
     ASSERT_TRUE(Utils()->GetDisciplines(disciplines));
     for (const Case& c : cases) {
@@ -292,6 +298,11 @@ TEST_F(CategoryLibraryTest, NamesAndDisciplinesFollowTheIdentityName)
         EXPECT_EQ(category->GetCode(), c.code);
         EXPECT_EQ(category->GetName(), c.name);
         EXPECT_EQ(category->GetTableName(), c.tableName);
+        EXPECT_EQ(category->GetSecondaryText(), L"BICU_" + std::wstring(c.code));
+        const rask::ICategory* seen = library->GetCategory(c.identity);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->GetName(), c.name);
+        EXPECT_EQ(seen->GetUniIdentity(), c.identity);
         ASSERT_TRUE(disciplines.count(c.discipline));
         std::map<std::wstring, const ITolvCategoryInfo*> top;
         disciplines[c.discipline]->GetCategories(top);
@@ -318,6 +329,7 @@ constexpr const char* kLibraryFile = R"json({
       "k1": {"guid": "11111111-2222-3333-4444-555555555555", "code": "G", "name": "组", "tableName": "GroupTable",
              "children": {
         "a": {"guid": "{AAAAAAAA-2222-3333-4444-555555555555}", "code": "L1", "name": "叶", "tableName": "Leaf1",
+              "secondaryText": "叶子",
               "properties": {
           "p1": {"name": "DN", "valueType": 4, "inputKind": 16, "valueList": {"25": "DN25", "-1": "无"}},
           "p2": null,
@@ -357,6 +369,8 @@ TEST_F(CategoryLibraryTest, FileReplacesTheLibraryWithItsTreeAndNullEntries)
     ASSERT_NE(leaf, nullptr);
     EXPECT_TRUE(leaf->GetChildren().empty());
     EXPECT_EQ(leaf->GetTableName(), L"Leaf1");
+    EXPECT_EQ(leaf->GetSecondaryText(), L"叶子");
+    EXPECT_EQ(group->GetSecondaryText(), L"");
 
     std::map<std::wstring, const ITolvPropertyInfo*> properties;
     leaf->GetProperties(properties);
@@ -382,6 +396,7 @@ TEST_F(CategoryLibraryTest, FileReplacesTheLibraryWithItsTreeAndNullEntries)
     Utils()->GetCategoryInfo(L"{aaaaaaaa-2222-3333-4444-555555555555}", leafCopy);
     ASSERT_TRUE(leafCopy);
     EXPECT_EQ(leafCopy->GetName(), L"叶");
+    EXPECT_EQ(leafCopy->GetSecondaryText(), L"叶子");
     CategoryLibraryControl::RestoreBuiltIn();
     ASSERT_EQ(copy->GetChildren().size(), 2u);
     EXPECT_EQ(copy->GetChildren().at(L"a")->GetTableName(), L"Leaf1");
@@ -408,6 +423,8 @@ TEST_F(CategoryLibraryTest, RefusedFileLeavesTheLibraryAsItWas)
         R"({"format": "tolv-category-library", "version": 1, "disciplines": {"D": {"categories": {"c": {"properties": {"p": {"valueType": 70000}}}}}}})",
         R"({"format": "tolv-category-library", "version": 1, "disciplines": {"D": {"categories": {"c": {"properties": {"p": {"valueList": {"x": "y"}}}}}}}})",
         R"({"format": "tolv-category-library", "version": 1, "disciplines": {"D": null, "D": null}})",
+        R"({"format": "tolv-category-library", "version": 1, "disciplines": {"D": {"categories": {"c": {"secondaryTxt": "x"}}}}})",
+        R"({"format": "tolv-category-library", "version": 1, "disciplines": {"D": {"categories": {"c": {"secondaryText": 5}}}}})",
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);
@@ -423,6 +440,58 @@ TEST_F(CategoryLibraryTest, RefusedFileLeavesTheLibraryAsItWas)
     std::wstring error;
     EXPECT_FALSE(CategoryLibraryControl::LoadFromFile(TempFile(L"missing.json"), error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(CategoryLibraryTest, DocumentsSeeTheCurrentLibraryAndNoneWhileItIsRemoved)
+{
+    std::wstring error;
+    ASSERT_TRUE(CategoryLibraryControl::LoadFromText(kLibraryFile, error)) << Utf8(error);
+    rask::testing::SceneBuilder scene;
+    EXPECT_EQ(rask::ICategoryLibrary::Get(nullptr), nullptr);
+    const rask::ICategoryLibrary* library = rask::ICategoryLibrary::Get(scene.GetDocument());
+    ASSERT_NE(library, nullptr);
+    const auto leafIdentity = rask::UniIdentity::Create(L"aaaaaaaa-2222-3333-4444-555555555555");
+    const rask::ICategory* leaf = library->GetCategory(leafIdentity);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetName(), L"叶");
+    EXPECT_EQ(leaf->GetUniIdentity(), leafIdentity);
+    EXPECT_EQ(library->GetCategory(tolv::TolvCategoryUniIdentities::BICU_PIPE_FITTING), nullptr);
+    EXPECT_EQ(library->GetCategory(rask::UniIdentity()), nullptr);
+
+    CategoryLibraryControl::RemoveLibrary();
+    EXPECT_EQ(rask::ICategoryLibrary::Get(scene.GetDocument()), nullptr);
+}
+
+TEST_F(CategoryLibraryTest, LeavesAreListedByCodeFirstOneWinsEmptyCodesAndNullsSkipped)
+{
+    constexpr const char* kNested = R"json({
+      "format": "tolv-category-library", "version": 1,
+      "disciplines": {
+        "A": {"categories": {
+          "g": {"code": "G", "children": {
+            "1": {"code": "SHARED", "name": "first", "tableName": "T1"},
+            "2": {"code": "", "name": "no code", "tableName": "T2"},
+            "3": {"code": "DEEP", "children": {"x": {"code": "X", "name": "deep", "tableName": "T3"}, "y": null}},
+            "4": null
+          }},
+          "h": {"code": "SHARED", "name": "second", "tableName": "T4"},
+          "n": null
+        }},
+        "B": null
+      }
+    })json";
+    std::wstring error;
+    ASSERT_TRUE(CategoryLibraryControl::LoadFromText(kNested, error)) << Utf8(error);
+    std::map<std::wstring, const ITolvDisciplineInfo*> disciplines;
+    ASSERT_TRUE(Utils()->GetDisciplines(disciplines));
+    using Leaves = tolv::TolvCategoryLeafUtils;
+    EXPECT_TRUE(Leaves::GetLeafCategories(disciplines[L"B"]).empty());
+    EXPECT_TRUE(Leaves::GetLeafCategories(static_cast<const ITolvCategoryInfo*>(nullptr)).empty());
+    std::map<std::wstring, std::wstring> names;
+    for (const auto& [code, leaf] : Leaves::GetLeafCategories(disciplines[L"A"])) {
+        names[code] = leaf->GetName();
+    }
+    EXPECT_EQ(names, (std::map<std::wstring, std::wstring>{{L"SHARED", L"first"}, {L"X", L"deep"}}));
 }
 
 TEST_F(CategoryLibraryTest, RemovedLibraryIsNullUntilRestored)

@@ -8,6 +8,7 @@
 #include "rask/FileSystem.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
+#include "rask/IFamily.h"
 #include "rask/StringUtil.h"
 #include "rask/testing/DatasetBuilder.h"
 #include "rask/testing/HostTestApi.h"
@@ -126,6 +127,8 @@ std::wstring PointInput(int version)
 
 const fs::path kDocument = "项目/模型.vem";
 const fs::path kComponent = "族/水泵.kef";
+const fs::path kMerged = "合并/水泵.kef";
+const fs::path kToolSaved = "改名/水泵.kef";
 const fs::path kFullReport = "tmp/批量加载族文件_full.txt";
 const fs::path kErrorReport = "tmp/批量加载族文件_error.txt";
 const fs::path kPointJournal = "记录/J.journal";
@@ -171,6 +174,15 @@ void PrepareComponents(const fs::path& home)
         }
         ASSERT_TRUE(kef.Write(Wide((home / ("source" + std::to_string(version) + ".kef")))));
     }
+}
+
+// Component files as PrepareComponents makes them, and a 2D symbol file.
+void PrepareMerge(const fs::path& home)
+{
+    PrepareComponents(home);
+    fs::create_directories(home / kMerged.parent_path());
+    fs::create_directories(home / kToolSaved.parent_path());
+    ASSERT_TRUE(rask::testing::KefBuilder(L"泵平面").Write(Wide(home / "symbol.kef")));
 }
 
 void ExpectDocument(const fs::path& file, rask::DocumentKind kind)
@@ -287,6 +299,30 @@ const Saver kSavers[] = {
     {"component_file", kComponent, PrepareComponents,
      [](const fs::path& home, int version) {
          return QStringList{"document", Q(home / kComponent), "1",
+                            Q(home / ("source" + std::to_string(version) + ".kef"))};
+     },
+     [](const fs::path& file, int) {
+         ExpectDocument(file, rask::DocumentKind::Family);
+         std::wstring error;
+         EXPECT_TRUE(rask::testing::ProductTestApi::ParseComponentFile(Wide(file), error)) << Utf8(error);
+     }},
+    {"merged_component", kMerged, PrepareMerge,
+     [](const fs::path& home, int version) {
+         return QStringList{"merge", Q(home / kMerged),
+                            Q(home / ("source" + std::to_string(version) + ".kef")), Q(home / "symbol.kef")};
+     },
+     [](const fs::path& file, int) {
+         std::wstring error;
+         rask::OwnerPtr<rask::IDocument> document =
+             rask::IDocumentManager::ReadDocumentFile(Wide(file), error);
+         ASSERT_TRUE(document) << Utf8(error);
+         const std::vector<rask::IFamily*> families = rask::IFamily::GetAllFamilies(document.get());
+         ASSERT_EQ(families.size(), 1u);
+         EXPECT_EQ(families.front()->Get2DSymbols().size(), 1u);
+     }},
+    {"tool_document", kToolSaved, PrepareMerge,
+     [](const fs::path& home, int version) {
+         return QStringList{"toolsave", Q(home / kToolSaved),
                             Q(home / ("source" + std::to_string(version) + ".kef"))};
      },
      [](const fs::path& file, int) {

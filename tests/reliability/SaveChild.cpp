@@ -28,6 +28,7 @@
 #include "rask/IUiView.h"
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
+#include "tolv/TolvMergeFamilyUtils.h"
 #include "rask/host/HostApplication.h"
 #include "rask/testing/AddinLoader.h"
 #include "rask/testing/HostTestApi.h"
@@ -145,6 +146,37 @@ int SaveConfig(int argc, char** argv)
     return saved ? 0 : Fail(L"the record was not set");
 }
 
+// Merges a 2D symbol file into a component file, written to the target.
+int MergeSymbols(int argc, char** argv)
+{
+    if (argc != 3) {
+        return Usage();
+    }
+    tolv::Tolv2DFamilyInfo info;
+    info.Plan = Wide(argv[2]);
+    const std::wstring target = Wide(argv[0]);
+    return tolv::TolvMergeFamilyUtils::Insert2DFamilyTo3DFamily(L"水泵", Wide(argv[1]), &info, target) ==
+                   target
+               ? 0
+               : Fail(L"the merge wrote nothing");
+}
+
+// Opens the source as a tool document and saves it to the target.
+int SaveToolDocument(int argc, char** argv)
+{
+    if (argc != 2) {
+        return Usage();
+    }
+    rask::DocumentErrorRecord record;
+    rask::IDocument* document = rask::IDocumentManager::Get()->OpenDocument(
+        Wide(argv[1]), rask::DocumentLoadOptions(false, false, true, false, false, false, 65535, L"", true),
+        record, nullptr, nullptr);
+    if (!document) {
+        return Fail(record.message);
+    }
+    return document->Save(Wide(argv[0]), nullptr, record) ? 0 : Fail(record.message);
+}
+
 int RunBatch(int argc, char** argv)
 {
     if (argc != 3) {
@@ -259,8 +291,9 @@ int main(int argc, char** argv)
     HostTestApi::SetExecutablePath(home + L"host/tolvhost");
     const std::string saver = argv[at + 1];
     const std::pair<const char*, int (*)(int, char**)> savers[] = {
-        {"document", SaveDocuments}, {"config", SaveConfig},  {"batch", RunBatch},
-        {"point", RecordPoint},      {"report", WriteReport}, {"image", SaveImage},
+        {"document", SaveDocuments}, {"config", SaveConfig},         {"batch", RunBatch},
+        {"point", RecordPoint},      {"report", WriteReport},        {"image", SaveImage},
+        {"merge", MergeSymbols},     {"toolsave", SaveToolDocument},
     };
     for (const auto& [name, save] : savers) {
         if (saver == name) {

@@ -118,6 +118,7 @@ bool CopyContent(Family& family, const ComponentFile& file)
     state->connectors = source.connectors;
     state->familyTypes = source.familyTypes;
     state->partType = source.partType;
+    state->symbols2D = source.symbols2D;
     state->preservedFields = source.preservedFields;
     for (const InstanceType* type : file.types) {
         if (!CopyType(family, *type)) {

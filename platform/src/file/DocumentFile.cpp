@@ -174,7 +174,8 @@ std::unique_ptr<Document> ReadDocument(FieldReader& top, DocumentKind kind, cons
         document->ReserveIdsBelow(id.AsInt64() + 1);
     }
 
-    ReadContext context{*document, DocumentFile::MaxGraphicsNodes};
+    ReadContext context{*document, DocumentFile::MaxGraphicsNodes,
+                        DocumentFile::MaxElements - elements.size()};
     std::vector<std::pair<ElementCore*, const ElementKind*>> loaded;
     for (Json::ArrayIndex i = 0; i < elements.size(); ++i) {
         FieldReader record(elements[i], [i, id = ids[i]] { return ElementPlace(i, id); });
@@ -305,8 +306,35 @@ std::wstring DocumentFile::AbsolutePath(const std::wstring& path)
 
 std::unique_ptr<Document> DocumentFile::Read(const std::wstring& path, std::wstring& error)
 {
+    std::string bytes;
     try {
-        const std::string bytes = ReadBytes(path);
+        bytes = ReadBytes(path);
+    } catch (const FormatError& failure) {
+        error = path + L": " + failure.text;
+        return nullptr;
+    }
+    return FromBytes(bytes, path, error);
+}
+
+bool DocumentFile::ToBytes(const Document& document, std::string& bytes, std::wstring& error)
+{
+    try {
+        bytes = WriteDocument(document);
+        return true;
+    } catch (const FormatError& failure) {
+        error = failure.text;
+    }
+    return false;
+}
+
+std::unique_ptr<Document> DocumentFile::FromBytes(const std::string& bytes, const std::wstring& path,
+                                                  std::wstring& error)
+{
+    try {
+        if (bytes.size() > MaxFileBytes) {
+            throw FormatError{L"is " + std::to_wstring(bytes.size()) + L" bytes, more than the " +
+                              std::to_wstring(MaxFileBytes / (1024 * 1024)) + L" MiB it may have"};
+        }
         const Json::Value root = Parse(bytes);
         FieldReader top(root, L"the document");
         const DocumentKind kind = ReadHeader(top);
