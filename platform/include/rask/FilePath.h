@@ -14,6 +14,11 @@ public:
     // Joins with exactly one separator between the parts (a leading separator of right does not restart
     // the path).
     static std::wstring Combine(const std::wstring& left, const std::wstring& right);
+    static std::wstring Combine(const std::wstring& first, const std::wstring& second,
+                                const std::wstring& third);
+    // A relative path that stays below where it is joined: after '\\' becomes '/', non-empty, not starting
+    // with '/', no drive ("C:"), no NUL and no empty, "." or ".." segment.
+    static bool IsPlainRelativePath(const std::wstring& path);
     static std::wstring GetFileName(const std::wstring& path);
     static std::wstring GetFileNameWithoutExtension(const std::wstring& path);
     // With the dot: ".kef"; empty when none.

@@ -12,6 +12,7 @@ namespace rask {
 class IElement;
 class IRegenerator;
 class IGraphicsStyleManager;
+struct DocumentErrorRecord;
 
 class RASK_EXPORT IDocument
 {
@@ -49,6 +50,12 @@ public:
     // Refused while a transaction or a transaction group is open.
     virtual bool Undo() = 0;
     virtual bool Redo() = 0;
+
+    // Writes the document to path with the writer of IDocumentManager::SaveDocument (atomic, unknown fields
+    // kept; the document's file path becomes path). overwrite null or true replaces an existing file, false
+    // refuses one. Refused while a transaction is open and for a path another open document (main or tool)
+    // holds. A symbolic link is written through and stays.
+    bool Save(const std::wstring& path, const bool* overwrite, DocumentErrorRecord& record);
 };
 
 class RASK_EXPORT IRegenerator

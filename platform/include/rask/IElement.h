@@ -34,6 +34,9 @@ public:
     virtual bool SetTypeId(const ElementId& typeId) = 0;
     // The element named by the type id; null when none.
     virtual const IElement* GetType() const = 0;
+    // The identity the element defines: a CategoryElement's defined category; the empty identity for
+    // every other element.
+    virtual UniIdentity GetElementUid() const = 0;
 };
 
 class RASK_EXPORT IElementStatus

@@ -39,6 +39,23 @@ struct RASK_EXPORT FamilyTypeRecord
     UniIdentity uid;
 };
 
+// The views a family's 2D symbols are drawn in.
+enum class Family2DView
+{
+    Plan = 0,
+    RightLeftElevation = 1,
+    FrontBackElevation = 2
+};
+
+// A 2D symbol a family carries: the 2D family's name and its whole component-file document, as compact
+// UTF-8 JSON.
+struct RASK_EXPORT Family2DSymbol
+{
+    Family2DView view = Family2DView::Plan;
+    std::wstring name;
+    std::string documentJson;
+};
+
 // A loaded family: the category its instances take, its instance types in order and its connectors.
 // Its basic information reports that category too (the family's category); the document files it
 // under BICU_FAMILY.
@@ -65,6 +82,8 @@ public:
     // In file order; empty for a family made in the project.
     virtual std::vector<FamilyTypeRecord> GetFamilyTypes() const = 0;
     virtual bool SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes) = 0;
+    // In view order, at most one per view; empty when the family has none.
+    virtual std::vector<Family2DSymbol> Get2DSymbols() const = 0;
 };
 
 // The configuration a loaded family brings into the project: its library id and version. Named like the

@@ -21,6 +21,8 @@ public:
 
     bool IsValid() const noexcept;
     std::wstring GetGuidString() const;
+    // The 16 bytes of the GUID (all zero for the empty identity).
+    const std::array<std::uint8_t, 16>& GetGuid() const noexcept { return m_bytes; }
     const std::wstring& GetDebugString() const noexcept { return m_debug; }
 
     bool operator==(const UniIdentity& o) const noexcept { return m_bytes == o.m_bytes; }

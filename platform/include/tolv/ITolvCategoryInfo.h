@@ -38,6 +38,9 @@ public:
     virtual const rask::UniIdentity& GetUniIdentity() const = 0;
     virtual std::wstring GetCode() const = 0;
     virtual std::wstring GetName() const = 0;
+    // A second text the library gives the category (the built-in library: its identity's name,
+    // "BICU_PLUMBING_PUMP"); empty when none.
+    virtual std::wstring GetSecondaryText() const = 0;
     // The folder name of the category's component files and the name of its table in the product library
     // database.
     virtual std::wstring GetTableName() const = 0;

@@ -23,6 +23,19 @@ public:
                                  rask::OwnerPtr<ITolvCategoryInfo>& category) const = 0;
 };
 
+// Which categories are leaves: a category without children is a leaf; it is listed under its code when the
+// code is not empty. Children are walked in key order, parents before children, and a code met again keeps
+// the first leaf. Null entries are skipped.
+class RASK_EXPORT TolvCategoryLeafUtils
+{
+public:
+    using CategoryMap = std::map<std::wstring, const ITolvCategoryInfo*>;
+    // The leaves of the category's subtree (the category itself when it is one); empty for null.
+    static CategoryMap GetLeafCategories(const ITolvCategoryInfo* category);
+    // The leaves of the discipline's categories, in their key order; empty for null.
+    static CategoryMap GetLeafCategories(const ITolvDisciplineInfo* discipline);
+};
+
 class RASK_EXPORT TolvCategoryInfoUtilsHandler
 {
 public:

@@ -6,6 +6,7 @@
 // - table name (also the folder name of its component files): each word with its first letter upper case
 //   and the rest lower case, joined ("PlumbingPump");
 // - name: the same words joined by spaces ("Plumbing Pump");
+// - secondary text: the identity's name itself ("BICU_PLUMBING_PUMP");
 // - discipline: by the first word (see DisciplineOf); the category is a top-level leaf of it, under its
 //   code;
 // - properties: the common ones plus those of its discipline (kDisciplines), keyed by name.
@@ -153,7 +154,7 @@ std::unique_ptr<CategoryInfo> MakeCategory(const NamedIdentity& entry, const Dis
         tableName += Capitalized(word);
         name += (name.empty() ? L"" : L" ") + Capitalized(word);
     }
-    auto category = std::make_unique<CategoryInfo>(*entry.identity, code, name, tableName);
+    auto category = std::make_unique<CategoryInfo>(*entry.identity, code, name, tableName, entry.name);
     for (const std::vector<PropertyDefinition>* list : {&CommonProperties(), &discipline.properties}) {
         for (const PropertyDefinition& property : *list) {
             category->SetProperty(property.name, std::make_unique<PropertyInfo>(property));

@@ -22,14 +22,68 @@ ITolvCategoryInfoUtils* TolvCategoryInfoUtilsHandler::GetUtils() const
     return rask::host::category::CurrentCategoryLibrary();
 }
 
+TolvCategoryLeafUtils::CategoryMap TolvCategoryLeafUtils::GetLeafCategories(const ITolvCategoryInfo* category)
+{
+    CategoryMap leaves;
+    if (!category) {
+        return leaves;
+    }
+    const CategoryMap children = category->GetChildren();
+    if (children.empty()) {
+        const std::wstring code = category->GetCode();
+        if (!code.empty()) {
+            leaves.emplace(code, category);
+        }
+        return leaves;
+    }
+    for (const auto& child : children) {
+        // insert keeps an entry already there.
+        const CategoryMap childLeaves = GetLeafCategories(child.second);
+        leaves.insert(childLeaves.begin(), childLeaves.end());
+    }
+    return leaves;
+}
+
+TolvCategoryLeafUtils::CategoryMap
+TolvCategoryLeafUtils::GetLeafCategories(const ITolvDisciplineInfo* discipline)
+{
+    CategoryMap leaves;
+    if (!discipline) {
+        return leaves;
+    }
+    CategoryMap categories;
+    discipline->GetCategories(categories);
+    for (const auto& category : categories) {
+        const CategoryMap categoryLeaves = GetLeafCategories(category.second);
+        leaves.insert(categoryLeaves.begin(), categoryLeaves.end());
+    }
+    return leaves;
+}
+
 } // namespace tolv
+
+namespace rask {
+
+ICategory::~ICategory() = default;
+ICategoryLibrary::~ICategoryLibrary() = default;
+
+ICategoryLibrary* ICategoryLibrary::Get(const IDocument* document)
+{
+    if (!document) {
+        return nullptr;
+    }
+    // Every library the host makes current is a CategoryLibrary.
+    return static_cast<host::category::CategoryLibrary*>(host::category::CurrentCategoryLibrary());
+}
+
+} // namespace rask
 
 namespace rask::host::category {
 
 CategoryInfo::CategoryInfo(const UniIdentity& identity, std::wstring code, std::wstring name,
-                           std::wstring tableName)
+                           std::wstring tableName, std::wstring secondaryText)
     : m_identity(identity), m_code(std::move(code)), m_name(std::move(name)),
-      m_tableName(std::move(tableName))
+      m_tableName(std::move(tableName)), m_secondaryText(std::move(secondaryText))
 {}
 
 std::map<std::wstring, const tolv::ITolvCategoryInfo*> CategoryInfo::GetChildren() const
@@ -61,7 +115,7 @@ void CategoryInfo::SetChild(const std::wstring& key, std::unique_ptr<CategoryInf
 
 std::unique_ptr<CategoryInfo> CategoryInfo::Clone() const
 {
-    auto copy = std::make_unique<CategoryInfo>(m_identity, m_code, m_name, m_tableName);
+    auto copy = std::make_unique<CategoryInfo>(m_identity, m_code, m_name, m_tableName, m_secondaryText);
     for (const auto& [key, property] : m_properties) {
         copy->SetProperty(key, property ? std::make_unique<PropertyInfo>(property->Definition()) : nullptr);
     }

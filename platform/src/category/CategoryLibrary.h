@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rask/ICategoryLibrary.h"
 #include "rask/UniIdentity.h"
 #include "rask/host/HostExport.h"
 #include "tolv/ITolvCategoryInfo.h"
@@ -40,14 +41,17 @@ private:
     PropertyDefinition m_definition;
 };
 
-class RASK_HOST_EXPORT CategoryInfo final : public tolv::ITolvCategoryInfo
+// Also the category as documents see it (rask::ICategory).
+class RASK_HOST_EXPORT CategoryInfo final : public tolv::ITolvCategoryInfo, public rask::ICategory
 {
 public:
-    CategoryInfo(const UniIdentity& identity, std::wstring code, std::wstring name, std::wstring tableName);
+    CategoryInfo(const UniIdentity& identity, std::wstring code, std::wstring name, std::wstring tableName,
+                 std::wstring secondaryText = std::wstring());
 
     const UniIdentity& GetUniIdentity() const override { return m_identity; }
     std::wstring GetCode() const override { return m_code; }
     std::wstring GetName() const override { return m_name; }
+    std::wstring GetSecondaryText() const override { return m_secondaryText; }
     std::wstring GetTableName() const override { return m_tableName; }
     std::map<std::wstring, const tolv::ITolvCategoryInfo*> GetChildren() const override;
     void GetProperties(std::map<std::wstring, const tolv::ITolvPropertyInfo*>& properties) const override;
@@ -66,6 +70,7 @@ private:
     std::wstring m_code;
     std::wstring m_name;
     std::wstring m_tableName;
+    std::wstring m_secondaryText;
     std::map<std::wstring, std::unique_ptr<PropertyInfo>> m_properties;
     std::map<std::wstring, std::unique_ptr<CategoryInfo>> m_children;
 };
@@ -90,9 +95,15 @@ private:
 
 // A category library: disciplines, their category trees and an index of the categories by identity.
 // Built whole, then only read.
-class RASK_HOST_EXPORT CategoryLibrary final : public tolv::ITolvCategoryInfoUtils
+class RASK_HOST_EXPORT CategoryLibrary final : public tolv::ITolvCategoryInfoUtils,
+                                               public rask::ICategoryLibrary
 {
 public:
+    const rask::ICategory* GetCategory(const UniIdentity& identity) const override
+    {
+        return FindCategory(identity);
+    }
+
     bool GetDisciplines(std::map<std::wstring, const tolv::ITolvDisciplineInfo*>& disciplines) const override;
     void GetCategoryInfo(const std::wstring& guid,
                          rask::OwnerPtr<tolv::ITolvCategoryInfo>& category) const override;

@@ -4,7 +4,7 @@
 //   "format": "tolv-category-library", "version": 1,
 //   "disciplines": { "<key>": null | { "code": "", "name": "", "categories": { "<key>": null | CATEGORY } } }
 // }
-// CATEGORY = { "guid": "", "code": "", "name": "", "tableName": "",
+// CATEGORY = { "guid": "", "code": "", "name": "", "secondaryText": "", "tableName": "",
 //              "properties": { "<key>": null | PROPERTY }, "children": { "<key>": null | CATEGORY } }
 // PROPERTY = { "name": "", "excluded": false, "valueType": 0, "inputKind": 0, "valueList": { "<int>": "" } }
 //
@@ -146,15 +146,16 @@ private:
 
     std::unique_ptr<CategoryInfo> Category(const Json::Value& object, const std::wstring& where)
     {
-        CheckMembers(object, where, {"guid", "code", "name", "tableName", "properties", "children"});
+        CheckMembers(object, where,
+                     {"guid", "code", "name", "secondaryText", "tableName", "properties", "children"});
         const std::wstring guid = Text(object, "guid", where);
         const UniIdentity identity = guid.empty() ? UniIdentity() : UniIdentity::Create(guid);
         if (!guid.empty() && !identity.IsValid()) {
             Fail(where + L": \"guid\" is not a GUID");
         }
-        auto category =
-            std::make_unique<CategoryInfo>(identity, Text(object, "code", where), Text(object, "name", where),
-                                           Text(object, "tableName", where));
+        auto category = std::make_unique<CategoryInfo>(
+            identity, Text(object, "code", where), Text(object, "name", where),
+            Text(object, "tableName", where), Text(object, "secondaryText", where));
         ForEachEntry(object, "properties", where,
                      [&](const std::wstring& key, const Json::Value& value, const std::wstring& place) {
                          category->SetProperty(key, value.isNull() ? nullptr : Property(value, place));

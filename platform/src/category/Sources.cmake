@@ -2,6 +2,7 @@
 target_sources(tolvplatform PRIVATE
   include/tolv/ITolvCategoryInfo.h
   include/tolv/ITolvCategoryInfoUtils.h
+  include/rask/ICategoryLibrary.h
   src/category/CategoryLibrary.h
   src/category/CategoryLibrary.cpp
   src/category/BuiltInCategoryLibrary.cpp

@@ -40,6 +40,8 @@ struct FamilyState final : ElementState
     std::vector<ElementId> typeIds;
     std::vector<FamilyConnectorDefinition> connectors;
     std::vector<FamilyTypeRecord> familyTypes;
+    // In view order, at most one per view.
+    std::vector<Family2DSymbol> symbols2D;
     tolv::FittingPartType partType = tolv::FittingPartType::Undefined;
 };
 
@@ -67,6 +69,7 @@ public:
         return StateAs<FamilyState>().familyTypes;
     }
     bool SetFamilyTypes(const std::vector<FamilyTypeRecord>& familyTypes) override;
+    std::vector<Family2DSymbol> Get2DSymbols() const override { return StateAs<FamilyState>().symbols2D; }
     // Whether the family lists the type, in constant time.
     bool ListsType(const ElementId& typeId) const;
 
@@ -100,6 +103,8 @@ private:
             return m_family.BasicInformation()->SetTypeId(typeId);
         }
         const IElement* GetType() const override { return m_family.BasicInformation()->GetType(); }
+
+        UniIdentity GetElementUid() const override { return UniIdentity(); }
 
     private:
         Family& m_family;

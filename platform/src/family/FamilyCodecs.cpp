@@ -1,7 +1,10 @@
 #include "family/Family.h"
 #include "file/ElementKinds.h"
 #include "model/Document.h"
+#include "file/DocumentFile.h"
+#include "file/StrictJson.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
+#include "rask/StringUtil.h"
 
 #include <algorithm>
 #include <set>
@@ -10,7 +13,8 @@
 //   {"format": "tolv-document", "version": 1, "kind": "family", "name": "水泵A", "nextId": 5, "elements": [
 //     {"id": 1, "kind": "family", "category": <BICU_FAMILY>, "name": "水泵A", "instanceCategory": <GUID>,
 //      "typeIds": [2, 3], "connectors": [{"offset": [..], "direction": [..]}],
-//      "familyTypes": [{"name": "小", "uid": <GUID>, "debugString": "泵-小"}]},
+//      "familyTypes": [{"name": "小", "uid": <GUID>, "debugString": "泵-小"}],
+//      "symbols2D": [{"view": "plan", "name": "水泵平面", "family": {<the 2D file's whole document>}}]},
 //     {"id": 2, "kind": "instanceType", "name": "DN50", "familyId": 1, "parameters": {"DN": "50"}}, ...,
 //     {"id": 4, "kind": "familyConfig", "name": "水泵A", "familyId": 900001, "version": 3},
 //     {"id": 5, "kind": "categoryElement", "name": "水泵", "definedCategory": <GUID>}]}
@@ -24,10 +28,106 @@
 //   has is returned as it is (or updated, when overwriting). A family without types or configuration loads.
 // - Missing, unreadable or malformed files, project files and files without a family load nothing.
 // - Opened as a document of its own, the file saves in place with every field it had.
+// - "symbols2D" (optional) holds the family's 2D symbols, merged in from 2D component files: in view order
+//   ("plan", "rightLeft", "frontBack"), at most one per view, each with the 2D family's name and the 2D
+//   file's whole document object as it was read (unknown fields included). The embedded documents count
+//   towards the file's limits: its size, its nesting and its elements. An unknown or repeated view, or a
+//   "family" that is not a document of kind "family", refuses the file.
 
 namespace rask::host::file {
 
 namespace {
+
+const char* const kSymbolViews[] = {"plan", "rightLeft", "frontBack"};
+// Where an embedded document sits: the file, "elements", the family record, "symbols2D", its entry.
+constexpr unsigned kSymbolDocumentDepth = 5;
+
+unsigned JsonDepth(const Json::Value& value)
+{
+    unsigned deepest = 0;
+    if (value.isObject() || value.isArray()) {
+        for (const Json::Value& child : value) {
+            deepest = std::max(deepest, JsonDepth(child));
+        }
+        return deepest + 1;
+    }
+    return 0;
+}
+
+void WriteSymbols(const std::vector<Family2DSymbol>& symbols, Json::Value& record)
+{
+    if (symbols.empty()) {
+        record.removeMember("symbols2D");
+        return;
+    }
+    Json::Value& items = record["symbols2D"] = Json::Value(Json::arrayValue);
+    for (const Family2DSymbol& symbol : symbols) {
+        Json::Value item(Json::objectValue);
+        item["view"] = kSymbolViews[static_cast<int>(symbol.view)];
+        item["name"] = ToJson(symbol.name);
+        Json::Value document = ParseStrictJson(symbol.documentJson, DocumentFile::MaxNestingDepth);
+        // The writer never writes what its reader refuses.
+        if (JsonDepth(document) + kSymbolDocumentDepth > DocumentFile::MaxNestingDepth) {
+            throw FormatError{L"the 2D symbol \"" + symbol.name + L"\" nests deeper than the " +
+                              std::to_wstring(DocumentFile::MaxNestingDepth) + L" levels a file may have"};
+        }
+        item["family"] = std::move(document);
+        items.append(item);
+    }
+}
+
+std::vector<Family2DSymbol> ReadSymbols(FieldReader& record, ReadContext& context)
+{
+    std::vector<Family2DSymbol> symbols;
+    if (!record.Has("symbols2D")) {
+        return symbols;
+    }
+    const Json::Value& items = record.Array("symbols2D");
+    bool seen[3] = {false, false, false};
+    for (Json::ArrayIndex i = 0; i < items.size(); ++i) {
+        FieldReader item(items[i], record.ItemPlace("symbols2D", i));
+        const std::wstring viewName = item.String("view");
+        int view = 0;
+        while (view < 3 && StringUtil::ToWString(kSymbolViews[view]) != viewName) {
+            ++view;
+        }
+        if (view == 3) {
+            item.FailField("view",
+                           L"must be \"plan\", \"rightLeft\" or \"frontBack\", not \"" + viewName + L"\"");
+        }
+        if (seen[view]) {
+            item.FailField("view", L"names the view \"" + viewName + L"\" a second time");
+        }
+        seen[view] = true;
+        Family2DSymbol symbol;
+        symbol.view = static_cast<Family2DView>(view);
+        symbol.name = item.String("name");
+        const Json::Value& document = item.Value("family");
+        if (!document.isObject() || !document["format"].isString() ||
+            document["format"].asString() != DocumentFile::FormatTag || !document["version"].isInt() ||
+            document["version"].asInt() != DocumentFile::Version || !document["kind"].isString() ||
+            document["kind"].asString() != "family") {
+            item.FailField("family", L"must be a component file's document (format \"" +
+                                         StringUtil::ToWString(DocumentFile::FormatTag) +
+                                         L"\", version 1, kind \"family\")");
+        }
+        const Json::Value& elements = document["elements"];
+        const std::size_t count = elements.isArray() ? elements.size() : 0;
+        if (count > context.embeddedElementsLeft) {
+            item.FailField("family", L"brings the file past the " +
+                                         std::to_wstring(DocumentFile::MaxElements) +
+                                         L" elements a document may have");
+        }
+        context.embeddedElementsLeft -= count;
+        symbol.documentJson = WriteCompactJson(document);
+        item.RejectUnread();
+        symbols.push_back(std::move(symbol));
+    }
+    // Kept in view order whatever order the file had.
+    std::sort(symbols.begin(), symbols.end(),
+              [](const Family2DSymbol& a, const Family2DSymbol& b) { return a.view < b.view; });
+    return symbols;
+}
 
 // "family": {"instanceCategory": GUID, "typeIds": [ids], "connectors": [{"offset": [..], "direction": [..]}],
 // "familyTypes": [{"name": text, "uid": GUID, "debugString": text}] (optional), "partType": the fitting
@@ -52,6 +152,7 @@ void WriteFamily(const ElementCore& core, Json::Value& record)
     } else {
         record.removeMember("partType");
     }
+    WriteSymbols(state.symbols2D, record);
     if (state.familyTypes.empty()) {
         record.removeMember("familyTypes");
         return;
@@ -120,6 +221,7 @@ std::unique_ptr<ElementCore> ReadFamily(FieldReader& record, ElementId id, ReadC
         return connectors;
     }();
     state->familyTypes = ReadFamilyTypes(record);
+    state->symbols2D = ReadSymbols(record, context);
     if (record.Has("partType")) {
         const int partType = record.Int("partType");
         if (!IsFittingPartType(partType)) {

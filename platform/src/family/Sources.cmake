@@ -7,4 +7,9 @@ target_sources(tolvplatform PRIVATE
   include/tolv/BaseCommonUtils.h
   src/family/BaseCommonUtils.cpp
   src/family/FamilyCodecs.cpp
+  include/wyrn/IFamilyManager.h
+  include/rask/DocUtil.h
+  src/family/FamilyManager.cpp
+  include/tolv/TolvMergeFamilyUtils.h
+  src/family/MergeFamily.cpp
 )

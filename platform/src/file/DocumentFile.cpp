@@ -172,7 +172,8 @@ std::unique_ptr<Document> ReadDocument(const Json::Value& root, const std::wstri
         document->ReserveIdsBelow(id.AsInt64() + 1);
     }
 
-    ReadContext context{*document, DocumentFile::MaxGraphicsNodes};
+    ReadContext context{*document, DocumentFile::MaxGraphicsNodes,
+                        DocumentFile::MaxElements - elements.size()};
     std::vector<std::pair<ElementCore*, const ElementKind*>> loaded;
     for (Json::ArrayIndex i = 0; i < elements.size(); ++i) {
         FieldReader record(elements[i], [i, id = ids[i]] { return ElementPlace(i, id); });
@@ -298,6 +299,34 @@ std::unique_ptr<Document> DocumentFile::Read(const std::wstring& path, std::wstr
 {
     try {
         const std::string bytes = ReadBytes(path);
+        std::unique_ptr<Document> document = ReadDocument(Parse(bytes), path);
+        error.clear();
+        return document;
+    } catch (const FormatError& failure) {
+        error = path + L": " + failure.text;
+    }
+    return nullptr;
+}
+
+bool DocumentFile::ToBytes(const Document& document, std::string& bytes, std::wstring& error)
+{
+    try {
+        bytes = WriteDocument(document);
+        return true;
+    } catch (const FormatError& failure) {
+        error = failure.text;
+    }
+    return false;
+}
+
+std::unique_ptr<Document> DocumentFile::FromBytes(const std::string& bytes, const std::wstring& path,
+                                                  std::wstring& error)
+{
+    try {
+        if (bytes.size() > MaxFileBytes) {
+            throw FormatError{L"is " + std::to_wstring(bytes.size()) + L" bytes, more than the " +
+                              std::to_wstring(MaxFileBytes / (1024 * 1024)) + L" MiB it may have"};
+        }
         std::unique_ptr<Document> document = ReadDocument(Parse(bytes), path);
         error.clear();
         return document;

@@ -37,6 +37,11 @@ public:
     static bool ReadKind(const std::wstring& path, DocumentKind& kind, std::wstring& error);
     // Through a temporary file and a rename: the file at path is replaced whole or left as it was.
     static bool Write(const Document& document, const std::wstring& path, std::wstring& error);
+    // The bytes Write would write, and a document read from bytes as Read reads a file (path names it in
+    // errors and becomes its file path).
+    static bool ToBytes(const Document& document, std::string& bytes, std::wstring& error);
+    static std::unique_ptr<Document> FromBytes(const std::string& bytes, const std::wstring& path,
+                                               std::wstring& error);
     // Absolute and without "." or "..", so that a later change of the working folder does not move a
     // document's file.
     static std::wstring AbsolutePath(const std::wstring& path);

@@ -22,6 +22,8 @@ struct ReadContext
 {
     Document& document;
     std::size_t nodesLeft;
+    // Elements that documents embedded in records (2D symbols) may still bring.
+    std::size_t embeddedElementsLeft = 0;
 };
 
 // How one element kind is written and read. The common fields (id, kind, category, name, type id,

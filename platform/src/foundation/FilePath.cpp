@@ -56,6 +56,33 @@ std::wstring FilePath::Combine(const std::wstring& left, const std::wstring& rig
     return Slashes(left.substr(0, leftEnd)) + L"/" + Slashes(right.substr(rightStart));
 }
 
+std::wstring FilePath::Combine(const std::wstring& first, const std::wstring& second,
+                               const std::wstring& third)
+{
+    return Combine(Combine(first, second), third);
+}
+
+bool FilePath::IsPlainRelativePath(const std::wstring& path)
+{
+    const std::wstring p = Slashes(path);
+    if (p.empty() || p[0] == L'/' || HasDrive(p) || p.find(L'\0') != std::wstring::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = p.find(L'/', start);
+        const std::wstring segment =
+            p.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (segment.empty() || segment == L"." || segment == L"..") {
+            return false;
+        }
+        if (end == std::wstring::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
 std::wstring FilePath::GetFileName(const std::wstring& path)
 {
     const std::size_t pos = LastSeparator(path);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <vector>
 #include <mutex>
 #include <utility>
 #include <dirent.h>
@@ -160,6 +161,46 @@ bool FileUtility::CreateDirectories(const std::wstring& path)
     const fs::path p = host::ToFsPath(path);
     fs::create_directories(p, ec);
     return fs::is_directory(p, ec);
+}
+
+bool FileUtility::IsWithinFolder(const std::wstring& path, const std::wstring& folder)
+{
+    if (path.empty() || folder.empty() || path.find(L'\0') != std::wstring::npos ||
+        folder.find(L'\0') != std::wstring::npos) {
+        return false;
+    }
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::absolute(host::ToFsPath(folder), ec), ec);
+    if (ec) {
+        return false;
+    }
+    const fs::path inside = fs::weakly_canonical(fs::absolute(host::ToFsPath(path), ec), ec);
+    if (ec) {
+        return false;
+    }
+    // Element by element, so that "/a/bc" is not below "/a/b"; a trailing separator gives an empty element.
+    std::vector<fs::path> baseParts;
+    for (const fs::path& part : base) {
+        if (!part.empty()) {
+            baseParts.push_back(part);
+        }
+    }
+    std::size_t matched = 0;
+    std::size_t below = 0;
+    for (const fs::path& part : inside) {
+        if (part.empty()) {
+            continue;
+        }
+        if (matched < baseParts.size()) {
+            if (part != baseParts[matched]) {
+                return false;
+            }
+            ++matched;
+        } else {
+            ++below;
+        }
+    }
+    return matched == baseParts.size() && below > 0;
 }
 
 namespace {

@@ -19,7 +19,7 @@ std::wstring GetTempDirOverride();
 RASK_HOST_EXPORT void SetConfigDirOverride(const std::wstring& path);
 // The host's configuration folder, with a trailing '/': the override, else $TOLV_CONFIG_HOME, else
 // $XDG_CONFIG_HOME/tolvhost, else ~/.config/tolvhost.
-std::wstring GetConfigDirPath();
+RASK_HOST_EXPORT std::wstring GetConfigDirPath();
 
 // Paths are UTF-8 on disk whatever the process locale says (FilePath holds the conversion).
 inline std::filesystem::path ToFsPath(const std::wstring& path)

@@ -2,6 +2,7 @@
 
 #include "model/Document.h"
 #include "rask/IElementPositionPoints.h"
+#include "rask/IFamily.h"
 
 namespace rask {
 IElement::~IElement() = default;
@@ -94,6 +95,12 @@ bool ElementCore::BasicInformationFacade::SetTypeId(const ElementId& typeId)
 const IElement* ElementCore::BasicInformationFacade::GetType() const
 {
     return m_core.m_document->GetElement(m_core.m_state->typeId);
+}
+
+UniIdentity ElementCore::BasicInformationFacade::GetElementUid() const
+{
+    const CategoryElement* category = CategoryElement::Cast(m_core.m_document->GetElement(m_core.m_id));
+    return category ? category->GetDefinedCategoryUid() : UniIdentity();
 }
 
 bool ElementCore::StatusFacade::SetIsVisible(bool visible)

@@ -110,6 +110,7 @@ private:
         ElementId GetTypeId() const override { return m_core.m_state->typeId; }
         bool SetTypeId(const ElementId& typeId) override;
         const IElement* GetType() const override;
+        UniIdentity GetElementUid() const override;
 
     private:
         ElementCore& m_core;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rask/host/HostExport.h"
+
 #include <vector>
 
 namespace rask::host {
@@ -8,7 +10,7 @@ class Document;
 
 // Every host document alive now, UI documents and documents read without a UI alike, in the order they
 // were made. Kept by the document's constructor and destructor.
-class LiveDocuments
+class RASK_HOST_EXPORT LiveDocuments
 {
 public:
     static void Add(Document* document);

@@ -59,6 +59,70 @@ std::wstring TolvFilePathSettings::DefaultProductFolderPath()
     return WithTrailingSeparator(OrDefault(GetProductPathOverrides().productFolder, L"TolvData/Product/"));
 }
 
+std::wstring TolvFilePathSettings::GetCurrentProductFolderPath()
+{
+    return DefaultProductFolderPath();
+}
+
+std::wstring TolvFilePathSettings::GetCurrentProduct3DFolderPath()
+{
+    return WithTrailingSeparator(
+        OrDefault(GetProductPathOverrides().product3DFolder, L"TolvData/Product3D/"));
+}
+
+std::wstring TolvFilePathSettings::GetCurrentProduct2DFolderPath()
+{
+    return WithTrailingSeparator(
+        OrDefault(GetProductPathOverrides().product2DFolder, L"TolvData/Product2D/"));
+}
+
+bool TolvFilePathSettings::IsPlainProjectId(const std::wstring& projectId)
+{
+    if (projectId.empty() || projectId.size() > 64 || projectId == L"." || projectId == L"..") {
+        return false;
+    }
+    for (const wchar_t c : projectId) {
+        const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+                           c == L'-' || c == L'_' || c == L'.';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+std::wstring TemporaryProjectPath(const std::wstring& projectId, const wchar_t* name)
+{
+    if (!TolvFilePathSettings::IsPlainProjectId(projectId)) {
+        return std::wstring();
+    }
+    return rask::FileSystem::GetTempDirPath() + L"TolvCollaboration/" + projectId + L"/" + name;
+}
+
+} // namespace
+
+std::wstring TolvFilePathSettings::GetTemporaryProjectDBFilePath(const std::wstring& projectId)
+{
+    return TemporaryProjectPath(projectId, L"ProductLibrary.db3");
+}
+
+std::wstring TolvFilePathSettings::GetTemporaryProjectProduct3DFolderPath(const std::wstring& projectId)
+{
+    return TemporaryProjectPath(projectId, L"Product3D/");
+}
+
+std::wstring TolvFilePathSettings::GetTemporaryProjectProduct2DFolderPath(const std::wstring& projectId)
+{
+    return TemporaryProjectPath(projectId, L"Product2D/");
+}
+
+std::wstring TolvFilePathSettings::GetTemporaryProjectProductFolderPath(const std::wstring& projectId)
+{
+    return TemporaryProjectPath(projectId, L"Product/");
+}
+
 std::wstring TolvFilePathSettings::GetCalcBookFolderPath(bool& exists)
 {
     const std::wstring folder =

@@ -13,6 +13,8 @@ struct ProductPathOverrides
     std::wstring productDbFile;
     std::wstring projectSettingProductDbFile;
     std::wstring productFolder;
+    std::wstring product3DFolder;
+    std::wstring product2DFolder;
     std::wstring calcBookFolder;
     std::wstring datasetFolder;
 };

@@ -5,6 +5,10 @@ target_sources(tolvplatform PRIVATE
   include/tolv/TolvDocument.h
   src/product/ProductPaths.h
   src/product/ProductPaths.cpp
+  include/tolv/CollaborationProjectSettingForQX.h
+  src/product/CollaborationSettings.cpp
+  include/DovavuvuzAzo/BaseInteractionUtils.h
+  src/product/SymbolTable.cpp
   src/product/ProductDataset.h
   src/product/ProductDataset.cpp
 )

@@ -6,6 +6,8 @@
 #include "link/LinkElements.h"
 #include "model/Document.h"
 #include "rask/DebugMessageMgr.h"
+#include "rask/FileSystem.h"
+#include "rask/IDocument.h"
 #include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
 
@@ -16,6 +18,11 @@ namespace fs = std::filesystem;
 namespace rask {
 
 IDocumentManager::~IDocumentManager() = default;
+
+bool IDocument::Save(const std::wstring& path, const bool* overwrite, DocumentErrorRecord& record)
+{
+    return host::DocumentManager::Instance().SaveAs(this, path, overwrite, record.message);
+}
 
 IDocumentManager* IDocumentManager::Get()
 {
@@ -45,7 +52,18 @@ UiDocument* FindUiDocument(IDocument* document)
     return nullptr;
 }
 
+ToolDocumentHook& ToolHook()
+{
+    static ToolDocumentHook hook;
+    return hook;
+}
+
 } // namespace
+
+void SetToolDocumentHook(ToolDocumentHook hook)
+{
+    ToolHook() = std::move(hook);
+}
 
 DocumentManager& DocumentManager::Instance()
 {
@@ -66,6 +84,122 @@ IDocument* DocumentManager::OpenDocument(const std::wstring& path, std::wstring&
     }
     UiDocument* uiDocument = UiDocumentViewManager::Instance().OpenDocument(std::move(document));
     return uiDocument->GetDbDocument();
+}
+
+IDocument* DocumentManager::OpenDocument(const std::wstring& path, const DocumentLoadOptions& options,
+                                         DocumentErrorRecord& record, void* reserved1, void* reserved2)
+{
+    // The options mean nothing to this host: a document opened with them is always a tool document.
+    (void)options;
+    if (reserved1 || reserved2) {
+        record.message = path + L": the reserved arguments must be null";
+        return nullptr;
+    }
+    if (path.empty()) {
+        record.message = L"no file to open";
+        return nullptr;
+    }
+    // Two documents of one file would overwrite each other's saves.
+    if (IsOpenAsMainDocument(path)) {
+        record.message = path + L": is already open";
+        return nullptr;
+    }
+    if (ToolDocumentWithFile(path, nullptr)) {
+        record.message = path + L": is already open in a tool";
+        return nullptr;
+    }
+    const std::wstring absolute = file::DocumentFile::AbsolutePath(path);
+    std::unique_ptr<Document> document = file::DocumentFile::Read(absolute, record.message);
+    if (!document) {
+        return nullptr;
+    }
+    ToolDocument tool;
+    if (ToolHook()) {
+        const ToolDocumentFault fault = ToolHook()(*document);
+        if (fault == ToolDocumentFault::Open) {
+            record.message = absolute + L": cannot be opened (a fault the test set)";
+            return nullptr;
+        }
+        tool.failSave = fault == ToolDocumentFault::Save;
+    }
+    tool.document = std::move(document);
+    IDocument* opened = tool.document.get();
+    m_tools.push_back(std::move(tool));
+    return opened;
+}
+
+bool DocumentManager::CloseDocument(int runtimeId)
+{
+    for (auto it = m_tools.begin(); it != m_tools.end(); ++it) {
+        if (it->document->GetRuntimeId() != runtimeId) {
+            continue;
+        }
+        if (it->document->IsInTransaction()) {
+            DBG_WARN(it->document->GetFilePath() + L": a transaction was still open; it is rolled back",
+                     L"host", L"2026-12-27");
+            it->document->AbandonTransactionsAbove(0);
+        }
+        std::unique_ptr<Document> closing = std::move(it->document);
+        m_tools.erase(it);
+        return true;
+    }
+    for (IDocument* document : GetOpenMainDocuments()) {
+        if (document->GetRuntimeId() == runtimeId) {
+            return CloseDocument(document);
+        }
+    }
+    return false;
+}
+
+const DocumentManager::ToolDocument* DocumentManager::FindTool(const IDocument* document) const
+{
+    for (const ToolDocument& tool : m_tools) {
+        if (tool.document.get() == document) {
+            return &tool;
+        }
+    }
+    return nullptr;
+}
+
+IDocument* DocumentManager::ToolDocumentWithFile(const std::wstring& path, const IDocument* except) const
+{
+    if (path.empty()) {
+        return nullptr;
+    }
+    const fs::path wanted = CanonicalPath(path);
+    for (const ToolDocument& tool : m_tools) {
+        if (tool.document.get() != except && !tool.document->GetFilePath().empty() &&
+            CanonicalPath(tool.document->GetFilePath()) == wanted) {
+            return tool.document.get();
+        }
+    }
+    return nullptr;
+}
+
+bool DocumentManager::SaveAs(IDocument* document, const std::wstring& path, const bool* overwrite,
+                             std::wstring& error)
+{
+    if (path.empty()) {
+        error = L"no file to save to";
+        return false;
+    }
+    if (document && document->IsInTransaction()) {
+        error = path + L": cannot be saved while a transaction is open";
+        return false;
+    }
+    if (overwrite && !*overwrite && FileInfo(path).Exists()) {
+        error = path + L": the file exists and may not be replaced";
+        return false;
+    }
+    if (IDocument* owner = ToolDocumentWithFile(path, document)) {
+        error = path + L": cannot be saved: the tool document \"" + owner->GetName() + L"\" has this file";
+        return false;
+    }
+    if (const ToolDocument* tool = FindTool(document); tool && tool->failSave) {
+        error = path + L": cannot be saved (a fault the test set)";
+        return false;
+    }
+    return SaveDocument(document, path, error);
 }
 
 bool DocumentManager::SaveDocument(IDocument* document, const std::wstring& path, std::wstring& error)

@@ -2,8 +2,10 @@
 
 #include "command/ActionStack.h"
 #include "model/Document.h"
+#include "model/LiveDocuments.h"
 #include "model/TransactionFaults.h"
 #include "ui/CanvasOverlay.h"
+#include "ui/DocumentManager.h"
 #include "ui/HostUiServices.h"
 #include "ui/UiDocument.h"
 #include "ui/UiDocumentViewManager.h"
@@ -79,6 +81,38 @@ void HostTestApi::FailTransactionStartsAfter(IDocument* document, int pass, int 
     if (FailureInjector* injector = InjectorOf(document)) {
         injector->starts = {pass, count};
     }
+}
+
+void HostTestApi::FailToolDocument(ToolDocumentStep step, int nth)
+{
+    if (nth <= 0) {
+        host::SetToolDocumentHook(nullptr);
+        return;
+    }
+    auto remaining = std::make_shared<int>(nth);
+    host::SetToolDocumentHook([step, remaining](host::Document& document) {
+        if (*remaining <= 0 || --*remaining > 0) {
+            return host::ToolDocumentFault::None;
+        }
+        switch (step) {
+        case ToolDocumentStep::Open:
+            return host::ToolDocumentFault::Open;
+        case ToolDocumentStep::TransactionStart:
+            InjectorOf(&document)->starts = {0, 1};
+            break;
+        case ToolDocumentStep::Commit:
+            InjectorOf(&document)->commits = {0, 1};
+            break;
+        case ToolDocumentStep::Save:
+            return host::ToolDocumentFault::Save;
+        }
+        return host::ToolDocumentFault::None;
+    });
+}
+
+std::size_t HostTestApi::GetLiveDocumentCount()
+{
+    return host::LiveDocuments::All().size();
 }
 
 void HostTestApi::ResetSession()

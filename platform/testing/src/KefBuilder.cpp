@@ -167,6 +167,12 @@ std::vector<FamilyTypeRecord> KefBuilder::GetFamilyTypes() const
     return records;
 }
 
+KefBuilder& KefBuilder::Symbol2D(Family2DView view, const KefBuilder& symbolFile)
+{
+    m_symbols2D[view] = {symbolFile.GetName(), symbolFile.Text()};
+    return *this;
+}
+
 std::int64_t KefBuilder::GetFamilyId() const
 {
     return m_hasFamilyId ? m_familyId
@@ -206,6 +212,17 @@ std::string KefBuilder::Text() const
     }
     if (m_partType != tolv::FittingPartType::Undefined) {
         family["partType"] = static_cast<int>(m_partType);
+    }
+    if (!m_symbols2D.empty()) {
+        static const char* const kViews[] = {"plan", "rightLeft", "frontBack"};
+        Json::Value& symbols = family["symbols2D"] = Json::Value(Json::arrayValue);
+        for (const auto& [view, symbol] : m_symbols2D) {
+            Json::Value item(Json::objectValue);
+            item["view"] = kViews[static_cast<int>(view)];
+            item["name"] = Utf8(symbol.first);
+            item["family"] = ParseField(symbol.second);
+            symbols.append(item);
+        }
     }
     for (const auto& [key, json] : m_extraFamilyFields) {
         family[key] = ParseField(json);

@@ -7,6 +7,10 @@
 #include "product/ProductDataset.h"
 #include "product/ProductPaths.h"
 #include "rask/FilePath.h"
+#include "rask/FileSystem.h"
+#include "rask/StringUtil.h"
+
+#include <json/json.h>
 
 namespace rask::testing {
 
@@ -38,6 +42,32 @@ void ProductTestApi::SetCalcBookFolderPath(const std::wstring& path)
 void ProductTestApi::SetDatasetFolderPath(const std::wstring& path)
 {
     host::GetProductPathOverrides().datasetFolder = path;
+}
+
+void ProductTestApi::SetProduct3DFolderPath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().product3DFolder = path;
+}
+
+void ProductTestApi::SetProduct2DFolderPath(const std::wstring& path)
+{
+    host::GetProductPathOverrides().product2DFolder = path;
+}
+
+bool ProductTestApi::SetCollaborationSettings(const std::wstring& workingProjectId)
+{
+    Json::Value root(Json::objectValue);
+    root["format"] = "tolv-collaboration";
+    root["version"] = 1;
+    root["workingProjectId"] = StringUtil::ToString(workingProjectId);
+    rask::FileUtility::CreateDirectories(host::GetConfigDirPath());
+    return rask::FileUtility::WriteAllAtomically(host::GetConfigDirPath() + L"collaboration.json",
+                                                 Json::writeString(Json::StreamWriterBuilder(), root));
+}
+
+void ProductTestApi::RemoveCollaborationSettings()
+{
+    rask::FileSystem::RemoveFile(host::GetConfigDirPath() + L"collaboration.json");
 }
 
 void ProductTestApi::ResetPaths()

@@ -2,6 +2,7 @@
 
 #include "rask/testing/TestingExport.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,15 @@ enum class SaveKillStage
     BeforeSync,
     BeforeRename,
     AfterRename,
+};
+
+// Where a tool document (IDocumentManager::OpenDocument with options) is made to fail.
+enum class ToolDocumentStep
+{
+    Open,             // the open gives null
+    TransactionStart, // its first transaction does not start (an empty owner)
+    Commit,           // its first commit fails
+    Save              // its saves fail
 };
 
 // Settings of the host that tests redirect into their own temporary folder.
@@ -52,6 +62,11 @@ public:
     // The next pass transactions started on the document start, then count fail to start (Create gives
     // an empty owner).
     static void FailTransactionStartsAfter(IDocument* document, int pass, int count);
+    // The nth tool document opened from now on (1: the next one) fails at the step; one fault at a time,
+    // a later call replaces it. nth 0 removes it.
+    static void FailToolDocument(ToolDocumentStep step, int nth);
+    // Every host document alive now: main, tool and read-only documents.
+    static std::size_t GetLiveDocumentCount();
     // Puts value into one number of the element's stored state past the setters and outside any
     // transaction, as a fault elsewhere could leave it. place is where the document file writes the number
     // in the element's record: "elevation", "start[1]", "connectors[0].offset[2]", "transform[5]",

@@ -41,6 +41,9 @@ public:
     // Fields this host does not know, as JSON text: at the top of the file, or in the family's record.
     KefBuilder& ExtraField(const std::string& key, const std::string& json);
     KefBuilder& ExtraFamilyField(const std::string& key, const std::string& json);
+    // Embeds symbolFile's whole document as the family's 2D symbol of the view, named like its family, the
+    // way the 2D/3D merge does; a view given again replaces its symbol.
+    KefBuilder& Symbol2D(Family2DView view, const KefBuilder& symbolFile);
 
     const std::wstring& GetName() const { return m_name; }
     const UniIdentity& GetCategory() const { return m_category; }
@@ -68,6 +71,8 @@ private:
     tolv::FittingPartType m_partType = tolv::FittingPartType::Undefined;
     std::vector<std::pair<std::string, std::string>> m_extraFields;
     std::vector<std::pair<std::string, std::string>> m_extraFamilyFields;
+    // By view: the 2D family's name and its file's text.
+    std::map<Family2DView, std::pair<std::wstring, std::string>> m_symbols2D;
 };
 
 } // namespace rask::testing

@@ -23,9 +23,16 @@ public:
     static void SetProductDbFilePath(const std::wstring& path);
     static void SetProjectSettingProductDbFilePath(const std::wstring& path);
     static void SetProductFolderPath(const std::wstring& path);
+    static void SetProduct3DFolderPath(const std::wstring& path);
+    static void SetProduct2DFolderPath(const std::wstring& path);
     static void SetCalcBookFolderPath(const std::wstring& path);
     static void SetDatasetFolderPath(const std::wstring& path);
     static void ResetPaths();
+
+    // Writes collaboration.json, naming the project worked on, into the current configuration folder
+    // (HostTestApi::SetConfigDir); false when it cannot be written.
+    static bool SetCollaborationSettings(const std::wstring& workingProjectId);
+    static void RemoveCollaborationSettings();
 
     // Reads and checks a component file as LoadTolvFamily does, without putting it into a document.
     static bool ParseComponentFile(const std::wstring& path, std::wstring& error);
