@@ -61,9 +61,16 @@ const std::vector<std::wstring> kRegistrationTable = {
 };
 
 // The commands built so far, in table order. Add each new command here when it is built.
-const std::vector<std::wstring> kBuiltCommands = {
-    L"tolvAddProductDbColumns", L"createPointFamilyInstance", L"pipeAccessoryCmd", L"loadFamiliesAndLayout",
-    L"drawPipeFittingCmd", L"VemCreateLinkDocumentElement", L"VemLinkModel", L"tolvSnapshotValidatorCmd"};
+const std::vector<std::wstring> kBuiltCommands = {L"tolvAddProductDbColumns",
+                                                  L"createPointFamilyInstance",
+                                                  L"pipeAccessoryCmd",
+                                                  L"loadFamiliesAndLayout",
+                                                  L"merge2D3DFamily",
+                                                  L"renameCategoryName",
+                                                  L"drawPipeFittingCmd",
+                                                  L"VemCreateLinkDocumentElement",
+                                                  L"VemLinkModel",
+                                                  L"tolvSnapshotValidatorCmd"};
 
 struct Observed
 {
