@@ -470,6 +470,26 @@ TEST_F(FamilyMergeTest, AnUncleanFolderTextStillMatchesTheFilesItReached)
     EXPECT_EQ(LogWithoutSeconds(), ExpectedLog(1, 0, 1, {}, {}, {}));
 }
 
+TEST_F(FamilyMergeTest, ATargetOpenAsADocumentIsRefused)
+{
+    WriteDatabase(m_place, {"('1','CP','copy.kef','','','')"});
+    const fs::path source = m_place.folder3D / "TA" / "copy.kef";
+    const fs::path target = m_place.output / "TA" / "copy.kef";
+    ASSERT_TRUE(KefBuilder(L"复制").Category(C::BICU_PLUMBING_PUMP).Write(Wide(source)));
+    ASSERT_TRUE(KefBuilder(L"旧的").Category(C::BICU_PLUMBING_PUMP).Write(Wide(target)));
+    const std::string before = testfiles::ReadBytes(target);
+    std::wstring error;
+    rask::IDocument* open = rask::IDocumentManager::Get()->OpenDocument(Wide(target), error);
+    ASSERT_NE(open, nullptr) << StringUtil::ToString(error);
+
+    Run(Parameters(m_place));
+
+    EXPECT_EQ(testfiles::ReadBytes(target), before);
+    EXPECT_EQ(LogWithoutSeconds(), ExpectedLog(1, 0, 0, {}, {source}, {source}));
+    EXPECT_TRUE(m_warnings->Contains(L"表 TA 的行 1 被拒绝：目标文件已作为文档打开"));
+    rask::IDocumentManager::Get()->CloseDocument(open);
+}
+
 TEST_F(FamilyMergeTest, NoLibraryOrNoDatabaseWritesNoLog)
 {
     WriteDatabase(m_place, {"('1','CP','copy.kef','','','')"});
