@@ -32,31 +32,6 @@ constexpr std::uint16_t kChoiceInput = 16;
 using CategoryMap = std::map<std::wstring, const ITolvCategoryInfo*>;
 using PropertyMap = std::map<std::wstring, const ITolvPropertyInfo*>;
 
-// The leaf categories of a subtree by code; the first one met under a code stays, empty codes are left out.
-CategoryMap GetEndCategoryMap(const ITolvCategoryInfo* category)
-{
-    CategoryMap leaves;
-    if (!category) {
-        return leaves;
-    }
-    const CategoryMap children = category->GetChildren();
-    if (children.empty()) {
-        const std::wstring code = category->GetCode();
-        if (!code.empty()) {
-            leaves.emplace(code, category);
-        }
-        return leaves;
-    }
-    for (const auto& child : children) {
-        if (child.second) {
-            // insert keeps an entry already there.
-            const CategoryMap childLeaves = GetEndCategoryMap(child.second);
-            leaves.insert(childLeaves.begin(), childLeaves.end());
-        }
-    }
-    return leaves;
-}
-
 struct ColumnDefinition
 {
     QString type;
@@ -220,7 +195,7 @@ rask::OwnerPtr<rask::IAction> CmdAddProductDbColumns::ExecuteCommand(const rask:
         CategoryMap categories;
         pDiscip->GetCategories(categories);
         for (const auto& category : categories) {
-            const CategoryMap categoryLeaves = GetEndCategoryMap(category.second);
+            const CategoryMap categoryLeaves = TolvCategoryLeafUtils::GetLeafCategories(category.second);
             leaves.insert(categoryLeaves.begin(), categoryLeaves.end());
         }
     }

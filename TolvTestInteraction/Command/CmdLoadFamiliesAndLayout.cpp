@@ -1,5 +1,6 @@
 #include "Command/CmdLoadFamiliesAndLayout.h"
 
+#include "ReportFile.h"
 #include "TolvCommandRegister.h"
 #include "TolvModuleTranslation.h"
 #include "TolvTestInteractionModule.h"
@@ -28,10 +29,6 @@
 #include "tolv/TolvDocument.h"
 #include "tolv/TolvFilePathSettings.h"
 #include "vem/ILevel.h"
-
-#include <QDesktopServices>
-#include <QFile>
-#include <QUrl>
 
 #include <map>
 #include <string>
@@ -83,13 +80,6 @@ std::vector<std::wstring> CmdLoadFamiliesAndLayout::ReadFolderNames(const std::w
 }
 
 namespace {
-
-// As a text-mode stream on the platform the reports are read on writes it: every line ends with CR LF.
-bool WriteReport(const std::wstring& path, const std::wstring& text)
-{
-    return rask::FileUtility::WriteAllAtomically(
-        path, rask::StringUtil::ToString(rask::StringUtil::ReplaceAll(text, L"\n", L"\r\n")));
-}
 
 // The element the family's category calls for; null for a category nothing here creates.
 rask::IElement* CreateTolvInstance(const MepInstanceInput& input)
@@ -447,10 +437,7 @@ void CmdLoadFamiliesAndLayout::LoadFamiliesAndLayoutByTxt()
     WriteReport(fullReport, summary + L"\n" + full + L"\n" + L"    不能正常加载族文件： " +
                                 std::to_wstring(failedLoads) + L"\n" + L"\n");
     WriteReport(errorReport, errors + L"\n");
-    const QString errorReportPath = QString::fromStdWString(errorReport);
-    if (QFile::exists(errorReportPath)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(errorReportPath));
-    }
+    OpenReport(errorReport);
 }
 
 } // namespace tolv

@@ -66,6 +66,8 @@ const std::vector<std::wstring> kBuiltCommands = {
     L"createPointFamilyInstance",
     L"pipeAccessoryCmd",
     L"loadFamiliesAndLayout",
+    L"merge2D3DFamily",
+    L"renameCategoryName",
     L"drawPipeFittingCmd",
     L"VemCreateLinkDocumentElement",
     L"VemLineModelCheckUpdate",

@@ -464,6 +464,13 @@ locale_section() {
     )
     mv "$run" "$work/$loc"
   done
+  # The merge log carries the run's time: it must be in the C locale's form, then it is left out.
+  local log
+  for loc in C.UTF-8 "$comma"; do
+    log="$work/$loc/tmp/合并族日志.txt"
+    grep -qE '耗时 = [0-9]+\.[0-9]{6}' "$log" || fail "the merge log under $loc has no time in the C locale's form"
+    sed -i -E 's/(耗时 = )[0-9]+\.[0-9]{6}/\1S/' "$log"
+  done
   # The tool stamps its difference images with the time: those are compared by their pixels.
   local image
   while IFS= read -r -d '' image; do
