@@ -209,6 +209,9 @@ TEST_F(FileSystemTest, IsWithinFolderResolvesLinksOfTheExistingPart)
     fs::create_symlink(root / "sub", TempPath() / "in-link");
     WriteFileBytes(TempPath() / "outside" / "f.kef", "x");
     fs::create_symlink(TempPath() / "outside" / "f.kef", root / "file-link.kef");
+    // Links whose targets do not exist (yet): writing through them would create the target outside.
+    fs::create_symlink(TempPath() / "outside" / "new.kef", root / "dangling.kef");
+    fs::create_symlink(TempPath() / "outside" / "newdir", root / "dangling-dir");
     const std::wstring folder = FilePath::FromFsPath(root);
     struct Case
     {
@@ -224,6 +227,8 @@ TEST_F(FileSystemTest, IsWithinFolderResolvesLinksOfTheExistingPart)
         {folder + L"/sub/../../outside/x.kef", false},
         {folder + L"/out-link/x.kef", false},
         {folder + L"/file-link.kef", false},
+        {folder + L"/dangling.kef", false},
+        {folder + L"/dangling-dir/x.kef", false},
         {FilePath::FromFsPath(TempPath() / "rootx" / "x.kef"), false},
         {FilePath::FromFsPath(TempPath() / "in-link" / "x.kef"), true},
         {L"", false},

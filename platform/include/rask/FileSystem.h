@@ -43,7 +43,8 @@ public:
     static bool CopyFileW(const std::wstring& from, const std::wstring& to, bool failIfExists);
     static bool CreateDirectories(const std::wstring& path);
     // Whether path, with the symbolic links of its existing part resolved, lies strictly below the folder's
-    // canonical path. False when either cannot be resolved or either is empty.
+    // canonical path. False when either cannot be resolved or either is empty, and when the path passes
+    // through a link whose target does not exist.
     static bool IsWithinFolder(const std::wstring& path, const std::wstring& folder);
     // The whole file when it is a regular file of at most maxBytes; false otherwise, bytes unchanged and
     // error saying why: "no such file", "is not a file" (a folder, a FIFO, a device: refused at once,

@@ -76,6 +76,27 @@ std::string DefaultTempDir()
     return cached;
 }
 
+// weakly_canonical leaves a link whose target does not exist unresolved, though a write through it creates
+// that target wherever it points.
+bool HasDanglingLink(const fs::path& path)
+{
+    fs::path prefix;
+    for (const fs::path& part : path) {
+        prefix /= part;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(prefix, ec);
+        if (fs::is_symlink(status)) {
+            if (!fs::exists(prefix, ec)) {
+                return true;
+            }
+        } else if (ec || !fs::exists(status)) {
+            // Nothing below a missing entry can be a link.
+            return false;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::wstring FileSystem::GetTempDirPath()
@@ -174,7 +195,11 @@ bool FileUtility::IsWithinFolder(const std::wstring& path, const std::wstring& f
     if (ec) {
         return false;
     }
-    const fs::path inside = fs::weakly_canonical(fs::absolute(host::ToFsPath(path), ec), ec);
+    const fs::path absolute = fs::absolute(host::ToFsPath(path), ec);
+    if (ec || HasDanglingLink(absolute)) {
+        return false;
+    }
+    const fs::path inside = fs::weakly_canonical(absolute, ec);
     if (ec) {
         return false;
     }
