@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"
 benches=(transaction_bench placement_bench mechanical_settings_bench routing_bench)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench -j"$(nproc)"
+cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench familymerge_bench -j"$(nproc)"
 # Medians of 9 repetitions interleaved at random over the sizes, so that one noisy stretch of a busy machine
 # does not decide; the noise printed is the larger relative standard deviation of the two sizes.
 for bench in "${benches[@]}"; do
@@ -265,4 +265,73 @@ awk -F, '
             }
         }
     }' "$csv"
+echo
+
+# The 2D/3D merge over 5,000, 10,000 and 20,000 database rows and the category rename over 500, 1,000 and
+# 2,000 component files, each against reading and writing the same bytes with the host's file utilities.
+# Wall-clock times, the fastest of repetitions interleaved over all sizes in one process; the peak resident
+# set from one short process per size.
+csvs=("$build/familymerge_bench.csv")
+QT_QPA_PLATFORM=offscreen "$build/bin/familymerge_bench" --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+    --benchmark_out="${csvs[0]}" --benchmark_out_format=csv "$@"
+for size in 5000 10000 20000 500 1000 2000; do
+    csvs+=("$build/familymerge_bench_peak_$size.csv")
+    QT_QPA_PLATFORM=offscreen "$build/bin/familymerge_bench" "$@" --benchmark_filter="/$size\$" \
+        --benchmark_min_time=0.01 --benchmark_out="${csvs[-1]}" --benchmark_out_format=csv >/dev/null
+done
+echo
+echo "familymerge_bench: merge2D3DFamily over N rows, renameCategoryName over N files, against their baselines:"
+awk -F, '
+    FNR == 1 { header = 0 }
+    /^name,/ {
+        for (i = 1; i <= NF; ++i) {
+            gsub(/"/, "", $i)
+            column[$i] = i
+        }
+        header = 1
+        next
+    }
+    header && /^"?BM_/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/")
+        op = part[1]; n = part[2]
+        sub(/_.*/, "", n)
+        if (FILENAME ~ /_peak_[0-9]+\.csv$/) {
+            peak = $column["peak_MiB"] + 0
+            if (peak > maxPeak[n]) maxPeak[n] = peak
+        }
+        if ($1 ~ /_min$/) fastest[op, n] = $3
+        else if ($1 !~ /_(mean|median|stddev|cv)$/) {
+            plain[op, n] = $3
+            failed[n] += $column["failed"]
+        }
+    }
+    function t(op, n) { return ((op, n) in fastest) ? fastest[op, n] : plain[op, n] }
+    function report(op, base, s1, s2, s3, peakLimit) {
+        split(s1 " " s2 " " s3, list, " ")
+        printf "  %-8s %6s %12s %14s %20s %10s\n", op, "size", "command ms", "baseline ms", "command/base (<= 2)", "peak MiB"
+        for (i = 1; i <= 3; ++i) {
+            n = list[i]
+            run = t("BM_" op, n); plainCost = t("BM_" base, n)
+            ratio = plainCost > 0 ? run / plainCost : 0
+            printf "  %-8s %6d %12.1f %14.1f %8.2f %-11s %10.1f%s\n", "", n, run, plainCost, ratio,
+                   (plainCost > 0 && ratio <= 2 ? "ok" : "ABOVE TARGET"), maxPeak[n],
+                   (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
+        }
+        small = t("BM_" op, s1); large = t("BM_" op, s3)
+        if (small > 0 && large != "") {
+            ratio = large / small
+            printf "  %-8s %s / %s = %.2f (target <= 4.4) %s\n", "", s3, s1, ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
+        }
+        if (maxPeak[s1] > 0 && maxPeak[s3] > 0) {
+            ratio = maxPeak[s3] / maxPeak[s1]
+            printf "  %-8s peak resident set %s / %s = %.2f (target <= %.1f) %s\n", "", s3, s1, ratio, peakLimit,
+                   (ratio <= peakLimit ? "ok" : "ABOVE TARGET")
+        }
+    }
+    END {
+        report("Merge", "MergeBaseline", 5000, 10000, 20000, 1.5)
+        report("Rename", "RenameBaseline", 500, 1000, 2000, 1.2)
+    }' "${csvs[@]}"
 echo

@@ -490,6 +490,33 @@ TEST_F(FamilyMergeTest, ATargetOpenAsADocumentIsRefused)
     rask::IDocumentManager::Get()->CloseDocument(open);
 }
 
+// Null disciplines and categories are passed over with a warning; two leaves of one table give that table
+// once; a leaf with an empty code names no table.
+TEST_F(FamilyMergeTest, TheTablesAreTheLeavesOfTheLibraryEachOnce)
+{
+    UseLibrary(R"({"format": "tolv-category-library", "version": 1, "disciplines": {
+      "A": null,
+      "B": {"code": "B", "categories": {
+        "1": null,
+        "2": {"code": "L_2", "tableName": "TA", "properties": {}},
+        "3": {"code": "L_1", "tableName": "TA", "properties": {}},
+        "4": {"code": "", "tableName": "TB", "properties": {}}}}}})");
+    WriteDatabase(m_place, {"('1','CP','copy.kef','','','')"});
+    SqliteTestFile(Wide(m_place.db3)).Execute({"INSERT INTO \"TB\" VALUES ('2','TB','tb.kef','','','')"});
+    const fs::path& d3 = m_place.folder3D;
+    for (const char* name : {"TA/copy.kef", "TB/tb.kef"}) {
+        ASSERT_TRUE(KefBuilder(L"族").Category(C::BICU_PLUMBING_PUMP).Write(Wide(d3 / name)));
+    }
+
+    Run(Parameters(m_place));
+
+    EXPECT_EQ(LogWithoutSeconds(), ExpectedLog(1, 0, 1, {}, {}, {d3 / "TB/tb.kef"}));
+    EXPECT_TRUE(m_warnings->Contains(L"pDiscip为空"));
+    EXPECT_EQ(testfiles::ReadBytes(m_place.output / "TA" / "copy.kef"),
+              testfiles::ReadBytes(d3 / "TA/copy.kef"));
+    EXPECT_FALSE(fs::exists(m_place.output / "TB"));
+}
+
 TEST_F(FamilyMergeTest, NoLibraryOrNoDatabaseWritesNoLog)
 {
     WriteDatabase(m_place, {"('1','CP','copy.kef','','','')"});

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -194,6 +195,37 @@ TEST_F(RenameCategoryNameTest, RenamesSavesAndLogsTheFilesOfTheFolderAtEveryDept
     EXPECT_EQ(rask::testing::HostTestApi::GetLiveDocumentCount(), liveBefore);
     EXPECT_EQ(m_scene->GetDocument(), current);
     EXPECT_EQ(current->GetUndoStepNames(), undoBefore);
+}
+
+// A generic element filed under the category-element category defines no category: nothing to rename,
+// and the file is saved and listed as one with no category element.
+TEST_F(RenameCategoryNameTest, AGenericElementFiledAsACategoryElementIsIgnored)
+{
+    Json::Value document = testfiles::ParseJson(Pump(L"通用").Text());
+    Json::Value::LargestInt lastId = 0;
+    for (const Json::Value& element : document["elements"]) {
+        lastId = std::max(lastId, element["id"].asLargestInt());
+    }
+    Json::Value generic;
+    generic["kind"] = "generic";
+    generic["id"] = lastId + 1;
+    generic["category"] = StringUtil::ToString(C::BICU_CATEGORY_ELEMENT.GetGuidString());
+    generic["name"] = "通用旧名";
+    generic["typeId"] = -1;
+    generic["visible"] = true;
+    generic["parameters"] = Json::Value(Json::objectValue);
+    document["elements"].append(generic);
+    document["nextId"] = lastId + 2;
+    const fs::path file = m_folder / "g.kef";
+    testfiles::WriteBytes(Wide(file), Json::writeString(Json::StreamWriterBuilder(), document));
+
+    Run(true);
+
+    EXPECT_EQ(testfiles::ParseJson(testfiles::ReadBytes(file)), document);
+    const std::wstring log =
+        L"修改的文件:\n" + Wide(file) + L"\n\n\nguid," + std::wstring(42, L' ') + L"old name, new name\n";
+    EXPECT_EQ(testfiles::ReadBytes(LogPath()),
+              StringUtil::ToString(StringUtil::ReplaceAll(log, L"\n", L"\r\n")));
 }
 
 TEST_F(RenameCategoryNameTest, AnEmptyFolderShowsTheBoxAndWritesNoLog)
