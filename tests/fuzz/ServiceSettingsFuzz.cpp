@@ -48,7 +48,7 @@ bool IsRefusalText(const std::wstring& text)
         LR"((is not a regular file|is not owned by the user|)"
         LR"(has group or other permissions: its mode must be 0600 or stricter|)"
         LR"(is not valid JSON: Line [0-9]+, Column [0-9]+|nests deeper than [0-9]+ levels|)"
-        LR"(is [0-9]+ bytes, more than the 64 KiB it may have|cannot be (opened|read): .*|is not a file|)"
+        LR"(is [0-9]+ bytes, more than the 64 KiB it may have|cannot be (examined|opened|read): .*|is not a file|)"
         LR"(is not a JSON object|must be "tolv-service-settings"|must be 1|)"
         LR"(is not a member of the service settings|must be a text|must be an object|)"
         LR"(must hold printable ASCII characters only \(0x20 to 0x7E\)|)"

@@ -188,6 +188,10 @@ TEST_F(ServiceSettingsTest, AFileOthersMayReadOrThatIsNoRegularFileIsRefused)
     ExpectRefused(L"", L"group or other permissions");
 
     ServiceTestApi::RemoveSettings();
+    std::filesystem::create_symlink("services.json", SettingsFsPath());
+    ExpectRefused(L"", L"cannot be examined");
+
+    ServiceTestApi::RemoveSettings();
     ASSERT_EQ(::mkfifo(SettingsFsPath().c_str(), 0600), 0);
     ExpectRefused(L"", L"is not a regular file");
     ServiceTestApi::RemoveSettings();
