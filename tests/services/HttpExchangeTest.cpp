@@ -457,6 +457,20 @@ TEST_F(HttpExchangeTest, TlsNeedsTheServersCertificateForItsAddress)
             ExpectOneFailure(L"handshake");
         }
     }
+
+    // A CA file that is not there: the configuration says so, and the handshake fails.
+    m_warnings->Clear();
+    LoopbackHttpServer server(loopback.CertificateFile(), loopback.KeyFile());
+    ASSERT_TRUE(server.IsListening()) << Utf8(server.Error());
+    server.SetReply(L"A1", {200, "application/json", "{\"data\":{}}"});
+    UseService(server.BaseAddress(), TempFile(L"certs/missing.pem"));
+    std::string reply;
+    EXPECT_FALSE(Get(Client(server.BaseAddress()), reply));
+    EXPECT_TRUE(server.Requests().empty());
+    const std::vector<std::wstring> texts = m_warnings->Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find(L"caFile of the service settings cannot be read"), std::wstring::npos);
+    EXPECT_NE(texts[1].find(L"handshake"), std::wstring::npos);
 }
 
 TEST_F(HttpExchangeTest, RefusedBeforeAnyConnection)
