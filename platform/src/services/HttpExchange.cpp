@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <system_error>
 
@@ -205,6 +206,38 @@ std::wstring ReasonOf(const std::exception& error)
     return reason;
 }
 
+// The media type of a reply's content type for a warning: a server may echo any text there, a token
+// included, so only a short type made of token characters is shown.
+std::wstring ShownMediaType(const std::string& value)
+{
+    const std::string media = Lower(Trim(value.substr(0, value.find(';'))));
+    const bool plain =
+        !media.empty() && media.size() <= 64 && std::all_of(media.begin(), media.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   std::strchr("!#$&^_.+-/", c) != nullptr;
+        });
+    return plain ? StringUtil::ToWString(media) : std::wstring(L"(not shown)");
+}
+
+// Whether a reason holds the value of the request's credentials, or its last word (a token after
+// "bearer "): a server may echo one back in what the reason quotes.
+bool RepeatsTheCredentials(const std::wstring& reason, const HttpExchangeRequest& request)
+{
+    for (const auto& header : request.headers) {
+        if (StringUtil::ToLower(header.first) != L"authorization") {
+            continue;
+        }
+        const std::wstring& value = header.second;
+        const std::wstring lastWord = value.substr(value.find_last_of(L' ') + 1);
+        for (const std::wstring& secret : {value, lastWord}) {
+            if (!secret.empty() && reason.find(secret) != std::wstring::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Waits for the rest of a reply that is abandoned or read, so that no failed task of it goes unobserved.
 void ObserveCompletion(http_response& response)
 {
@@ -227,7 +260,7 @@ std::wstring ReadReply(http_response& response, std::uint64_t maxReplyBytes, Htt
     }
     reply.contentType = StringUtil::ToWString(contentType);
     if (!IsJsonContentType(contentType)) {
-        return L"content type " + reply.contentType + L" is not JSON in UTF-8";
+        return L"content type " + ShownMediaType(contentType) + L" is not JSON in UTF-8";
     }
     const std::wstring overBound = L"the body is longer than " + std::to_wstring(maxReplyBytes) + L" bytes";
     if (response.headers().has(web::http::header_names::content_length) &&
@@ -306,6 +339,9 @@ HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const Htt
         } catch (...) {
             reason = L"an unknown exception";
         }
+    }
+    if (!reason.empty() && RepeatsTheCredentials(reason, request)) {
+        reason = L"the reply repeats a value the request sent (not shown)";
     }
     if (!reason.empty()) {
         reply.succeeded = false;
