@@ -7,7 +7,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-release"
 benches=(transaction_bench placement_bench mechanical_settings_bench routing_bench)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench familymerge_bench -j"$(nproc)"
+cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench familymerge_bench \
+    template_preload_bench -j"$(nproc)"
 # Medians of 9 repetitions interleaved at random over the sizes, so that one noisy stretch of a busy machine
 # does not decide; the noise printed is the larger relative standard deviation of the two sizes.
 for bench in "${benches[@]}"; do
@@ -334,4 +335,37 @@ awk -F, '
         report("Merge", "MergeBaseline", 5000, 10000, 20000, 1.5)
         report("Rename", "RenameBaseline", 500, 1000, 2000, 1.2)
     }' "${csvs[@]}"
+echo
+
+# The template family preload over lists of 250 and 1,000 ids against loading the same component files in
+# one transaction. Wall-clock times, the fastest of repetitions interleaved over both sizes in one process.
+csv="$build/template_preload_bench.csv"
+QT_QPA_PLATFORM=offscreen "$build/bin/template_preload_bench" --benchmark_repetitions=7 \
+    --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+    --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+echo
+echo "template_preload_bench: LoadTemplateFamily over N ids, against loading the same files:"
+awk -F, '
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i } next }
+    /^"?BM_/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/"); op = part[1]; n = part[2]; sub(/_.*/, "", n)
+        if ($1 ~ /_min$/) fastest[op, n] = $3
+        else if ($1 !~ /_(mean|median|stddev|cv)$/) failed[n] += $column["failed"]
+    }
+    END {
+        split("250 1000", list, " ")
+        printf "  %6s %12s %12s %14s\n", "ids", "preload ms", "loads ms", "preload/loads"
+        for (i = 1; i <= 2; ++i) {
+            n = list[i]
+            run = fastest["BM_Preload", n]; loads = fastest["BM_LoadFamilies", n]
+            printf "  %6d %12.1f %12.1f %14.2f%s\n", n, run, loads, (loads > 0 ? run / loads : 0),
+                   (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
+        }
+        small = fastest["BM_Preload", 250]; large = fastest["BM_Preload", 1000]
+        if (small > 0 && large != "") {
+            ratio = large / small
+            printf "  preload 1000 / 250 = %.2f (target <= 4.4) %s\n", ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
+        }
+    }' "$csv"
 echo

@@ -16,7 +16,8 @@ mkdir -p "$work/journal/results"
 cp -R "$data" "$work/TolvData"
 # The journal and the files it names, copied: it saves a document beside itself, under results/, and
 # nothing of a run is written into the checkout.
-cp -R "$root/examples/demo.journal" "$root/examples/batch-folders.txt" "$root/examples/models" "$work/journal/"
+cp -R "$root/examples/demo.journal" "$root/examples/batch-folders.txt" "$root/examples/template-families.txt" \
+  "$root/examples/models" "$work/journal/"
 "$tolvhost" --host-dir "$work" run "$work/journal/demo.journal" --results "$work/results"
 
 # name type default, one column after the other.

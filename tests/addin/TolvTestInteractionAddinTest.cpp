@@ -66,6 +66,7 @@ const std::vector<std::wstring> kBuiltCommands = {
     L"createPointFamilyInstance",
     L"pipeAccessoryCmd",
     L"loadFamiliesAndLayout",
+    L"LoadTemplateFamily",
     L"merge2D3DFamily",
     L"renameCategoryName",
     L"drawPipeFittingCmd",

@@ -309,6 +309,10 @@ void TextSeeds(const fs::path& examples)
     Seed("folder_list", "examples.txt", FileBytes(folders));
     Seed("folder_list", "bom_crlf.txt",
          "\xEF\xBB\xBF PlumbingPump \r\n\r\n\tPipe Fitting\r\n\xE3\x80\x80族\xE3\x80\x80");
+    Seed("component_id_list", "examples.txt", FileBytes(examples / "template-families.txt"));
+    Seed("component_id_list", "kinds.txt",
+         "\xEF\xBB\xBF"
+         "F:A1\r\nN:Pump\nT:Valves\r\r\nF:\n f:x\nf:B2\nN:Pump\nX:y\nF:\xFF\xE6\xB3\r");
     Seed("plain_path", "rows",
          std::string("x.kef\xFFsub/x.kef\xFF..\\evil.kef\xFF/abs/x.kef\xFF") +
              "C:\\x.kef\xFFsub/../../x.kef\xFF\xFF\xE6\xB3\xB5/a..b");
