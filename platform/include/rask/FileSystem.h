@@ -3,6 +3,8 @@
 #include "rask/RaskExport.h"
 
 #include <cstdint>
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace rask {
@@ -66,6 +68,39 @@ public:
     // its first whole characters up to 222 bytes, then ".tolvsave~", a hash of the whole name in 16 hex
     // digits and "-".
     static std::wstring TempSaveName(const std::wstring& fileName);
+};
+
+// A save written through a stream: the bytes go to a temporary file beside the target (made with
+// mkostemp, named like WriteAllAtomically's, so the rename never crosses file systems) and replace the
+// target only at Commit. It follows WriteAllAtomically's rules: the stale temporary files of the same
+// target are removed, a read-only target or a folder is refused (IsOpen false), a symbolic link is saved
+// into its target and stays, and the same save stages are reached, so tests can fail or kill a save at
+// each one.
+class RASK_EXPORT AtomicFileStream
+{
+public:
+    explicit AtomicFileStream(const std::wstring& target);
+    // Abandons a file that was not committed.
+    ~AtomicFileStream();
+    AtomicFileStream(const AtomicFileStream&) = delete;
+    AtomicFileStream& operator=(const AtomicFileStream&) = delete;
+
+    bool IsOpen() const;
+    // Open for writing (binary); on a stream that is not open, writes fail.
+    std::fstream& Stream();
+    // Checks the stream after the last write and after closing it, gives the file the mode of an existing
+    // target (else the umask's), syncs it and renames it over the target. False, with the target as it
+    // was and the temporary file removed, when any of that fails or the stream is not open; true at most
+    // once.
+    bool Commit();
+    // Removes the temporary file; the target stays as it was. Nothing happens after a commit.
+    void Abandon();
+    // Why opening or the commit failed, with the system's reason; empty otherwise.
+    const std::wstring& GetError() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace rask

@@ -6,8 +6,10 @@
 #include <string>
 
 namespace rask {
+class ElementId;
+class IDocument;
 class IInstanceType;
-}
+} // namespace rask
 
 namespace tolv {
 
@@ -25,6 +27,22 @@ public:
     // The entries of a parameter text; false when it is malformed (see above).
     static bool ParseParameterText(const std::wstring& parameterText,
                                    std::map<std::wstring, std::wstring>& parameters);
+    // Loads the component "name" of the category code into the document, inside the caller's started
+    // transaction (false outside one), and gives its first instance type:
+    //  1. the leaf category of the code in the current category library: the first leaf met under that
+    //     code, walking disciplines, then categories, then children, in map order;
+    //  2. the component file DefaultProductFolderPath() + the leaf's table name + "/" + name + ".kef"; a
+    //     name or table name that is empty, "." or "..", or holds '/', '\\' or NUL is refused;
+    //  3. with judgeTolvComponent, a family whose instance category is not a product category (a fitting
+    //     or a device) is refused and nothing stays loaded; without it, any category loads;
+    //  4. the load runs in a nested transaction that is rolled back on any failure; a family of that name
+    //     already in the document is taken as it is, without reading the file;
+    //  5. a family without an instance type gives false.
+    // On true typeId and type name the type; on false they are left as they were, the document is as it
+    // was and a debug warning names the step that refused.
+    static bool LoadTemplateFamilyType(rask::IDocument* document, const std::wstring& name,
+                                       const std::wstring& categoryCode, rask::ElementId& typeId,
+                                       rask::IInstanceType*& type, bool judgeTolvComponent);
 };
 
 } // namespace tolv

@@ -9,6 +9,7 @@ target_sources(tolvplatform PRIVATE
   src/foundation/HostCallScope.cpp
   src/foundation/HostPaths.h
   src/foundation/HostPaths.cpp
+  include/rask/LogManager.h
   src/foundation/ListenerRegistry.h
   src/foundation/OwnerPtr.cpp
   src/foundation/ElementId.cpp

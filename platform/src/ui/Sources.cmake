@@ -34,4 +34,7 @@ target_sources(tolvplatform PRIVATE
   src/ui/TolvCommonTableWidget.cpp
   include/tolv/CommonDialogUtils.h
   src/ui/CommonDialogUtils.cpp
+  include/rask/IProgressReporter.h
+  include/rask/IProgressReporterManager.h
+  include/pelk/PelkProgressBar.h
 )
