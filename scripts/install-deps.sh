@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   qtbase5-dev libqt5sql5-sqlite
   libjsoncpp-dev
-  libcpprest-dev libssl-dev
+  libcpprest-dev libssl-dev openssl
   googletest libgtest-dev libgmock-dev
   libbenchmark-dev
   imagemagick

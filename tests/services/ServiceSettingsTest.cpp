@@ -1,0 +1,287 @@
+// The user's service settings (services.json in the host's configuration folder) and the user and
+// environment they give.
+#include "HostTest.h"
+
+#include "rask/StringUtil.h"
+#include "rask/testing/ServiceTestApi.h"
+#include "tolv/TolvUserSessionUtils.h"
+#include "tolvfub/EnvService.h"
+#include "tolvfub/UserService.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using rask::StringUtil;
+using rask::testing::ServiceSettings;
+using rask::testing::ServiceTestApi;
+using tolv::TolvUserSessionUtils;
+using tolvfub::EnvService;
+using tolvfub::UserService;
+
+namespace {
+
+// In every file of the refusal table; no warning may show them.
+constexpr const char* kToken = "tok-HIDDEN-4711";
+constexpr const char* kQaToken = "qa-HIDDEN-0815";
+
+std::string File(const std::string& members)
+{
+    return std::string(R"({"format": "tolv-service-settings", "version": 1, "qaToken": ")") + kQaToken +
+           R"(", "user": {"id": "u-1001", "token": ")" + kToken + "\"}" + (members.empty() ? "" : ", ") +
+           members + "}";
+}
+
+ServiceSettings FullSettings()
+{
+    ServiceSettings settings;
+    settings.environment = L"qa";
+    settings.baseAddress = L"https://components.example.net:8443";
+    settings.timeoutMs = 1500;
+    settings.maxReplyBytes = 65536;
+    settings.caFile = L"/etc/tolv/ca.pem";
+    settings.userId = L"u-1001";
+    settings.userToken = L"tok-1";
+    settings.qaToken = L"qa-1";
+    return settings;
+}
+
+class ServiceSettingsTest : public HostTest
+{
+protected:
+    std::string SettingsFsPath() const { return rask::StringUtil::ToString(ServiceTestApi::SettingsPath()); }
+
+    // The settings as every accessor gives them, and the warnings of the reads.
+    void ExpectNoSettings()
+    {
+        EXPECT_FALSE(ServiceTestApi::ReadSettings().has_value());
+        EXPECT_EQ(EnvService::GetHoxCurrentEnv(), L"");
+        EXPECT_EQ(UserService::Get()->GetTokenInQa(), L"");
+        EXPECT_EQ(TolvUserSessionUtils::GetUserToken(), L"");
+        EXPECT_EQ(TolvUserSessionUtils::GetUserId(), L"");
+    }
+
+    // One read of a refused file: one warning, naming the file, the member and the rule, and none of the
+    // hidden texts.
+    void ExpectRefused(const wchar_t* member, const wchar_t* rule, const std::string& hidden = std::string())
+    {
+        m_warnings->Clear();
+        EXPECT_FALSE(ServiceTestApi::ReadSettings().has_value());
+        ASSERT_EQ(m_warnings->Texts().size(), 1u);
+        const std::wstring warning = m_warnings->Texts()[0];
+        SCOPED_TRACE(StringUtil::ToString(warning));
+        EXPECT_NE(warning.find(ServiceTestApi::SettingsPath()), std::wstring::npos);
+        EXPECT_NE(warning.find(member), std::wstring::npos);
+        EXPECT_NE(warning.find(rule), std::wstring::npos);
+        for (const std::string& text : {std::string(kToken), std::string(kQaToken), hidden}) {
+            if (!text.empty()) {
+                EXPECT_EQ(warning.find(StringUtil::ToWString(text)), std::wstring::npos) << text;
+            }
+        }
+        ExpectNoSettings();
+    }
+};
+
+} // namespace
+
+TEST_F(ServiceSettingsTest, AWrittenFileGivesEveryValueAndIsReadAfreshOnEachQuestion)
+{
+    ExpectNoSettings();
+    EXPECT_TRUE(m_warnings->Texts().empty()) << "a missing file is no fault";
+
+    ASSERT_TRUE(ServiceTestApi::WriteSettings(FullSettings()));
+    struct stat info = {};
+    ASSERT_EQ(::stat(SettingsFsPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::optional<ServiceSettings> read = ServiceTestApi::ReadSettings();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->environment, L"qa");
+    EXPECT_EQ(read->baseAddress, L"https://components.example.net:8443");
+    EXPECT_EQ(read->timeoutMs, 1500);
+    EXPECT_EQ(read->maxReplyBytes, 65536u);
+    EXPECT_EQ(read->caFile, L"/etc/tolv/ca.pem");
+    EXPECT_EQ(EnvService::GetHoxCurrentEnv(), L"qa");
+    EXPECT_EQ(UserService::Get()->GetTokenInQa(), L"qa-1");
+    EXPECT_EQ(TolvUserSessionUtils::GetUserToken(), L"tok-1");
+    EXPECT_EQ(TolvUserSessionUtils::GetUserId(), L"u-1001");
+    EXPECT_EQ(UserService::Get(), UserService::Get());
+
+    ServiceSettings other = FullSettings();
+    other.environment = L"prod";
+    other.userToken = L"tok-2";
+    ASSERT_TRUE(ServiceTestApi::WriteSettings(other));
+    EXPECT_EQ(EnvService::GetHoxCurrentEnv(), L"prod");
+    EXPECT_EQ(TolvUserSessionUtils::GetUserToken(), L"tok-2");
+    ServiceTestApi::RemoveSettings();
+    ExpectNoSettings();
+    EXPECT_TRUE(m_warnings->Texts().empty());
+}
+
+TEST_F(ServiceSettingsTest, LeftOutMembersTakeTheirDefaultsAndTheBoundsOfTheRangesAreAllowed)
+{
+    struct Case
+    {
+        std::string members;
+        std::wstring baseAddress;
+        std::int64_t timeoutMs;
+        std::uint64_t maxReplyBytes;
+    };
+    const Case cases[] = {
+        {"", L"", 30000, 16u * 1024 * 1024},
+        {R"("componentService": {})", L"", 30000, 16u * 1024 * 1024},
+        {R"("componentService": {"timeoutMs": 100, "maxReplyBytes": 1024})", L"", 100, 1024},
+        {R"("componentService": {"timeoutMs": 600000, "maxReplyBytes": 268435456})", L"", 600000, 268435456},
+        {R"("componentService": {"baseAddress": "https://h"})", L"https://h", 30000, 16u * 1024 * 1024},
+        {R"("componentService": {"baseAddress": "HTTPS://h.example:443/"})", L"HTTPS://h.example:443/", 30000,
+         16u * 1024 * 1024},
+        {R"("componentService": {"baseAddress": "http://127.0.0.1:65535"})", L"http://127.0.0.1:65535", 30000,
+         16u * 1024 * 1024},
+        {R"("componentService": {"baseAddress": "http://[::1]:8080"})", L"http://[::1]:8080", 30000,
+         16u * 1024 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        ASSERT_TRUE(ServiceTestApi::WriteRawSettings(
+            c.members.empty() ? R"({"format": "tolv-service-settings", "version": 1})" : File(c.members),
+            0600));
+        const std::optional<ServiceSettings> read = ServiceTestApi::ReadSettings();
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->baseAddress, c.baseAddress);
+        EXPECT_EQ(read->timeoutMs, c.timeoutMs);
+        EXPECT_EQ(read->maxReplyBytes, c.maxReplyBytes);
+        EXPECT_EQ(read->caFile, L"");
+        EXPECT_EQ(read->environment, L"");
+    }
+    EXPECT_TRUE(m_warnings->Texts().empty());
+}
+
+TEST_F(ServiceSettingsTest, AFileOthersMayReadOrThatIsNoRegularFileIsRefused)
+{
+    for (const mode_t mode : {0644, 0640, 0604, 0660, 0602, 0610, 0601}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(ServiceTestApi::WriteRawSettings(File(""), mode));
+        ExpectRefused(L"", L"group or other permissions");
+    }
+    ASSERT_TRUE(ServiceTestApi::WriteRawSettings(File(""), 0400));
+    EXPECT_TRUE(ServiceTestApi::ReadSettings().has_value()) << "a read-only file of the user's is fine";
+
+    ServiceTestApi::RemoveSettings();
+    ASSERT_EQ(::mkfifo(SettingsFsPath().c_str(), 0600), 0);
+    ExpectRefused(L"", L"is not a regular file");
+    ServiceTestApi::RemoveSettings();
+    ASSERT_EQ(::mkdir(SettingsFsPath().c_str(), 0700), 0);
+    ExpectRefused(L"", L"is not a regular file");
+}
+
+TEST_F(ServiceSettingsTest, AFileOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    ASSERT_TRUE(ServiceTestApi::WriteRawSettings(File(""), 0600));
+    ASSERT_EQ(::chown(SettingsFsPath().c_str(), 65534, 65534), 0);
+    ExpectRefused(L"", L"is not owned by the user");
+}
+
+TEST_F(ServiceSettingsTest, AFileThatBreaksARuleIsRefusedWholeWithOneWarningThatShowsNoValue)
+{
+    struct Case
+    {
+        std::string file;
+        const wchar_t* member;
+        const wchar_t* rule;
+        std::string hidden; // a value of the file that the warning must not show
+    };
+    const std::string padding(64 * 1024, ' ');
+    const Case cases[] = {
+        // The document.
+        {"{", L"", L"is not valid JSON", ""},
+        {File(R"("environment": "prod",)"), L"", L"is not valid JSON", ""},
+        {File(R"("componentService": {"timeoutMs": 1e999})"), L"", L"is not valid JSON", "1e999"},
+        {"[]", L"", L"is not a JSON object", ""},
+        {File("\"environment\": \"prod\"" + padding), L"", L"more than the 64 KiB it may have", ""},
+        {R"({"version": 1})", L"\"format\"", L"must be \"tolv-service-settings\"", ""},
+        {R"({"format": "other", "version": 1})", L"\"format\"", L"must be \"tolv-service-settings\"",
+         "other"},
+        {R"({"format": "tolv-service-settings"})", L"\"version\"", L"must be 1", ""},
+        {R"({"format": "tolv-service-settings", "version": 2})", L"\"version\"", L"must be 1", ""},
+        {R"({"format": "tolv-service-settings", "version": "1"})", L"\"version\"", L"must be 1", ""},
+        {R"({"format": "tolv-service-settings", "version": 1.0})", L"\"version\"", L"must be 1", ""},
+        // Unknown members, at every level.
+        {File(R"("proxy": "http://SECRET-PROXY")"), L"\"proxy\"", L"is not a member", "SECRET-PROXY"},
+        {File(R"("componentService": {"baseAdress": "https://HIDDEN-HOST"})"),
+         L"\"componentService\".\"baseAdress\"", L"is not a member", "HIDDEN-HOST"},
+        {R"({"format": "tolv-service-settings", "version": 1, "user": {"id": "u", "password": "pw-HIDDEN"}})",
+         L"\"user\".\"password\"", L"is not a member", "pw-HIDDEN"},
+        // Mistyped members.
+        {File(R"("environment": 5)"), L"\"environment\"", L"must be a text", ""},
+        {File(R"("componentService": "https://HIDDEN-HOST")"), L"\"componentService\"", L"must be an object",
+         "HIDDEN-HOST"},
+        {R"({"format": "tolv-service-settings", "version": 1, "user": ["u", "tok-HIDDEN-4711"]})",
+         L"\"user\"", L"must be an object", ""},
+        {File(R"("componentService": {"caFile": false})"), L"\"componentService\".\"caFile\"",
+         L"must be a text", ""},
+        {File(R"("componentService": {"timeoutMs": "30000"})"), L"\"componentService\".\"timeoutMs\"",
+         L"whole number of milliseconds from 100 to 600000", "30000"},
+        {File(R"("componentService": {"timeoutMs": 3e4})"), L"\"componentService\".\"timeoutMs\"",
+         L"whole number of milliseconds from 100 to 600000", "3e4"},
+        {File(R"("componentService": {"timeoutMs": 1500.5})"), L"\"componentService\".\"timeoutMs\"",
+         L"whole number of milliseconds from 100 to 600000", "1500.5"},
+        // Out of range.
+        {File(R"("componentService": {"timeoutMs": 99})"), L"\"componentService\".\"timeoutMs\"",
+         L"from 100 to 600000", "99"},
+        {File(R"("componentService": {"timeoutMs": 600001})"), L"\"componentService\".\"timeoutMs\"",
+         L"from 100 to 600000", "600001"},
+        {File(R"("componentService": {"timeoutMs": -2500})"), L"\"componentService\".\"timeoutMs\"",
+         L"from 100 to 600000", "2500"},
+        {File(R"("componentService": {"maxReplyBytes": 1023})"), L"\"componentService\".\"maxReplyBytes\"",
+         L"whole number of bytes from 1024 to 268435456", "1023"},
+        {File(R"("componentService": {"maxReplyBytes": 268435457})"),
+         L"\"componentService\".\"maxReplyBytes\"", L"from 1024 to 268435456", "268435457"},
+        {File(R"("componentService": {"maxReplyBytes": 18446744073709551616})"),
+         L"\"componentService\".\"maxReplyBytes\"", L"from 1024 to 268435456", "18446744073709551616"},
+        // The base address.
+        {File(R"("componentService": {"baseAddress": "https://HIDDEN-USER:pw@h.example"})"),
+         L"\"componentService\".\"baseAddress\"", L"must have no user info", "HIDDEN-USER"},
+        {File(R"("componentService": {"baseAddress": "https://h.example/HIDDEN-PATH"})"),
+         L"\"componentService\".\"baseAddress\"", L"must have no path", "HIDDEN-PATH"},
+        {File(R"("componentService": {"baseAddress": "https://h.example//"})"),
+         L"\"componentService\".\"baseAddress\"", L"must have no path", "h.example"},
+        {File(R"("componentService": {"baseAddress": "https://h.example?key=HIDDEN-QUERY"})"),
+         L"\"componentService\".\"baseAddress\"", L"must have no query", "HIDDEN-QUERY"},
+        {File(R"("componentService": {"baseAddress": "https://h.example/#HIDDEN-FRAGMENT"})"),
+         L"\"componentService\".\"baseAddress\"", L"must have no fragment", "HIDDEN-FRAGMENT"},
+        {File(R"("componentService": {"baseAddress": "HIDDEN-HOST.example"})"),
+         L"\"componentService\".\"baseAddress\"", L"must start with a scheme", "HIDDEN-HOST"},
+        {File(R"("componentService": {"baseAddress": "https://"})"), L"\"componentService\".\"baseAddress\"",
+         L"must name a host", ""},
+        {File(R"("componentService": {"baseAddress": "https://h_1.example:0"})"),
+         L"\"componentService\".\"baseAddress\"", L"port from 1 to 65535", "h_1"},
+        {File(R"("componentService": {"baseAddress": "https://h.example:65536"})"),
+         L"\"componentService\".\"baseAddress\"", L"port from 1 to 65535", "65536"},
+        {File(R"("componentService": {"baseAddress": "https://h.example\n/"})"),
+         L"\"componentService\".\"baseAddress\"", L"printable ASCII", "h.example"},
+        // Ids and tokens: printable ASCII only, so that none can start a header line of its own.
+        {R"({"format": "tolv-service-settings", "version": 1, "user": {"token": "tok-HIDDEN\r\nX-Evil: 1"}})",
+         L"\"user\".\"token\"", L"printable ASCII characters only", "tok-HIDDEN"},
+        {R"({"format": "tolv-service-settings", "version": 1, "user": {"id": "u-HIDDEN\n"}})",
+         L"\"user\".\"id\"", L"printable ASCII characters only", "u-HIDDEN"},
+        {R"({"format": "tolv-service-settings", "version": 1, "user": {"token": "t\u00f6k-HIDDEN"}})",
+         L"\"user\".\"token\"", L"printable ASCII characters only", "HIDDEN"},
+        {R"({"format": "tolv-service-settings", "version": 1, "qaToken": "qa\tHIDDEN"})", L"\"qaToken\"",
+         L"printable ASCII characters only", "HIDDEN"},
+        {"{\"format\": \"tolv-service-settings\", \"version\": 1, \"qaToken\": \"qa-\xE4\xB8\xAD-HIDDEN\"}",
+         L"\"qaToken\"", L"printable ASCII characters only", "HIDDEN"},
+        {File(R"("environment": "prod\u007f")"), L"\"environment\"", L"printable ASCII characters only",
+         "prod"},
+        // The certificate file.
+        {File(R"("componentService": {"caFile": "certs/HIDDEN.pem"})"), L"\"componentService\".\"caFile\"",
+         L"must be an absolute path", "HIDDEN"},
+        {File(R"("componentService": {"caFile": "/etc/HIDDEN\u0001.pem"})"),
+         L"\"componentService\".\"caFile\"", L"must hold no control character", "HIDDEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.substr(0, 160));
+        ASSERT_TRUE(ServiceTestApi::WriteRawSettings(c.file, 0600));
+        ExpectRefused(c.member, c.rule, c.hidden);
+    }
+}
