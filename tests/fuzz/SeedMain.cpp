@@ -317,6 +317,20 @@ void TextSeeds(const fs::path& examples)
     Seed("collaboration_settings", "escape.json",
          R"({"format": "tolv-collaboration", "version": 1, "workingProjectId": "../x"})");
     Seed("collaboration_settings", "none.json", R"({"format": "tolv-collaboration", "version": 1})");
+    Seed("service_settings", "full.json",
+         R"({"format": "tolv-service-settings", "version": 1, "environment": "qa", )"
+         R"("componentService": {"baseAddress": "https://components.example.net:8443/", "timeoutMs": 30000, )"
+         R"("maxReplyBytes": 16777216, "caFile": "/etc/tolv/ca.pem"}, )"
+         R"("user": {"id": "u-1001", "token": "t-1"}, "qaToken": "q-1"})");
+    Seed("service_settings", "least.json", R"({"format": "tolv-service-settings", "version": 1})");
+    Seed(
+        "service_settings", "loopback.json",
+        R"({"format": "tolv-service-settings", "version": 1, )"
+        R"("componentService": {"baseAddress": "http://[::1]:8080", "timeoutMs": 100, "maxReplyBytes": 1024}})");
+    Seed("service_settings", "hostile.json",
+         R"({"format": "tolv-service-settings", "version": 1, )"
+         R"("componentService": {"baseAddress": "https://u:p@h/x?q#f", "timeoutMs": 99}, )"
+         R"("user": {"id": "a\r\nb", "token": "t\u00f6"}, "x\"y": 1})");
     {
         const rask::testing::KefBuilder symbol = rask::testing::KefBuilder(L"泵平面").NoConfig();
         const std::string file = rask::testing::KefBuilder(L"水泵A")

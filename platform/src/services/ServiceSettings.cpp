@@ -40,12 +40,12 @@ bool IsPrintableAscii(const std::string& text)
     return true;
 }
 
-// A member's name as a warning may show it: only a short printable one.
+// A member's name as a warning may show it: only a short printable one that needs no escape.
 std::wstring ShownName(const std::wstring& parent, const std::string& name)
 {
-    const std::wstring shown = name.size() <= 64 && IsPrintableAscii(name)
-                                   ? L"\"" + StringUtil::ToWString(name) + L"\""
-                                   : L"(a name)";
+    const bool plain =
+        name.size() <= 64 && IsPrintableAscii(name) && name.find_first_of("\"\\") == std::string::npos;
+    const std::wstring shown = plain ? L"\"" + StringUtil::ToWString(name) + L"\"" : L"(a name)";
     return parent.empty() ? shown : parent + L"." + shown;
 }
 
