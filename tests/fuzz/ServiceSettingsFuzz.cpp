@@ -48,7 +48,7 @@ bool IsRefusalText(const std::wstring& text)
         LR"((is not a regular file|is not owned by the user|)"
         LR"(has group or other permissions: its mode must be 0600 or stricter|)"
         LR"(is not valid JSON: Line [0-9]+, Column [0-9]+|nests deeper than [0-9]+ levels|)"
-        LR"(is [0-9]+ bytes, more than the 64 KiB it may have|cannot be (opened|read): .*|is not a file|)"
+        LR"(is [0-9]+ bytes, more than the 64 KiB it may have|cannot be (examined|opened|read): .*|is not a file|)"
         LR"(is not a JSON object|must be "tolv-service-settings"|must be 1|)"
         LR"(is not a member of the service settings|must be a text|must be an object|)"
         LR"(must hold printable ASCII characters only \(0x20 to 0x7E\)|)"
@@ -96,13 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(s_warnings.empty(), "an accepted file raises no warning");
-    Check(size <= 64 * 1024, "a file over the bound is refused");
+    Check(size <= rask::services::kMaxServiceSettingsFileBytes, "a file over the bound is refused");
     for (const std::wstring* text :
          {&settings->environment, &settings->userId, &settings->userToken, &settings->qaToken}) {
         Check(IsPrintableAscii(*text), "ids, tokens and the environment are printable ASCII", *text);
     }
-    Check(settings->timeoutMs >= 100 && settings->timeoutMs <= 600000, "the time-out is within its range");
-    Check(settings->maxReplyBytes >= 1024 && settings->maxReplyBytes <= 268435456u,
+    Check(settings->timeoutMs >= rask::services::kMinServiceTimeoutMs &&
+              settings->timeoutMs <= rask::services::kMaxServiceTimeoutMs,
+          "the time-out is within its range");
+    Check(settings->maxReplyBytes >= rask::services::kMinServiceReplyBytes &&
+              settings->maxReplyBytes <= rask::services::kMaxServiceReplyBytes,
           "the reply bound is within its range");
     Check(IsAddressShape(settings->baseAddress), "the base address is a scheme, a host and a port",
           settings->baseAddress);

@@ -31,6 +31,18 @@ std::string File(const std::string& members)
            members + "}";
 }
 
+// A file whose "componentService" has these members.
+std::string Service(const std::string& members)
+{
+    return File("\"componentService\": {" + members + "}");
+}
+
+// How a warning names a member of "componentService".
+std::wstring ServiceMember(const std::wstring& name)
+{
+    return L"\"componentService\".\"" + name + L"\"";
+}
+
 ServiceSettings FullSettings()
 {
     ServiceSettings settings;
@@ -62,7 +74,8 @@ protected:
 
     // One read of a refused file: one warning, naming the file, the member and the rule, and none of the
     // hidden texts.
-    void ExpectRefused(const wchar_t* member, const wchar_t* rule, const std::string& hidden = std::string())
+    void ExpectRefused(const std::wstring& member, const wchar_t* rule,
+                       const std::string& hidden = std::string())
     {
         m_warnings->Clear();
         EXPECT_FALSE(ServiceTestApi::ReadSettings().has_value());
@@ -164,6 +177,20 @@ TEST_F(ServiceSettingsTest, AFileOthersMayReadOrThatIsNoRegularFileIsRefused)
     ASSERT_TRUE(ServiceTestApi::WriteRawSettings(File(""), 0400));
     EXPECT_TRUE(ServiceTestApi::ReadSettings().has_value()) << "a read-only file of the user's is fine";
 
+    // A link is followed: the file it names is the one judged.
+    const std::filesystem::path target = TempPath() / "kept.json";
+    ASSERT_TRUE(ServiceTestApi::WriteRawSettings(File(R"("environment": "qa")"), 0600));
+    std::filesystem::rename(SettingsFsPath(), target);
+    std::filesystem::create_symlink(target, SettingsFsPath());
+    EXPECT_EQ(EnvService::GetHoxCurrentEnv(), L"qa");
+    std::filesystem::permissions(target, std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    ExpectRefused(L"", L"group or other permissions");
+
+    ServiceTestApi::RemoveSettings();
+    std::filesystem::create_symlink("services.json", SettingsFsPath());
+    ExpectRefused(L"", L"cannot be examined");
+
     ServiceTestApi::RemoveSettings();
     ASSERT_EQ(::mkfifo(SettingsFsPath().c_str(), 0600), 0);
     ExpectRefused(L"", L"is not a regular file");
@@ -187,7 +214,7 @@ TEST_F(ServiceSettingsTest, AFileThatBreaksARuleIsRefusedWholeWithOneWarningThat
     struct Case
     {
         std::string file;
-        const wchar_t* member;
+        std::wstring member;
         const wchar_t* rule;
         std::string hidden; // a value of the file that the warning must not show
     };
@@ -196,7 +223,7 @@ TEST_F(ServiceSettingsTest, AFileThatBreaksARuleIsRefusedWholeWithOneWarningThat
         // The document.
         {"{", L"", L"is not valid JSON", ""},
         {File(R"("environment": "prod",)"), L"", L"is not valid JSON", ""},
-        {File(R"("componentService": {"timeoutMs": 1e999})"), L"", L"is not valid JSON", "1e999"},
+        {Service(R"("timeoutMs": 1e999)"), L"", L"is not valid JSON", "1e999"},
         {"[]", L"", L"is not a JSON object", ""},
         {File("\"environment\": \"prod\"" + padding), L"", L"more than the 64 KiB it may have", ""},
         {R"({"version": 1})", L"\"format\"", L"must be \"tolv-service-settings\"", ""},
@@ -208,8 +235,8 @@ TEST_F(ServiceSettingsTest, AFileThatBreaksARuleIsRefusedWholeWithOneWarningThat
         {R"({"format": "tolv-service-settings", "version": 1.0})", L"\"version\"", L"must be 1", ""},
         // Unknown members, at every level.
         {File(R"("proxy": "http://SECRET-PROXY")"), L"\"proxy\"", L"is not a member", "SECRET-PROXY"},
-        {File(R"("componentService": {"baseAdress": "https://HIDDEN-HOST"})"),
-         L"\"componentService\".\"baseAdress\"", L"is not a member", "HIDDEN-HOST"},
+        {Service(R"("baseAdress": "https://HIDDEN-HOST")"), ServiceMember(L"baseAdress"), L"is not a member",
+         "HIDDEN-HOST"},
         {R"({"format": "tolv-service-settings", "version": 1, "user": {"id": "u", "password": "pw-HIDDEN"}})",
          L"\"user\".\"password\"", L"is not a member", "pw-HIDDEN"},
         // Mistyped members.
@@ -218,48 +245,43 @@ TEST_F(ServiceSettingsTest, AFileThatBreaksARuleIsRefusedWholeWithOneWarningThat
          "HIDDEN-HOST"},
         {R"({"format": "tolv-service-settings", "version": 1, "user": ["u", "tok-HIDDEN-4711"]})",
          L"\"user\"", L"must be an object", ""},
-        {File(R"("componentService": {"caFile": false})"), L"\"componentService\".\"caFile\"",
-         L"must be a text", ""},
-        {File(R"("componentService": {"timeoutMs": "30000"})"), L"\"componentService\".\"timeoutMs\"",
+        {Service(R"("caFile": false)"), ServiceMember(L"caFile"), L"must be a text", ""},
+        {Service(R"("timeoutMs": "30000")"), ServiceMember(L"timeoutMs"),
          L"whole number of milliseconds from 100 to 600000", "30000"},
-        {File(R"("componentService": {"timeoutMs": 3e4})"), L"\"componentService\".\"timeoutMs\"",
+        {Service(R"("timeoutMs": 3e4)"), ServiceMember(L"timeoutMs"),
          L"whole number of milliseconds from 100 to 600000", "3e4"},
-        {File(R"("componentService": {"timeoutMs": 1500.5})"), L"\"componentService\".\"timeoutMs\"",
+        {Service(R"("timeoutMs": 1500.5)"), ServiceMember(L"timeoutMs"),
          L"whole number of milliseconds from 100 to 600000", "1500.5"},
         // Out of range.
-        {File(R"("componentService": {"timeoutMs": 99})"), L"\"componentService\".\"timeoutMs\"",
-         L"from 100 to 600000", "99"},
-        {File(R"("componentService": {"timeoutMs": 600001})"), L"\"componentService\".\"timeoutMs\"",
-         L"from 100 to 600000", "600001"},
-        {File(R"("componentService": {"timeoutMs": -2500})"), L"\"componentService\".\"timeoutMs\"",
-         L"from 100 to 600000", "2500"},
-        {File(R"("componentService": {"maxReplyBytes": 1023})"), L"\"componentService\".\"maxReplyBytes\"",
+        {Service(R"("timeoutMs": 99)"), ServiceMember(L"timeoutMs"), L"from 100 to 600000", "99"},
+        {Service(R"("timeoutMs": 600001)"), ServiceMember(L"timeoutMs"), L"from 100 to 600000", "600001"},
+        {Service(R"("timeoutMs": -2500)"), ServiceMember(L"timeoutMs"), L"from 100 to 600000", "2500"},
+        {Service(R"("maxReplyBytes": 1023)"), ServiceMember(L"maxReplyBytes"),
          L"whole number of bytes from 1024 to 268435456", "1023"},
-        {File(R"("componentService": {"maxReplyBytes": 268435457})"),
-         L"\"componentService\".\"maxReplyBytes\"", L"from 1024 to 268435456", "268435457"},
-        {File(R"("componentService": {"maxReplyBytes": 18446744073709551616})"),
-         L"\"componentService\".\"maxReplyBytes\"", L"from 1024 to 268435456", "18446744073709551616"},
+        {Service(R"("maxReplyBytes": 268435457)"), ServiceMember(L"maxReplyBytes"), L"from 1024 to 268435456",
+         "268435457"},
+        {Service(R"("maxReplyBytes": 18446744073709551616)"), ServiceMember(L"maxReplyBytes"),
+         L"from 1024 to 268435456", "18446744073709551616"},
         // The base address.
-        {File(R"("componentService": {"baseAddress": "https://HIDDEN-USER:pw@h.example"})"),
-         L"\"componentService\".\"baseAddress\"", L"must have no user info", "HIDDEN-USER"},
-        {File(R"("componentService": {"baseAddress": "https://h.example/HIDDEN-PATH"})"),
-         L"\"componentService\".\"baseAddress\"", L"must have no path", "HIDDEN-PATH"},
-        {File(R"("componentService": {"baseAddress": "https://h.example//"})"),
-         L"\"componentService\".\"baseAddress\"", L"must have no path", "h.example"},
-        {File(R"("componentService": {"baseAddress": "https://h.example?key=HIDDEN-QUERY"})"),
-         L"\"componentService\".\"baseAddress\"", L"must have no query", "HIDDEN-QUERY"},
-        {File(R"("componentService": {"baseAddress": "https://h.example/#HIDDEN-FRAGMENT"})"),
-         L"\"componentService\".\"baseAddress\"", L"must have no fragment", "HIDDEN-FRAGMENT"},
-        {File(R"("componentService": {"baseAddress": "HIDDEN-HOST.example"})"),
-         L"\"componentService\".\"baseAddress\"", L"must start with a scheme", "HIDDEN-HOST"},
-        {File(R"("componentService": {"baseAddress": "https://"})"), L"\"componentService\".\"baseAddress\"",
-         L"must name a host", ""},
-        {File(R"("componentService": {"baseAddress": "https://h_1.example:0"})"),
-         L"\"componentService\".\"baseAddress\"", L"port from 1 to 65535", "h_1"},
-        {File(R"("componentService": {"baseAddress": "https://h.example:65536"})"),
-         L"\"componentService\".\"baseAddress\"", L"port from 1 to 65535", "65536"},
-        {File(R"("componentService": {"baseAddress": "https://h.example\n/"})"),
-         L"\"componentService\".\"baseAddress\"", L"printable ASCII", "h.example"},
+        {Service(R"("baseAddress": "https://HIDDEN-USER:pw@h.example")"), ServiceMember(L"baseAddress"),
+         L"must have no user info", "HIDDEN-USER"},
+        {Service(R"("baseAddress": "https://h.example/HIDDEN-PATH")"), ServiceMember(L"baseAddress"),
+         L"must have no path", "HIDDEN-PATH"},
+        {Service(R"("baseAddress": "https://h.example//")"), ServiceMember(L"baseAddress"),
+         L"must have no path", "h.example"},
+        {Service(R"("baseAddress": "https://h.example?key=HIDDEN-QUERY")"), ServiceMember(L"baseAddress"),
+         L"must have no query", "HIDDEN-QUERY"},
+        {Service(R"("baseAddress": "https://h.example/#HIDDEN-FRAGMENT")"), ServiceMember(L"baseAddress"),
+         L"must have no fragment", "HIDDEN-FRAGMENT"},
+        {Service(R"("baseAddress": "HIDDEN-HOST.example")"), ServiceMember(L"baseAddress"),
+         L"must start with a scheme", "HIDDEN-HOST"},
+        {Service(R"("baseAddress": "https://")"), ServiceMember(L"baseAddress"), L"must name a host", ""},
+        {Service(R"("baseAddress": "https://h_1.example:0")"), ServiceMember(L"baseAddress"),
+         L"port from 1 to 65535", "h_1"},
+        {Service(R"("baseAddress": "https://h.example:65536")"), ServiceMember(L"baseAddress"),
+         L"port from 1 to 65535", "65536"},
+        {Service(R"("baseAddress": "https://h.example\n/")"), ServiceMember(L"baseAddress"),
+         L"printable ASCII", "h.example"},
         // Ids and tokens: printable ASCII only, so that none can start a header line of its own.
         {R"({"format": "tolv-service-settings", "version": 1, "user": {"token": "tok-HIDDEN\r\nX-Evil: 1"}})",
          L"\"user\".\"token\"", L"printable ASCII characters only", "tok-HIDDEN"},
@@ -274,10 +296,10 @@ TEST_F(ServiceSettingsTest, AFileThatBreaksARuleIsRefusedWholeWithOneWarningThat
         {File(R"("environment": "prod\u007f")"), L"\"environment\"", L"printable ASCII characters only",
          "prod"},
         // The certificate file.
-        {File(R"("componentService": {"caFile": "certs/HIDDEN.pem"})"), L"\"componentService\".\"caFile\"",
-         L"must be an absolute path", "HIDDEN"},
-        {File(R"("componentService": {"caFile": "/etc/HIDDEN\u0001.pem"})"),
-         L"\"componentService\".\"caFile\"", L"must hold no control character", "HIDDEN"},
+        {Service(R"("caFile": "certs/HIDDEN.pem")"), ServiceMember(L"caFile"), L"must be an absolute path",
+         "HIDDEN"},
+        {Service(R"("caFile": "/etc/HIDDEN\u0001.pem")"), ServiceMember(L"caFile"),
+         L"must hold no control character", "HIDDEN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.substr(0, 160));

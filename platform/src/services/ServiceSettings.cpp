@@ -9,8 +9,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <initializer_list>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,16 +312,17 @@ std::optional<ServiceSettings> ReadServiceSettings()
 {
     const std::wstring path = ServiceSettingsPath();
     const std::string fsPath = host::ToFsPath(path).string();
-    struct stat info = {};
-    if (stat(fsPath.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            return std::nullopt;
-        }
-        DBG_WARN(path + L": cannot be examined (" + StringUtil::ToWString(std::strerror(errno)) + L")",
-                 L"host", L"2026-12-27");
-        return std::nullopt;
-    }
     try {
+        // A link is followed: the file it names is the one judged and read.
+        struct stat info = {};
+        if (stat(fsPath.c_str(), &info) != 0) {
+            const int error = errno;
+            if (error == ENOENT || error == ENOTDIR) {
+                return std::nullopt;
+            }
+            Refuse(std::wstring(),
+                   L"cannot be examined: " + StringUtil::ToWString(std::generic_category().message(error)));
+        }
         CheckFile(info);
         Json::Value root;
         try {

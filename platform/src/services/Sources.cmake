@@ -4,6 +4,7 @@ target_sources(tolvplatform PRIVATE
   include/tolvfub/UserService.h
   include/tolv/TolvUserSessionUtils.h
   include/tolv/TolvVersionUtils.h
+  hostapi/include/rask/host/ServiceSettings.h
   src/services/ServiceSettings.h
   src/services/ServiceSettings.cpp
   src/services/ServiceAccessors.cpp

@@ -63,20 +63,7 @@ void ServiceTestApi::RemoveSettings()
 
 std::optional<ServiceSettings> ServiceTestApi::ReadSettings()
 {
-    const std::optional<services::ServiceSettings> read = services::ReadServiceSettings();
-    if (!read) {
-        return std::nullopt;
-    }
-    ServiceSettings settings;
-    settings.environment = read->environment;
-    settings.baseAddress = read->baseAddress;
-    settings.timeoutMs = read->timeoutMs;
-    settings.maxReplyBytes = read->maxReplyBytes;
-    settings.caFile = read->caFile;
-    settings.userId = read->userId;
-    settings.userToken = read->userToken;
-    settings.qaToken = read->qaToken;
-    return settings;
+    return services::ReadServiceSettings();
 }
 
 void ServiceTestApi::SetProductVersion(const std::wstring& version)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "rask/host/ServiceSettings.h"
 #include "rask/testing/TestingExport.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -10,17 +10,7 @@
 namespace rask::testing {
 
 // The members of services.json, the user's service settings.
-struct ServiceSettings
-{
-    std::wstring environment;
-    std::wstring baseAddress;
-    std::int64_t timeoutMs = 30000;
-    std::uint64_t maxReplyBytes = 16u * 1024 * 1024;
-    std::wstring caFile;
-    std::wstring userId;
-    std::wstring userToken;
-    std::wstring qaToken;
-};
+using ServiceSettings = services::ServiceSettings;
 
 // The service settings file of the current configuration folder (HostTestApi::SetConfigDir), and the
 // product version.

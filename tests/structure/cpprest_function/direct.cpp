@@ -1,0 +1,6 @@
+#include <cpprest/http_client.h>
+
+int Direct()
+{
+    return 1;
+}

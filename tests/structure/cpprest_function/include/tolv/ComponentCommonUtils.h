@@ -1,0 +1,3 @@
+#pragma once
+
+#include <cpprest/http_client.h>

@@ -1,0 +1,4 @@
+int Plain()
+{
+    return 3;
+}

@@ -1,0 +1,6 @@
+#include <cpprest/json.h>
+
+int Extra()
+{
+    return 4;
+}

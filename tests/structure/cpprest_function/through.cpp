@@ -1,0 +1,6 @@
+#include "tolv/ComponentCommonUtils.h"
+
+int Through()
+{
+    return 2;
+}
