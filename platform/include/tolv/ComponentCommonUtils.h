@@ -20,9 +20,10 @@ class RASK_EXPORT ComponentCommonUtils
 public:
     // The settings' base address ("https://host[:port]"); empty without valid settings.
     static std::wstring GetServiceBaseAddress();
-    // The settings' time-out for a whole exchange, certificate and host name checks on, and the settings'
-    // CA file trusted beside the system's certificates. A client keeps the configuration it was made with,
-    // and its copies share one connection pool: make the client once and pass it to every request.
+    // The settings' time-out for a whole exchange, certificate and host name checks on, no redirect
+    // followed, and the settings' CA file trusted beside the system's certificates. A client keeps the
+    // configuration it was made with, and its copies share one connection pool: make the client once and pass
+    // it to every request.
     static web::http::client::http_client_config GetHttpClientConfig();
     // One request on the client: pathAndQuery is already encoded and is sent as it is. It sends "Accept:
     // application/json", "Authorization: <token>" exactly as given and "X-User-Id: <account>" (neither

@@ -10,9 +10,13 @@ target_sources(tolvplatform PRIVATE
   src/services/ServiceAccessors.cpp
   src/services/ProductVersion.h
   src/services/VersionUtils.cpp
+  include/tolv/ComponentCommonUtils.h
+  src/services/HttpExchange.h
+  src/services/HttpExchange.cpp
+  src/services/ComponentCommonUtils.cpp
 )
 # The version of the top level's project() is the product's.
 set_property(SOURCE src/services/VersionUtils.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TOLV_PRODUCT_VERSION="${PROJECT_VERSION}")
 # The sources that include cpprest.
-tolv_use_cpprest(TARGET tolvplatform SOURCES)
+tolv_use_cpprest(TARGET tolvplatform SOURCES src/services/HttpExchange.cpp src/services/ComponentCommonUtils.cpp)
