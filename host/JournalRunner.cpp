@@ -18,6 +18,7 @@
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUserTransaction.h"
+#include "rask/LogManager.h"
 #include "rask/StringUtil.h"
 #include "rask/UiCommonDialog.h"
 #include "rask/testing/CategoryNames.h"
@@ -29,6 +30,7 @@
 #include "rask/testing/SceneBuilder.h"
 #include "rask/testing/ModalDialogDriver.h"
 #include "rask/testing/OpenedUrlRecorder.h"
+#include "rask/testing/ProgressRecorder.h"
 #include "rask/testing/ScriptedResponder.h"
 
 #include "rask/ISelection.h"
@@ -61,6 +63,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <mutex>
 #include <filesystem>
 #include <system_error>
 #include <memory>
@@ -164,11 +167,46 @@ bool ParsePartWord(const std::wstring& word, tolv::FittingPartType& partType)
 
 } // namespace
 
+// Log lines may come from any thread.
+class JournalRunner::LogLines
+{
+public:
+    struct Line
+    {
+        std::wstring text;
+        bool echo = false;
+    };
+
+    LogLines()
+        : m_token(rask::LogManager::AddLineListener(
+              [this](const std::wstring&, const std::wstring& line, bool echo) {
+                  std::lock_guard<std::mutex> lock(m_mutex);
+                  m_lines.push_back({line, echo});
+              }))
+    {}
+    ~LogLines() { rask::LogManager::RemoveLineListener(m_token); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    std::vector<Line> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Line> m_lines;
+    int m_token;
+};
+
 JournalRunner::JournalRunner(std::ostream& out)
     : m_out(out), m_responder(std::make_unique<rask::testing::ScriptedResponder>()),
       m_warnings(std::make_unique<rask::testing::DebugWarningRecorder>()),
       m_notifications(std::make_unique<rask::testing::NotificationRecorder>()),
-      m_openedFiles(std::make_unique<rask::testing::OpenedUrlRecorder>())
+      m_openedFiles(std::make_unique<rask::testing::OpenedUrlRecorder>()),
+      m_progress(std::make_unique<rask::testing::ProgressRecorder>()),
+      m_logLines(std::make_unique<LogLines>())
 {}
 
 JournalRunner::~JournalRunner() = default;
@@ -202,6 +240,19 @@ void JournalRunner::PrintNewMessages()
     const auto& opened = m_openedFiles->OpenedFiles();
     for (; m_printedOpened < opened.size(); ++m_printedOpened) {
         m_out << "  opened: " << Utf8(opened[m_printedOpened]) << "\n";
+    }
+    const auto& progress = m_progress->Events();
+    for (; m_printedProgress < progress.size(); ++m_printedProgress) {
+        const rask::ProgressEvent& event = progress[m_printedProgress];
+        if (event.kind == rask::ProgressEvent::Kind::Released) {
+            m_out << "  progress: " << event.value << "/" << event.maximum << " " << Utf8(event.text) << "\n";
+        }
+    }
+    const auto logLines = m_logLines->Lines();
+    for (; m_printedLogLines < logLines.size(); ++m_printedLogLines) {
+        if (logLines[m_printedLogLines].echo) {
+            m_out << "  log: " << Utf8(logLines[m_printedLogLines].text) << "\n";
+        }
     }
     if (rask::testing::JournalControl::GetMode() != rask::testing::JournalMode::Replaying) {
         return;
@@ -1229,10 +1280,14 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
         return Fail(Outcome::BadJournal, L"usage: expect WHAT VALUE");
     }
     const std::wstring& what = words[1];
-    // Only the element count takes a second value.
-    if (argc != 2 && !(argc == 3 && what == L"elements")) {
-        return Fail(Outcome::BadJournal,
-                    L"usage: expect " + what + (what == L"elements" ? L" N [CATEGORY]" : L" VALUE"));
+    // Only the element count and the family take a second value; the progress takes two.
+    const bool optionalSecond = what == L"elements" || what == L"family";
+    if (what == L"progress" ? argc != 3 : argc != 2 && !(argc == 3 && optionalSecond)) {
+        return Fail(Outcome::BadJournal, L"usage: expect " + what +
+                                             (what == L"elements"   ? L" N [CATEGORY]"
+                                              : what == L"family"   ? L" NAME [TYPE]"
+                                              : what == L"progress" ? L" VALUE MAX"
+                                                                    : L" VALUE"));
     }
     auto compare = [&](long long actual, const std::wstring& expectedText) {
         int expected = 0;
@@ -1289,10 +1344,39 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     if (what == L"boxes") {
         return compare(static_cast<long long>(m_responder->MessageBoxes().size()), words[2]);
     }
+    if (what == L"progress") {
+        const auto& events = m_progress->Events();
+        const auto released =
+            std::find_if(events.rbegin(), events.rend(), [](const rask::ProgressEvent& event) {
+                return event.kind == rask::ProgressEvent::Kind::Released;
+            });
+        int value = 0;
+        int maximum = 0;
+        if (!ParseInt(words[2], value) || !ParseInt(words[3], maximum)) {
+            return Fail(Outcome::BadJournal, L"bad number " + words[2] + L" " + words[3]);
+        }
+        if (released == events.rend()) {
+            return Fail(Outcome::Failed, L"no progress bar was released");
+        }
+        if (released->value != value || released->maximum != maximum) {
+            return Fail(Outcome::Failed, L"expected progress " + words[2] + L"/" + words[3] + L", found " +
+                                             std::to_wstring(released->value) + L"/" +
+                                             std::to_wstring(released->maximum));
+        }
+        return Outcome::Passed;
+    }
+    if (what == L"log") {
+        for (const LogLines::Line& line : m_logLines->Lines()) {
+            if (line.text.find(words[2]) != std::wstring::npos) {
+                return Outcome::Passed;
+            }
+        }
+        return Fail(Outcome::Failed, L"no log line containing \"" + words[2] + L"\" was written");
+    }
     // A line that is bad whatever the document is bad before the document is looked at.
     const bool counted = what == L"elements" || what == L"connections" || what == L"undo" ||
                          what == L"redo" || what == L"slopes" || what == L"links-loaded";
-    if (!counted && what != L"undo-top") {
+    if (!counted && what != L"undo-top" && what != L"family") {
         return Fail(Outcome::BadJournal, L"unknown expectation " + what);
     }
     int expected = 0;
@@ -1300,7 +1384,7 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
         return Fail(Outcome::BadJournal, L"bad number " + words[2]);
     }
     rask::UniIdentity category;
-    if (argc == 3) {
+    if (argc == 3 && what == L"elements") {
         category = rask::testing::FindCategoryByName(words[3]);
         if (!category.IsValid()) {
             return Fail(Outcome::BadJournal, L"unknown category " + words[3]);
@@ -1318,6 +1402,16 @@ JournalRunner::Outcome JournalRunner::RunExpect(const std::vector<std::wstring>&
     }
     if (what == L"connections") {
         return compare(CountConnections(document), words[2]);
+    }
+    if (what == L"family") {
+        const rask::IFamily* family = rask::IFamily::GetFamilyByName(document, words[2]);
+        if (!family) {
+            return Fail(Outcome::Failed, L"the document has no family " + words[2]);
+        }
+        if (argc == 3 && !family->GetInstanceTypeByName(words[3])) {
+            return Fail(Outcome::Failed, L"the family " + words[2] + L" has no type " + words[3]);
+        }
+        return Outcome::Passed;
     }
     if (what == L"slopes") {
         const tolv::IPipeSettings* settings = tolv::IPipeSettings::GetPipeSettings(document);

@@ -18,6 +18,7 @@ class DebugWarningRecorder;
 class NotificationRecorder;
 class ModalDialogDriver;
 class OpenedUrlRecorder;
+class ProgressRecorder;
 } // namespace rask::testing
 
 namespace tolvhost {
@@ -73,6 +74,13 @@ private:
     // Files the add-in opens with the desktop's program: recorded and printed, never launched.
     std::unique_ptr<rask::testing::OpenedUrlRecorder> m_openedFiles;
     std::size_t m_printedOpened = 0;
+    // Bars of the run: each one released is printed, `progress: VALUE/MAX TEXT`.
+    std::unique_ptr<rask::testing::ProgressRecorder> m_progress;
+    std::size_t m_printedProgress = 0;
+    // Lines of the host's logs written during the run; those written with echo are printed.
+    class LogLines;
+    std::unique_ptr<LogLines> m_logLines;
+    std::size_t m_printedLogLines = 0;
     // Answers the Qt dialogs that commands open with exec(), in the order the journal expects them.
     std::unique_ptr<rask::testing::ModalDialogDriver> m_dialogs;
     std::vector<std::wstring> m_dialogFailures;

@@ -9,6 +9,7 @@
 #include "rask/ICommand.h"
 #include "rask/ICommandManager.h"
 #include "rask/IMainWindow.h"
+#include "rask/IProgressReporterManager.h"
 #include "rask/IUiDocumentViewManager.h"
 #include "rask/IUiView.h"
 #include "rask/NotificationUtils.h"
@@ -28,6 +29,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -226,7 +229,17 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_canvas, &CanvasWidget::EventHandled, this, &MainWindow::CheckRecordedPoints);
     connect(m_promptTimer, &QTimer::timeout, this, &MainWindow::Refresh);
     m_promptTimer->start(200);
-    statusBar();
+    m_progressText = new QLabel(this);
+    m_progressText->setObjectName(QStringLiteral("tolvhostProgressText"));
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("tolvhostProgressBar"));
+    m_progressBar->setFormat(QStringLiteral("%v/%m"));
+    statusBar()->addPermanentWidget(m_progressText);
+    statusBar()->addPermanentWidget(m_progressBar);
+    m_progressText->hide();
+    m_progressBar->hide();
+    m_progressToken = rask::IProgressReporterManager::Get()->AddListener(
+        [this](const rask::ProgressEvent& event) { OnProgress(event); });
     RebuildCommandMenu();
     RefreshPrompt();
     // Actions end and children start once the event that led to it has been delivered.
@@ -238,6 +251,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow()
 {
+    rask::IProgressReporterManager::Get()->RemoveListener(m_progressToken);
     disconnect(m_settled);
     m_recorder->Stop();
 }
@@ -297,6 +311,47 @@ void MainWindow::RefreshPrompt()
     if (statusBar()->currentMessage() != text) {
         statusBar()->showMessage(text);
     }
+}
+
+void MainWindow::OnProgress(const rask::ProgressEvent& event)
+{
+    using Kind = rask::ProgressEvent::Kind;
+    if (event.kind == Kind::Started) {
+        m_shownProgress = event.reporter;
+    }
+    if (event.reporter != m_shownProgress) {
+        return;
+    }
+    if (event.state == rask::ProgressState::Running && event.kind != Kind::Released &&
+        event.kind != Kind::Destroyed) {
+        ShowProgress(event.minimum, event.maximum, event.value, event.text);
+        return;
+    }
+    // Another bar still running takes its place.
+    m_shownProgress = nullptr;
+    for (const rask::IProgressReporter* other :
+         rask::IProgressReporterManager::Get()->GetProgressReporters()) {
+        if (other != event.reporter && other->GetState() == rask::ProgressState::Running) {
+            m_shownProgress = other;
+            ShowProgress(other->GetMinimum(), other->GetMaximum(), other->GetValue(), other->GetText());
+        }
+    }
+    if (!m_shownProgress) {
+        m_progressBar->hide();
+        m_progressText->hide();
+        statusBar()->repaint();
+    }
+}
+
+void MainWindow::ShowProgress(int minimum, int maximum, int value, const std::wstring& text)
+{
+    m_progressBar->setRange(minimum, maximum);
+    m_progressBar->setValue(value);
+    m_progressText->setText(QString::fromStdWString(text));
+    m_progressBar->show();
+    m_progressText->show();
+    m_progressText->repaint();
+    m_progressBar->repaint();
 }
 
 void MainWindow::Refresh()

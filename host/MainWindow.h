@@ -10,10 +10,13 @@
 class QMenu;
 class QTimer;
 class QAction;
+class QLabel;
+class QProgressBar;
 
 namespace rask {
 class IUiView;
-}
+struct ProgressEvent;
+} // namespace rask
 
 namespace tolvhost {
 
@@ -73,6 +76,10 @@ public:
 
 private:
     void Refresh();
+    // The running progress bar in the status bar, painted at once: no events are processed while a
+    // command runs, so a later paint would come only after the command.
+    void OnProgress(const rask::ProgressEvent& event);
+    void ShowProgress(int minimum, int maximum, int value, const std::wstring& text);
     // A validation point that could not be recorded stops the recording, and the window says why.
     void CheckRecordedPoints();
 
@@ -87,6 +94,11 @@ private:
     // The host's message boxes and file dialogs, shown over the window.
     std::unique_ptr<WindowDialogs> m_dialogs;
     QMetaObject::Connection m_settled;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_progressText = nullptr;
+    // The bar shown, only compared.
+    const void* m_shownProgress = nullptr;
+    int m_progressToken = 0;
 };
 
 // The key code an action receives for a Qt key.

@@ -1,6 +1,7 @@
 #include "JournalRunner.h"
 
 #include "HostTest.h"
+#include "pelk/PelkProgressBar.h"
 #include "rask/ActionBase.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/ICommand.h"
@@ -17,7 +18,9 @@
 #include "rask/ISelection.h"
 #include "rask/IUiDocument.h"
 #include "rask/IUiDocumentViewManager.h"
+#include "rask/IProgressReporterManager.h"
 #include "rask/IUserTransaction.h"
+#include "rask/LogManager.h"
 #include "rask/NotificationUtils.h"
 #include "rask/StringUtil.h"
 #include "rask/UiCommonDialog.h"
@@ -271,6 +274,24 @@ public:
     }
 };
 
+// Drives a bar of 4 to 3 and releases it, writing the host log's line "进度 3" (echoed).
+class ProgressCommand final : public rask::CommandBase
+{
+public:
+    ProgressCommand() : rask::CommandBase(L"journalTestProgress") {}
+    rask::OwnerPtr<rask::IAction> ExecuteCommand(const rask::CommandParameters&) override
+    {
+        pelk::PelkProgressBar bar(true, 0, 4, L"");
+        bar.start({});
+        bar.setProgressBarText(L"Load ID=P001");
+        bar.setValue(3);
+        bar.finish();
+        rask::IProgressReporterManager::Get()->ReleaseProgressReporter(&bar);
+        rask::LogManager::CreateOrGetForWrite(L"", L"", false)->WriteLine(6, L"进度 3", true);
+        return nullptr;
+    }
+};
+
 // The command manager keeps commands for the life of the process: registered once.
 void RegisterTestCommands()
 {
@@ -285,6 +306,7 @@ void RegisterTestCommands()
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<DisabledCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<PanelCommand>());
         manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<GroupCommand>());
+        manager->RegisterCommand(L"JournalRunnerTest", rask::MakeOwner<ProgressCommand>());
         return true;
     }();
     (void)registered;
@@ -567,6 +589,37 @@ const JournalCase kCases[] = {
      {L"document new", L"expect links-loaded 一"},
      Outcome::BadJournal,
      L"line 2: bad number 一"},
+    {"the last released bar", {L"command journalTestProgress", L"expect progress 3 4"}, Outcome::Passed, L""},
+    {"another position of the bar",
+     {L"command journalTestProgress", L"expect progress 4 4"},
+     Outcome::Failed,
+     L"line 2: expected progress 4/4, found 3/4"},
+    {"no bar released", {L"expect progress 0 0"}, Outcome::Failed, L"line 1: no progress bar was released"},
+    {"progress without its maximum",
+     {L"expect progress 3"},
+     Outcome::BadJournal,
+     L"usage: expect progress VALUE MAX"},
+    {"a log line of the run",
+     {L"command journalTestProgress", L"expect log \"进度 3\""},
+     Outcome::Passed,
+     L""},
+    {"no such log line",
+     {L"command journalTestProgress", L"expect log 进度4"},
+     Outcome::Failed,
+     L"line 2: no log line containing \"进度4\" was written"},
+    {"a family and its type",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲 乙", L"expect family 弯头",
+      L"expect family 弯头 乙"},
+     Outcome::Passed,
+     L""},
+    {"a family without that type",
+     {L"document new", L"family add 弯头 BICU_PIPE_FITTING 甲", L"expect family 弯头 丙"},
+     Outcome::Failed,
+     L"line 3: the family 弯头 has no type 丙"},
+    {"no such family",
+     {L"document new", L"expect family 弯头"},
+     Outcome::Failed,
+     L"line 2: the document has no family 弯头"},
     {"the steps after a failure do not run",
      {L"document new", L"expect elements 1", L"frobnicate"},
      Outcome::Failed,
@@ -609,6 +662,14 @@ TEST_F(JournalRunnerTest, OutcomeAndErrorOfSmallJournals)
         }
         rask::testing::HostTestApi::ResetSession();
     }
+}
+
+TEST_F(JournalRunnerTest, AReleasedBarAndAnEchoedLogLineArePrinted)
+{
+    ASSERT_EQ(static_cast<int>(Run({L"command journalTestProgress"})), static_cast<int>(Outcome::Passed));
+    EXPECT_NE(Printed().find("  progress: 3/4 Load ID=P001\n"), std::string::npos) << Printed();
+    EXPECT_NE(Printed().find(" 6 " + rask::StringUtil::ToString(L"进度 3") + "\n"), std::string::npos)
+        << Printed();
 }
 
 TEST_F(JournalRunnerTest, PanelStepsReachTheRunningActionThroughThePanel)

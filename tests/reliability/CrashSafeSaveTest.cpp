@@ -136,6 +136,7 @@ const fs::path kPointRecord = "记录/validator/J_1.xml";
 const fs::path kReplayJournal = "回放/J.journal";
 const fs::path kReplayReport = "回放/results/replay-report.txt";
 const fs::path kImage = "图像/视图.png";
+const fs::path kStreamed = "导出/属性.json";
 constexpr int kConfigRecords = 4000;
 
 // One saver: what its saves need in home, the child's arguments for a save of version 1 or 2, the file
@@ -282,6 +283,18 @@ void ExpectReplayReport(const fs::path& file, int version)
     EXPECT_EQ(bytes.substr(bytes.size() - std::min(bytes.size(), last.size())), last);
 }
 
+// Lines "[", then "{"version": V, "row": I}," for every row, then "]": a whole file or none.
+void ExpectStreamed(const fs::path& file, int version)
+{
+    const std::string bytes = ReadBytes(file);
+    ASSERT_EQ(bytes.rfind("[\n", 0), 0u);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "]\n");
+    const std::string lastRow = "{\"version\": " + std::to_string(version) +
+                                ", \"row\": " + std::to_string(10000 * version - 1) + "}\n";
+    EXPECT_NE(bytes.find(lastRow), std::string::npos);
+}
+
 void ExpectImage(const fs::path& file, int)
 {
     QImage image;
@@ -355,6 +368,12 @@ const Saver kSavers[] = {
                             Q(home / ("input" + std::to_string(version) + ".txt")), Q(home / kReplayReport)};
      },
      ExpectReplayReport},
+    {"stream_save", kStreamed,
+     [](const fs::path& home) { fs::create_directories(home / kStreamed.parent_path()); },
+     [](const fs::path& home, int version) {
+         return QStringList{"stream", Q(home / kStreamed), QString::number(version)};
+     },
+     ExpectStreamed},
     {"canvas_image", kImage,
      [](const fs::path& home) { fs::create_directories(home / kImage.parent_path()); },
      [](const fs::path& home, int version) {

@@ -14,6 +14,7 @@
 //                                     the file INPUT
 //   report JOURNAL INPUT REPORT       replays JOURNAL with one failing point of that input, then writes
 //                                     the replay report to REPORT
+//   stream FILE VERSION               writes 10000 * VERSION rows of text through a stream save
 //   image FILE COUNT                  saves an off-screen image of COUNT boxes laid out from COUNT
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/FilePath.h"
@@ -67,7 +68,7 @@ int Fail(const std::wstring& why)
 int Usage()
 {
     std::fprintf(stderr, "usage: save_child [--kill-at STAGE[:FILE]] HOME document|config|batch|point|report|"
-                         "image ARGS...\n");
+                         "image|stream ARGS...\n");
     return 2;
 }
 
@@ -236,6 +237,25 @@ int WriteReport(int argc, char** argv)
     return written ? 0 : Fail(L"the report was not written");
 }
 
+int SaveStream(int argc, char** argv)
+{
+    if (argc != 2) {
+        return Usage();
+    }
+    const int version = static_cast<int>(std::strtol(argv[1], nullptr, 10));
+    rask::AtomicFileStream out(Wide(argv[0]));
+    if (!out.IsOpen()) {
+        return Fail(out.GetError());
+    }
+    out.Stream() << "[\n";
+    for (int row = 0; row < 10000 * version; ++row) {
+        out.Stream() << "{\"version\": " << version << ", \"row\": " << row << "}"
+                     << (row + 1 < 10000 * version ? ",\n" : "\n");
+    }
+    out.Stream() << "]\n";
+    return out.Commit() ? 0 : Fail(out.GetError());
+}
+
 int SaveImage(int argc, char** argv)
 {
     if (argc != 2) {
@@ -293,7 +313,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, int (*)(int, char**)> savers[] = {
         {"document", SaveDocuments}, {"config", SaveConfig},         {"batch", RunBatch},
         {"point", RecordPoint},      {"report", WriteReport},        {"image", SaveImage},
-        {"merge", MergeSymbols},     {"toolsave", SaveToolDocument},
+        {"merge", MergeSymbols},     {"toolsave", SaveToolDocument}, {"stream", SaveStream},
     };
     for (const auto& [name, save] : savers) {
         if (saver == name) {

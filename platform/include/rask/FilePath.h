@@ -19,6 +19,8 @@ public:
     // A relative path that stays below where it is joined: after '\\' becomes '/', non-empty, not starting
     // with '/', no drive ("C:"), no NUL and no empty, "." or ".." segment.
     static bool IsPlainRelativePath(const std::wstring& path);
+    // One name inside its folder: non-empty, not "." or "..", and without '/', '\\' or NUL.
+    static bool IsPlainFileName(const std::wstring& name);
     static std::wstring GetFileName(const std::wstring& path);
     static std::wstring GetFileNameWithoutExtension(const std::wstring& path);
     // With the dot: ".kef"; empty when none.

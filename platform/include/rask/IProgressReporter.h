@@ -17,7 +17,7 @@ enum class ProgressState : int
 };
 
 // A progress bar that a command drives. Bars are used on the UI thread only (the thread of the Qt
-// application, else the thread that first used the progress manager): a call from another thread is
+// application, else the process's main thread): a call from another thread is
 // ignored with a debug warning. Nothing here processes events, so no user input reaches the window while a
 // command drives a bar.
 class RASK_EXPORT IProgressReporter

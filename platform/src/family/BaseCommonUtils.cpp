@@ -1,11 +1,102 @@
 #include "tolv/BaseCommonUtils.h"
 
 #include "rask/DebugMessageMgr.h"
+#include "rask/ElementId.h"
+#include "rask/FilePath.h"
 #include "rask/IDocument.h"
 #include "rask/IFamily.h"
+#include "rask/IUserTransaction.h"
 #include "rask/StringUtil.h"
+#include "tolv/IMepInstance.h"
+#include "tolv/ITolvCategoryInfoUtils.h"
+#include "tolv/TolvFilePathSettings.h"
 
 namespace tolv {
+
+namespace {
+
+constexpr const wchar_t* kAuthor = L"host";
+constexpr const wchar_t* kDate = L"2026-12-27";
+
+// The first leaf of the code met walking disciplines, then categories, then children, in map order.
+const ITolvCategoryInfo* LeafOfCode(const std::wstring& code)
+{
+    const ITolvCategoryInfoUtils* library = TolvCategoryInfoUtilsHandler::Get()->GetUtils();
+    std::map<std::wstring, const ITolvDisciplineInfo*> disciplines;
+    if (!library || !library->GetDisciplines(disciplines)) {
+        return nullptr;
+    }
+    for (const auto& discipline : disciplines) {
+        const TolvCategoryLeafUtils::CategoryMap leaves =
+            TolvCategoryLeafUtils::GetLeafCategories(discipline.second);
+        const auto leaf = leaves.find(code);
+        if (leaf != leaves.end()) {
+            return leaf->second;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool BaseCommonUtils::LoadTemplateFamilyType(rask::IDocument* document, const std::wstring& name,
+                                             const std::wstring& categoryCode, rask::ElementId& typeId,
+                                             rask::IInstanceType*& type, bool judgeTolvComponent)
+{
+    if (!document || !document->IsInTransaction()) {
+        DBG_WARN(L"加载样板族：不在已开始的事务中", kAuthor, kDate);
+        return false;
+    }
+    const ITolvCategoryInfo* leaf = LeafOfCode(categoryCode);
+    if (!leaf) {
+        DBG_WARN(L"加载样板族第1步：类别编码没有末级类别：" + categoryCode, kAuthor, kDate);
+        return false;
+    }
+    const std::wstring tableName = leaf->GetTableName();
+    if (!rask::FilePath::IsPlainFileName(name) || !rask::FilePath::IsPlainFileName(tableName)) {
+        DBG_WARN(L"加载样板族第2步：构件名或表名不是文件名：" + name + L" " + tableName, kAuthor, kDate);
+        return false;
+    }
+    const std::wstring path =
+        TolvFilePathSettings::DefaultProductFolderPath() + tableName + L"/" + name + L".kef";
+    // Anything loaded goes with the nested transaction unless the load succeeds whole.
+    rask::OwnerPtr<rask::IUserTransaction> load =
+        rask::IUserTransaction::Create(document, L"加载样板族", true);
+    if (!load || !load->IsStarted()) {
+        DBG_WARN(L"加载样板族第4步：嵌套事务未开始", kAuthor, kDate);
+        return false;
+    }
+    rask::IFamily* family = rask::IFamily::GetFamilyByName(document, name);
+    if (!family) {
+        family = TolvFamilyUtils::LoadTolvFamily(document, path, false);
+    }
+    if (!family) {
+        DBG_WARN(L"加载样板族第4步：构件文件加载失败：" + path, kAuthor, kDate);
+        load->Rollback();
+        return false;
+    }
+    const rask::UniIdentity category = family->GetInstanceCategory();
+    if (judgeTolvComponent && !TolvFamilyUtils::IsFittingCategory(category) &&
+        !TolvFamilyUtils::IsDeviceCategory(category)) {
+        DBG_WARN(L"加载样板族第3步：构件不是产品类别：" + path, kAuthor, kDate);
+        load->Rollback();
+        return false;
+    }
+    const std::vector<rask::IInstanceType*> types = family->GetInstanceTypes();
+    if (types.empty() || !types.front()) {
+        DBG_WARN(L"加载样板族第5步：族没有实例类型：" + path, kAuthor, kDate);
+        load->Rollback();
+        return false;
+    }
+    if (!load->Commit()) {
+        DBG_WARN(L"加载样板族第4步：嵌套事务提交失败", kAuthor, kDate);
+        load->Rollback();
+        return false;
+    }
+    type = types.front();
+    typeId = type->GetElementId();
+    return true;
+}
 
 bool BaseCommonUtils::ParseParameterText(const std::wstring& parameterText,
                                          std::map<std::wstring, std::wstring>& parameters)

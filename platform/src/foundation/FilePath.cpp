@@ -83,6 +83,12 @@ bool FilePath::IsPlainRelativePath(const std::wstring& path)
     }
 }
 
+bool FilePath::IsPlainFileName(const std::wstring& name)
+{
+    return !name.empty() && name != L"." && name != L".." &&
+           name.find_first_of(std::wstring(L"/\\\0", 3)) == std::wstring::npos;
+}
+
 std::wstring FilePath::GetFileName(const std::wstring& path)
 {
     const std::size_t pos = LastSeparator(path);

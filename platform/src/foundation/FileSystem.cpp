@@ -468,114 +468,246 @@ bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string
     return WriteAllAtomically(path, bytes, error);
 }
 
-bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string& bytes, std::wstring& error)
+namespace {
+
+// One save through a temporary file beside the target: the rules every save follows (the link followed,
+// a read-only target refused, stale temporary files removed, the temporary file locked while it is
+// written) and the stages a test can act at. Abandoned unless finished.
+class TempSave
+{
+public:
+    TempSave() = default;
+    TempSave(const TempSave&) = delete;
+    TempSave& operator=(const TempSave&) = delete;
+    ~TempSave() { Abandon(); }
+
+    bool Begin(const std::wstring& path, std::wstring& error);
+    void Reach(host::SaveStage stage) const
+    {
+        if (m_hook) {
+            m_hook(stage, StringUtil::ToWString(m_temp), StringUtil::ToWString(m_target));
+        }
+    }
+    int Fd() const { return m_fd.Get(); }
+    const std::string& TempPath() const { return m_temp; }
+    // Mode, sync, rename, close.
+    bool Finish(std::wstring& error);
+    // The temporary file removed; error says why, with the system's reason.
+    bool Fail(const std::wstring& what, int code, std::wstring& error)
+    {
+        error = what + L": " + SystemReason(code);
+        Abandon();
+        return false;
+    }
+    void Abandon()
+    {
+        if (m_fd.Get() >= 0) {
+            unlink(m_temp.c_str());
+            m_fd.Close();
+        }
+    }
+
+private:
+    std::string m_temp;
+    std::string m_target;
+    bool m_exists = false;
+    mode_t m_existingMode = 0;
+    host::SaveHook m_hook;
+    FileDescriptor m_fd{-1};
+};
+
+bool TempSave::Begin(const std::wstring& path, std::wstring& error)
 {
     const std::string requested = StringUtil::ToString(path);
     if (requested.empty() || requested.back() == '/') {
         error = L"no file name given";
         return false;
     }
-    std::string target;
-    if (!SaveTarget(requested, target, error)) {
+    if (!SaveTarget(requested, m_target, error)) {
         return false;
     }
     struct stat existing
     {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
+    m_exists = stat(m_target.c_str(), &existing) == 0;
+    if (m_exists && S_ISDIR(existing.st_mode)) {
         error = L"it is a folder";
         return false;
     }
-    if (exists && !S_ISREG(existing.st_mode)) {
+    if (m_exists && !S_ISREG(existing.st_mode)) {
         error = L"it is not a regular file";
         return false;
     }
     // Marked read-only for everyone, or not writable by us: the rename would replace it all the same.
-    if (exists && ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+    if (m_exists && ((existing.st_mode & 0222) == 0 || access(m_target.c_str(), W_OK) != 0)) {
         error = L"the file is read-only";
         return false;
     }
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
+    m_existingMode = existing.st_mode & 07777;
+    const std::size_t slash = m_target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : m_target.substr(0, slash);
+    const std::string fileName = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
     RemoveStaleTempFiles(folder, fileName);
 
     // Same folder as the target, so that the rename cannot cross file systems.
     const std::string tempStart =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + TempSavePrefix(fileName);
+        (slash == std::string::npos ? std::string() : m_target.substr(0, slash + 1)) +
+        TempSavePrefix(fileName);
     // A few tries: another save's cleaner may remove a new file before this save holds its lock.
     constexpr int kAttempts = 5;
-    std::string temp;
-    const host::SaveHook hook = TheSaveHook();
-    const auto reachStage = [&](host::SaveStage stage) {
-        if (hook) {
-            hook(stage, StringUtil::ToWString(temp), StringUtil::ToWString(target));
-        }
-    };
-    FileDescriptor fd(-1);
+    m_hook = TheSaveHook();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        temp = tempStart + std::string(TempSaveUniquePart, 'X');
-        FileDescriptor made(mkostemp(temp.data(), O_CLOEXEC));
+        m_temp = tempStart + std::string(TempSaveUniquePart, 'X');
+        FileDescriptor made(mkostemp(m_temp.data(), O_CLOEXEC));
         if (made.Get() < 0) {
             error = L"no temporary file can be made in the folder " + StringUtil::ToWString(folder) + L": " +
                     SystemReason(errno);
             return false;
         }
-        reachStage(host::SaveStage::TempFileMade);
+        Reach(host::SaveStage::TempFileMade);
         // Held until the file is closed: a cleaner sees that this save is still going on.
         flock(made.Get(), LOCK_EX);
-        if (IsStillLinked(made.Get(), temp)) {
-            fd.Reset(made.Release());
-            break;
+        if (IsStillLinked(made.Get(), m_temp)) {
+            m_fd.Reset(made.Release());
+            return true;
         }
     }
-    if (fd.Get() < 0) {
-        error = L"no temporary file can be kept in the folder " + StringUtil::ToWString(folder) +
-                L": other saves removed each one made";
-        return false;
-    }
-    const auto fail = [&](const std::wstring& what, int code) {
-        error = what + L": " + SystemReason(code);
-        unlink(temp.c_str());
-        return false;
-    };
-    // Bytes handed to one write call: a large file goes in parts.
-    constexpr std::size_t kWritePart = 64 * 1024;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            write(fd.Get(), bytes.data() + written, std::min(kWritePart, bytes.size() - written));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return fail(L"the file cannot be written", n < 0 ? errno : ENOSPC);
-        }
-        written += static_cast<std::size_t>(n);
-        if (written < bytes.size()) {
-            reachStage(host::SaveStage::PartWritten);
-        }
-    }
+    error = L"no temporary file can be kept in the folder " + StringUtil::ToWString(folder) +
+            L": other saves removed each one made";
+    return false;
+}
+
+bool TempSave::Finish(std::wstring& error)
+{
     // An existing file keeps its permissions; mkstemp alone would leave 0600.
-    const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
-    if (fchmod(fd.Get(), mode) != 0) {
-        return fail(L"the file's permissions cannot be set", errno);
+    const mode_t mode = m_exists ? m_existingMode : NewFileMode();
+    if (fchmod(m_fd.Get(), mode) != 0) {
+        return Fail(L"the file's permissions cannot be set", errno, error);
     }
-    reachStage(host::SaveStage::BeforeSync);
-    if (fsync(fd.Get()) != 0) {
-        return fail(L"the file cannot be written", errno);
+    Reach(host::SaveStage::BeforeSync);
+    if (fsync(m_fd.Get()) != 0) {
+        return Fail(L"the file cannot be written", errno, error);
     }
-    reachStage(host::SaveStage::BeforeRename);
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        return fail(L"the file cannot be replaced", errno);
+    Reach(host::SaveStage::BeforeRename);
+    if (rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        return Fail(L"the file cannot be replaced", errno, error);
     }
-    reachStage(host::SaveStage::Renamed);
-    if (!fd.Close()) {
+    Reach(host::SaveStage::Renamed);
+    if (!m_fd.Close()) {
         error = L"the file cannot be written: " + SystemReason(errno);
         return false;
     }
     error.clear();
     return true;
+}
+
+} // namespace
+
+bool FileUtility::WriteAllAtomically(const std::wstring& path, const std::string& bytes, std::wstring& error)
+{
+    TempSave save;
+    if (!save.Begin(path, error)) {
+        return false;
+    }
+    // Bytes handed to one write call: a large file goes in parts.
+    constexpr std::size_t kWritePart = 64 * 1024;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            write(save.Fd(), bytes.data() + written, std::min(kWritePart, bytes.size() - written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return save.Fail(L"the file cannot be written", n < 0 ? errno : ENOSPC, error);
+        }
+        written += static_cast<std::size_t>(n);
+        if (written < bytes.size()) {
+            save.Reach(host::SaveStage::PartWritten);
+        }
+    }
+    return save.Finish(error);
+}
+
+struct AtomicFileStream::Impl
+{
+    TempSave save;
+    std::fstream stream;
+    std::wstring error;
+    bool open = false;
+};
+
+AtomicFileStream::AtomicFileStream(const std::wstring& target) : m_impl(std::make_unique<Impl>())
+{
+    if (!m_impl->save.Begin(target, m_impl->error)) {
+        return;
+    }
+    m_impl->stream.open(m_impl->save.TempPath(), std::ios::out | std::ios::binary | std::ios::trunc);
+    // Opened by name: it must still be the file this save made and locked.
+    if (!m_impl->stream.is_open() || !IsStillLinked(m_impl->save.Fd(), m_impl->save.TempPath())) {
+        m_impl->save.Fail(L"the temporary file cannot be opened", errno ? errno : EIO, m_impl->error);
+        m_impl->stream.close();
+        return;
+    }
+    m_impl->open = true;
+}
+
+AtomicFileStream::~AtomicFileStream()
+{
+    Abandon();
+}
+
+bool AtomicFileStream::IsOpen() const
+{
+    return m_impl->open;
+}
+
+std::fstream& AtomicFileStream::Stream()
+{
+    return m_impl->stream;
+}
+
+bool AtomicFileStream::Commit()
+{
+    Impl& impl = *m_impl;
+    if (!impl.open) {
+        if (impl.error.empty()) {
+            impl.error = L"the file is not open";
+        }
+        return false;
+    }
+    impl.open = false;
+    std::fstream& stream = impl.stream;
+    if (!stream.good()) {
+        stream.close();
+        return impl.save.Fail(L"the file cannot be written", EIO, impl.error);
+    }
+    // What is written so far is in the file, the buffered rest comes with the close.
+    if (stream.tellp() > 0) {
+        impl.save.Reach(host::SaveStage::PartWritten);
+    }
+    stream.close();
+    if (stream.fail()) {
+        return impl.save.Fail(L"the file cannot be written", errno ? errno : EIO, impl.error);
+    }
+    return impl.save.Finish(impl.error);
+}
+
+void AtomicFileStream::Abandon()
+{
+    Impl& impl = *m_impl;
+    if (!impl.open) {
+        return;
+    }
+    impl.open = false;
+    impl.stream.close();
+    impl.save.Abandon();
+}
+
+const std::wstring& AtomicFileStream::GetError() const
+{
+    return m_impl->error;
 }
 
 } // namespace rask

@@ -10,6 +10,7 @@ target_sources(tolvplatform PRIVATE
   src/foundation/HostPaths.h
   src/foundation/HostPaths.cpp
   include/rask/LogManager.h
+  src/foundation/LogManager.cpp
   src/foundation/ListenerRegistry.h
   src/foundation/OwnerPtr.cpp
   src/foundation/ElementId.cpp

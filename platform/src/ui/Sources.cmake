@@ -37,4 +37,7 @@ target_sources(tolvplatform PRIVATE
   include/rask/IProgressReporter.h
   include/rask/IProgressReporterManager.h
   include/pelk/PelkProgressBar.h
+  src/ui/ProgressReporterManager.h
+  src/ui/ProgressReporterManager.cpp
+  src/ui/PelkProgressBar.cpp
 )
