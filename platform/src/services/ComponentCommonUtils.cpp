@@ -22,6 +22,8 @@ std::wstring ComponentCommonUtils::GetServiceBaseAddress()
 
 web::http::client::http_client_config ComponentCommonUtils::GetHttpClientConfig()
 {
+    // Before the client that takes this configuration can reach TLS.
+    rask::services::PrepareTls();
     const ServiceSettings settings = rask::services::ReadServiceSettings().value_or(ServiceSettings());
     web::http::client::http_client_config config;
     config.set_timeout(std::chrono::milliseconds(settings.timeoutMs));

@@ -5,6 +5,8 @@
 
 #include <cpprest/containerstream.h>
 
+#include <openssl/crypto.h>
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -253,6 +255,12 @@ std::wstring ReadReply(http_response& response, std::uint64_t maxReplyBytes, Htt
 
 } // namespace
 
+void PrepareTls()
+{
+    static const bool initialised = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+    static_cast<void>(initialised);
+}
+
 bool IsAllowedServiceAddress(const std::wstring& address)
 {
     try {
@@ -274,6 +282,7 @@ bool IsAllowedServiceAddress(const std::wstring& address)
 HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const HttpExchangeRequest& request,
                                std::uint64_t maxReplyBytes)
 {
+    PrepareTls();
     HttpExchangeReply reply;
     std::wstring reason = RefusalBeforeSending(client, request);
     if (reason.empty()) {

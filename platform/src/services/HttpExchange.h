@@ -16,6 +16,11 @@ namespace rask::services {
 // with user info, another scheme, no host or one that does not parse is refused. Pure: it connects nowhere.
 RASK_HOST_EXPORT bool IsAllowedServiceAddress(const std::wstring& address);
 
+// Initialises OpenSSL, once, without its clean-up at exit; call it before anything that may reach cpprest's
+// TLS. That clean-up can run before cpprest's pool threads have ended, and the error state each of them
+// keeps is then leaked instead of freed when the thread ends.
+RASK_HOST_EXPORT void PrepareTls();
+
 struct HttpExchangeRequest
 {
     // GET, POST, PUT or DELETE.

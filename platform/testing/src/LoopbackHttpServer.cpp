@@ -1,6 +1,7 @@
 #include "rask/testing/LoopbackHttpServer.h"
 
 #include "rask/StringUtil.h"
+#include "services/HttpExchange.h"
 
 #include <cpprest/http_listener.h>
 
@@ -72,6 +73,50 @@ std::optional<std::wstring> CategoryCodeOf(const std::string& target)
     return std::nullopt;
 }
 
+// What the handlers share with the server; a handler that still runs while the server goes keeps it.
+struct ServerState
+{
+    std::mutex mutex;
+    std::map<std::wstring, LoopbackHttpServer::Reply> replies;
+    std::vector<RecordedHttpRequest> requests;
+};
+
+void Handle(ServerState& state, web::http::http_request request)
+{
+    RecordedHttpRequest record;
+    record.method = request.method();
+    record.target = request.request_uri().to_string();
+    for (const auto& header : request.headers()) {
+        record.headers.emplace_back(header.first, header.second);
+    }
+    LoopbackHttpServer::Reply reply;
+    reply.status = web::http::status_codes::NotFound;
+    reply.contentType = "text/plain";
+    reply.body = "no such category";
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.requests.push_back(record);
+        const std::optional<std::wstring> code = CategoryCodeOf(record.target);
+        const auto found = code ? state.replies.find(*code) : state.replies.end();
+        if (found != state.replies.end()) {
+            reply = found->second;
+        }
+    }
+    if (reply.delayMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    }
+    web::http::http_response response(static_cast<web::http::status_code>(reply.status));
+    response.set_body(reply.body, reply.contentType);
+    if (reply.contentType.empty()) {
+        response.headers().remove(web::http::header_names::content_type);
+    }
+    try {
+        request.reply(response).wait();
+    } catch (...) {
+        // The client went away; nothing to answer.
+    }
+}
+
 } // namespace
 
 class LoopbackHttpServer::Impl
@@ -79,6 +124,7 @@ class LoopbackHttpServer::Impl
 public:
     Impl(const std::wstring& certificateFile, const std::wstring& keyFile)
     {
+        rask::services::PrepareTls();
         const bool tls = !certificateFile.empty();
         http_listener_config config;
         if (tls) {
@@ -99,13 +145,17 @@ public:
             if (port == 0) {
                 continue;
             }
-            m_baseAddress = std::wstring(tls ? L"https" : L"http") + L"://127.0.0.1:" + std::to_wstring(port);
+            const std::wstring address =
+                std::wstring(tls ? L"https" : L"http") + L"://127.0.0.1:" + std::to_wstring(port);
             try {
                 auto listener =
-                    std::make_unique<http_listener>(web::uri(StringUtil::ToString(m_baseAddress)), config);
-                listener->support([this](web::http::http_request request) { Handle(request); });
+                    std::make_unique<http_listener>(web::uri(StringUtil::ToString(address)), config);
+                listener->support([state = m_state](web::http::http_request request) {
+                    Handle(*state, std::move(request));
+                });
                 listener->open().wait();
                 m_listener = std::move(listener);
+                m_baseAddress = address;
                 m_port = port;
             } catch (const std::exception& error) {
                 // Taken in the meantime: another port.
@@ -136,61 +186,23 @@ public:
 
     void SetReply(const std::wstring& code, const Reply& reply)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_replies[code] = reply;
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->replies[code] = reply;
     }
 
     std::vector<RecordedHttpRequest> Requests() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_requests;
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->requests;
     }
 
 private:
-    void Handle(web::http::http_request request)
-    {
-        RecordedHttpRequest record;
-        record.method = request.method();
-        record.target = request.request_uri().to_string();
-        for (const auto& header : request.headers()) {
-            record.headers.emplace_back(header.first, header.second);
-        }
-        Reply reply;
-        reply.status = web::http::status_codes::NotFound;
-        reply.contentType = "text/plain";
-        reply.body = "no such category";
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_requests.push_back(record);
-            const std::optional<std::wstring> code = CategoryCodeOf(record.target);
-            const auto found = code ? m_replies.find(*code) : m_replies.end();
-            if (found != m_replies.end()) {
-                reply = found->second;
-            }
-        }
-        if (reply.delayMs > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-        }
-        web::http::http_response response(static_cast<web::http::status_code>(reply.status));
-        response.set_body(reply.body, reply.contentType);
-        if (reply.contentType.empty()) {
-            response.headers().remove(web::http::header_names::content_type);
-        }
-        try {
-            request.reply(response).wait();
-        } catch (...) {
-            // The client went away; nothing to answer.
-        }
-    }
-
     std::unique_ptr<http_listener> m_listener;
     std::wstring m_baseAddress;
     std::wstring m_error;
     int m_port = 0;
 
-    mutable std::mutex m_mutex;
-    std::map<std::wstring, Reply> m_replies;
-    std::vector<RecordedHttpRequest> m_requests;
+    std::shared_ptr<ServerState> m_state = std::make_shared<ServerState>();
 };
 
 LoopbackHttpServer::LoopbackHttpServer() : m_impl(std::make_unique<Impl>(std::wstring(), std::wstring())) {}
