@@ -111,3 +111,16 @@ TEST(FilePathTest, PlainRelativePathsStayBelowWhereTheyAreJoined)
         EXPECT_FALSE(FilePath::IsPlainRelativePath(path)) << StringUtil::ToString(path);
     }
 }
+
+TEST(FilePathTest, PlainFileNamesAreOneNameInsideTheirFolder)
+{
+    const std::wstring accepted[] = {L"泵A", L"a..b", L".x", L"C:x", L"a b"};
+    for (const std::wstring& name : accepted) {
+        EXPECT_TRUE(FilePath::IsPlainFileName(name)) << StringUtil::ToString(name);
+    }
+    const std::wstring refused[] = {L"",     L".",    L"..", L"a/b",
+                                    L"a\\b", L"../x", L"/",  std::wstring(L"a\0b", 3)};
+    for (const std::wstring& name : refused) {
+        EXPECT_FALSE(FilePath::IsPlainFileName(name)) << StringUtil::ToString(name);
+    }
+}

@@ -17,8 +17,9 @@ namespace rask {
 class RASK_EXPORT LogManager
 {
 public:
-    // Gets every line written, with the file it went to and the echo flag: tolvhost prints the lines
-    // whose echo is set, journal checks read the rest.
+    // Gets every line written (without its CR LF, also when the file could not take it), with the file
+    // it went to and the echo flag: tolvhost prints the lines whose echo is set, journal checks read them
+    // all. Called on the writing thread.
     using LineListener =
         std::function<void(const std::wstring& filePath, const std::wstring& line, bool echo)>;
 
