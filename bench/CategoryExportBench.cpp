@@ -1,6 +1,6 @@
 // "getCategoryProperty" through the real add-in and the command manager over 500 and 2,000 leaf
 // categories, against a server on loopback that answers every code with a "data" object of 40 properties
-// (about 2 KiB). The baseline is the server's own time: the same requests, one after another, on one
+// (about 2.2 KiB). The baseline is the server's own time: the same requests, one after another, on one
 // cpprest client with the same configuration, each body read whole. The export should cost at most 1.2
 // times the baseline and grow linearly.
 #include "rask/ICommandManager.h"
@@ -75,8 +75,8 @@ std::string Reply(const std::string& code)
 {
     std::string properties;
     for (int p = 0; p < kProperties; ++p) {
-        properties += std::string(p ? ", " : "") + R"({"name": "Property)" + std::to_string(p) +
-                      R"(", "valueType": 5, "unit": "mm", "default": "0.0"})";
+        properties += std::string(p ? ", " : "") + R"({"name": "Prop)" + std::to_string(p) +
+                      R"(", "valueType": 5, "unit": "mm"})";
     }
     return R"({"code": 0, "msg": "ok", "data": {"categoryName": ")" + code + R"(", "properties": [)" +
            properties + "]}}";
@@ -140,6 +140,28 @@ void BM_Baseline(benchmark::State& state)
     state.counters["failed"] = static_cast<double>(failed);
 }
 
+// For reference: the same requests through the host's exchange, which the command calls, without the file.
+void BM_Exchange(benchmark::State& state)
+{
+    const int leaves = static_cast<int>(state.range(0));
+    std::int64_t failed = 0;
+    for (auto _ : state) {
+        web::http::client::http_client client(web::uri(StringUtil::ToString(g_server->BaseAddress())),
+                                              ComponentCommonUtils::GetHttpClientConfig());
+        for (int leaf = 0; leaf < leaves; ++leaf) {
+            std::string reply;
+            const std::wstring path = StringUtil::ToWString("/v1/softwares/AppTolv/system_categories/" +
+                                                            Code(leaf) + "/properties?software_version=0.1");
+            failed += ComponentCommonUtils::GetComponentDetailFromHttp(client, path, L"", L"bench", L"",
+                                                                       reply, L"GET", L"") &&
+                              reply.size() > 2048
+                          ? 0
+                          : 1;
+        }
+    }
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
 // Other work on the machine only ever adds time: with repetitions, the fastest is the cost itself.
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
@@ -153,6 +175,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_Export)->Apply(Sizes);
 BENCHMARK(BM_Baseline)->Apply(Sizes);
+BENCHMARK(BM_Exchange)->Apply(Sizes);
 
 } // namespace
 

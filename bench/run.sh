@@ -337,8 +337,8 @@ awk -F, '
 echo
 
 # The category property export over 500 and 2,000 leaf categories against a loopback server, against the
-# same requests on one cpprest client (the server's own time). Wall-clock times, the fastest of repetitions
-# interleaved over both sizes in one process.
+# same requests on one cpprest client (the server's own time); the host's exchange alone, without the file,
+# for reference. Wall-clock times, the fastest of repetitions interleaved over both sizes in one process.
 csv="$build/categoryexport_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/categoryexport_bench" --benchmark_repetitions=7 \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
@@ -354,13 +354,13 @@ awk -F, '
         else if ($1 !~ /_(mean|median|stddev|cv)$/) failed[n] += $column["failed"]
     }
     END {
-        printf "  %6s %12s %14s %22s\n", "leaves", "export ms", "baseline ms", "export/base (<= 1.2)"
+        printf "  %6s %11s %12s %12s %22s\n", "leaves", "export ms", "baseline ms", "exchange ms", "export/base (<= 1.2)"
         split("500 2000", list, " ")
         for (i = 1; i <= 2; ++i) {
             n = list[i]
             run = fastest["BM_Export", n]; base = fastest["BM_Baseline", n]
             ratio = base > 0 ? run / base : 0
-            printf "  %6d %12.1f %14.1f %10.2f %-12s%s\n", n, run, base, ratio,
+            printf "  %6d %11.1f %12.1f %12.1f %10.2f %-12s%s\n", n, run, base, fastest["BM_Exchange", n], ratio,
                    (base > 0 && ratio <= 1.2 ? "ok" : "ABOVE TARGET"), (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
         }
         if (fastest["BM_Export", 500] > 0) {
