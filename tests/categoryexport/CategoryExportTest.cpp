@@ -355,17 +355,20 @@ TEST_F(CategoryExportTest, SendsTheTokenOfTheEnvironmentAndTheUserId)
 
         Run(m_output, true);
 
-        const std::vector<rask::testing::RecordedHttpRequest> requests = server.Requests();
-        ASSERT_EQ(requests.size(), 1u);
-        const std::optional<std::string> authorization = requests[0].Header("Authorization");
-        if (c.authorization == 0) {
-            EXPECT_FALSE(authorization.has_value()) << *authorization;
-        } else {
-            EXPECT_EQ(authorization,
-                      Utf8(c.authorization == 1 ? m_settings.userToken : L"bearer " + m_settings.qaToken));
+        // The whole head, byte for byte: cpprest adds the host, its agent and keep-alive, and writes its own
+        // fields without a blank after the colon.
+        std::string authorization;
+        if (c.authorization != 0) {
+            authorization =
+                "Authorization:" +
+                Utf8(c.authorization == 1 ? m_settings.userToken : L"bearer " + m_settings.qaToken) + "\r\n";
         }
-        EXPECT_EQ(requests[0].Header("X-User-Id"), std::optional<std::string>("u-7 x"));
-        EXPECT_EQ(requests[0].Header("Accept"), std::optional<std::string>("application/json"));
+        EXPECT_EQ(server.RawRequests(),
+                  std::vector<std::string>{PropertiesLine("P1") +
+                                           "\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) +
+                                           "\r\nAccept:application/json\r\n" + authorization +
+                                           "User-Agent:cpprestsdk/2.10.18\r\nX-User-Id:u-7 x\r\n"
+                                           "Connection: Keep-Alive\r\n\r\n"});
         server.Stop();
     }
 }
