@@ -8,7 +8,7 @@ build="$root/build-release"
 benches=(transaction_bench placement_bench mechanical_settings_bench routing_bench)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench familymerge_bench \
-    template_preload_bench -j"$(nproc)"
+    categoryexport_bench template_preload_bench -j"$(nproc)"
 # Medians of 9 repetitions interleaved at random over the sizes, so that one noisy stretch of a busy machine
 # does not decide; the noise printed is the larger relative standard deviation of the two sizes.
 for bench in "${benches[@]}"; do
@@ -335,6 +335,40 @@ awk -F, '
         report("Merge", "MergeBaseline", 5000, 10000, 20000, 1.5)
         report("Rename", "RenameBaseline", 500, 1000, 2000, 1.2)
     }' "${csvs[@]}"
+echo
+
+# The category property export over 500 and 2,000 leaf categories against a loopback server, against the
+# same requests on one cpprest client (the server's own time); the host's exchange alone, without the file,
+# for reference. Wall-clock times, the fastest of repetitions interleaved over both sizes in one process.
+csv="$build/categoryexport_bench.csv"
+QT_QPA_PLATFORM=offscreen "$build/bin/categoryexport_bench" --benchmark_repetitions=7 \
+    --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
+    --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+echo
+echo "categoryexport_bench: getCategoryProperty over N leaf categories against the same requests alone:"
+awk -F, '
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i } next }
+    /^"?BM_/ {
+        gsub(/"/, "", $1)
+        split($1, part, "/"); op = part[1]; n = part[2]; sub(/_.*/, "", n)
+        if ($1 ~ /_min$/) fastest[op, n] = $3
+        else if ($1 !~ /_(mean|median|stddev|cv)$/) failed[n] += $column["failed"]
+    }
+    END {
+        printf "  %6s %11s %12s %12s %22s\n", "leaves", "export ms", "baseline ms", "exchange ms", "export/base (<= 1.2)"
+        split("500 2000", list, " ")
+        for (i = 1; i <= 2; ++i) {
+            n = list[i]
+            run = fastest["BM_Export", n]; base = fastest["BM_Baseline", n]
+            ratio = base > 0 ? run / base : 0
+            printf "  %6d %11.1f %12.1f %12.1f %10.2f %-12s%s\n", n, run, base, fastest["BM_Exchange", n], ratio,
+                   (base > 0 && ratio <= 1.2 ? "ok" : "ABOVE TARGET"), (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
+        }
+        if (fastest["BM_Export", 500] > 0) {
+            ratio = fastest["BM_Export", 2000] / fastest["BM_Export", 500]
+            printf "  export 2000 / 500 = %.2f (target <= 4.4) %s\n", ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
+        }
+    }' "$csv"
 echo
 
 # The template family preload over lists of 250 and 1,000 ids against loading the same component files in

@@ -1,5 +1,6 @@
 #include "Command/CmdAddProductDbColumns.h"
 
+#include "EndCategoryMap.h"
 #include "HostExecutableDirectory.h"
 #include "ProductLibraryDatabase.h"
 #include "TolvCommandRegister.h"
@@ -8,7 +9,6 @@
 #include "rask/FileSystem.h"
 #include "rask/IAction.h"
 #include "tolv/ITolvCategoryInfo.h"
-#include "tolv/ITolvCategoryInfoUtils.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,7 +29,6 @@ constexpr const wchar_t* kDate = L"2024-05-20";
 constexpr const wchar_t* kDatabaseRelativePath = L"TolvData/ProductLibrary/ProductLibrary.db3";
 constexpr std::uint16_t kChoiceInput = 16;
 
-using CategoryMap = std::map<std::wstring, const ITolvCategoryInfo*>;
 using PropertyMap = std::map<std::wstring, const ITolvPropertyInfo*>;
 
 struct ColumnDefinition
@@ -176,29 +175,7 @@ rask::OwnerPtr<rask::IAction> CmdAddProductDbColumns::ExecuteCommand(const rask:
         return nullptr;
     }
 
-    ITolvCategoryInfoUtils* pUtil = TolvCategoryInfoUtilsHandler::Get()->GetUtils();
-    if (!pUtil) {
-        DBG_WARN(L"pUtil为空", kAuthor, kDate);
-        return nullptr;
-    }
-    std::map<std::wstring, const ITolvDisciplineInfo*> disciplines;
-    if (!pUtil->GetDisciplines(disciplines) || disciplines.empty()) {
-        return nullptr;
-    }
-    CategoryMap leaves;
-    for (const auto& entry : disciplines) {
-        const ITolvDisciplineInfo* pDiscip = entry.second;
-        if (!pDiscip) {
-            DBG_WARN(L"pDiscip为空", kAuthor, kDate);
-            continue;
-        }
-        CategoryMap categories;
-        pDiscip->GetCategories(categories);
-        for (const auto& category : categories) {
-            const CategoryMap categoryLeaves = TolvCategoryLeafUtils::GetLeafCategories(category.second);
-            leaves.insert(categoryLeaves.begin(), categoryLeaves.end());
-        }
-    }
+    const EndCategoryMap leaves = GetEndCategoryMap();
     if (leaves.empty()) {
         return nullptr;
     }

@@ -65,6 +65,7 @@ const std::vector<std::wstring> kBuiltCommands = {
     L"tolvAddProductDbColumns",
     L"createPointFamilyInstance",
     L"pipeAccessoryCmd",
+    L"getCategoryProperty",
     L"loadFamiliesAndLayout",
     L"LoadTemplateFamily",
     L"merge2D3DFamily",

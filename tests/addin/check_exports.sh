@@ -25,6 +25,10 @@ expect_line "the registrar's copy assignment" "$demangled" \
     ' T tolv::TolvCommandRegister_DontUseDirectly::operator=\(tolv::TolvCommandRegister_DontUseDirectly const&\)$'
 expect_line "the registrar's move assignment" "$demangled" \
     ' T tolv::TolvCommandRegister_DontUseDirectly::operator=\(tolv::TolvCommandRegister_DontUseDirectly&&\)$'
+expect_line "the category property export's constructor" "$demangled" \
+    ' T tolv::CmdGetCategoryProperty::CmdGetCategoryProperty\(\)$'
+expect_line "the category property export's destructor" "$demangled" \
+    ' T tolv::CmdGetCategoryProperty::~CmdGetCategoryProperty\(\)$'
 
 if grep -q 'InitCommands' <<<"$demangled"; then
     echo "EXPORTED BUT MUST BE HIDDEN: InitCommands"

@@ -359,6 +359,13 @@ void TextSeeds(const fs::path& examples)
          std::string("\xE6\xB3\xB5\xFFPlumbingPump\\\xE6\xB3\xB5\xFF") +
              "side\xFF"
              "a/b\xFF\xFFnull name\xFFup\xFF../../../x\xFFside\xFFsecond");
+    // A reply with a "data" object, one whose "data" is an array, a top-level array and a non-ASCII code.
+    Seed("category_reply", "data_object",
+         "PLUMBING_PUMP\xFF{\"code\": 0, \"data\": {\"categoryCode\": 5, \"properties\": [ {\"name\": "
+         "\"DN\", \"valueType\": 4} ], \"name\": \"\xE6\xB0\xB4\xE6\xB3\xB5\"}}");
+    Seed("category_reply", "data_array", "A/B#1\xFF{\"data\": [1, 2]}");
+    Seed("category_reply", "top_array", "a b\xFF[{\"data\": {}}]");
+    Seed("category_reply", "wide_code", "\xE4\xB8\xAD\xE6\x96\x87\xFF/* c */ {\"data\": {\"x\": null}} tail");
     Seed("utf8", "mixed",
          "ascii \xC3\xA9 \xE6\xB0\xB4 \xF0\x9F\x94\xA7 \xED\xA0\x80 \xC0\xAF \xF4\x90\x80\x80 \xE2\x82");
 }

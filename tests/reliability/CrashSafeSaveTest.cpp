@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 
+#include <json/json.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +139,7 @@ const fs::path kReplayJournal = "回放/J.journal";
 const fs::path kReplayReport = "回放/results/replay-report.txt";
 const fs::path kImage = "图像/视图.png";
 const fs::path kStreamed = "导出/属性.json";
+const fs::path kExport = "导出/类别属性.json";
 constexpr int kConfigRecords = 4000;
 
 // One saver: what its saves need in home, the child's arguments for a save of version 1 or 2, the file
@@ -302,6 +305,19 @@ void ExpectImage(const fs::path& file, int)
     EXPECT_EQ(image.size(), QSize(1600, 1200));
 }
 
+// The export's array: one entry per leaf of the version, each of that version and with its code.
+void ExpectExport(const fs::path& file, int version)
+{
+    Json::Value array;
+    ASSERT_TRUE(Json::Reader().parse(ReadBytes(file), array, false));
+    ASSERT_TRUE(array.isArray());
+    ASSERT_EQ(array.size(), 200u + 100u * static_cast<unsigned>(version));
+    for (const Json::Value& entry : array) {
+        EXPECT_EQ(entry["version"].asInt(), version);
+        EXPECT_TRUE(entry["categoryCode"].isString());
+    }
+}
+
 const Saver kSavers[] = {
     {"document", kDocument, PrepareDocuments,
      [](const fs::path& home, int version) {
@@ -380,6 +396,12 @@ const Saver kSavers[] = {
          return QStringList{"image", Q(home / kImage), QString::number(4000 + 1000 * version)};
      },
      ExpectImage},
+    {"category_export", kExport,
+     [](const fs::path& home) { fs::create_directories(home / kExport.parent_path()); },
+     [](const fs::path& home, int version) {
+         return QStringList{"export", Q(home / kExport), QString::number(version)};
+     },
+     ExpectExport},
 };
 
 const SaveKillStage kStages[] = {SaveKillStage::PartWritten, SaveKillStage::BeforeSync,

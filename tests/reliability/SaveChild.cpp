@@ -16,6 +16,8 @@
 //                                     the replay report to REPORT
 //   stream FILE VERSION               writes 10000 * VERSION rows of text through a stream save
 //   image FILE COUNT                  saves an off-screen image of COUNT boxes laid out from COUNT
+//   export TARGET VERSION             exports the category properties of 200 + 100 x VERSION leaf
+//                                     categories from a loopback server of the child's own to TARGET
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/FilePath.h"
 #include "rask/FileSystem.h"
@@ -33,15 +35,19 @@
 #include "rask/host/HostApplication.h"
 #include "rask/testing/AddinLoader.h"
 #include "rask/testing/HostTestApi.h"
+#include "rask/testing/CategoryLibraryControl.h"
 #include "rask/testing/JournalControl.h"
+#include "rask/testing/LoopbackHttpServer.h"
 #include "rask/testing/OpenedUrlRecorder.h"
 #include "rask/testing/ProductTestApi.h"
 #include "rask/testing/ScriptedResponder.h"
 #include "rask/testing/SceneBuilder.h"
+#include "rask/testing/ServiceTestApi.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +74,7 @@ int Fail(const std::wstring& why)
 int Usage()
 {
     std::fprintf(stderr, "usage: save_child [--kill-at STAGE[:FILE]] HOME document|config|batch|point|report|"
-                         "image|stream ARGS...\n");
+                         "image|stream|export ARGS...\n");
     return 2;
 }
 
@@ -280,6 +286,55 @@ int SaveImage(int argc, char** argv)
                : Fail(L"the image was not saved");
 }
 
+int ExportCategories(int argc, char** argv)
+{
+    if (argc != 2) {
+        return Usage();
+    }
+    const int version = static_cast<int>(std::strtol(argv[1], nullptr, 10));
+    const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
+    if (!error.empty()) {
+        return Fail(error);
+    }
+    rask::testing::LoopbackHttpServer server;
+    if (!server.IsListening()) {
+        return Fail(server.Error());
+    }
+    std::string categories;
+    for (int leaf = 0; leaf < 200 + 100 * version; ++leaf) {
+        const std::string code = "L" + std::to_string(leaf);
+        categories +=
+            (leaf ? ", \"" : "\"") + code + "\": {\"code\": \"" + code + "\", \"tableName\": \"T\"}";
+        rask::testing::LoopbackHttpServer::Reply reply;
+        reply.body = R"({"data": {"version": )" + std::to_string(version) +
+                     R"(, "properties": ["第一", "第二", "第三", "第四", "第五", "第六", "第七", "第八"]}})";
+        server.SetReply(Wide(code.c_str()), reply);
+    }
+    std::wstring libraryError;
+    if (!rask::testing::CategoryLibraryControl::LoadFromText(
+            R"({"format": "tolv-category-library", "version": 1, "disciplines": {"A": {"code": "A", "categories": {)" +
+                categories + "}}}}",
+            libraryError)) {
+        return Fail(libraryError);
+    }
+    rask::testing::ServiceSettings settings;
+    settings.environment = L"prod";
+    settings.baseAddress = server.BaseAddress();
+    settings.userId = L"child";
+    settings.userToken = std::to_wstring(std::random_device()());
+    if (!rask::testing::ServiceTestApi::WriteSettings(settings)) {
+        return Fail(L"the settings were not written");
+    }
+    rask::testing::SceneBuilder scene(L"导出");
+    rask::testing::ScriptedResponder responder;
+    responder.AnswerSaveFile(Wide(argv[0]));
+    responder.AnswerMessageBox(1);
+    if (!rask::ICommandManager::Get()->RunCommand(L"getCategoryProperty")) {
+        return Fail(L"the command did not run");
+    }
+    return responder.MessageBoxes().size() == 1 ? 0 : Fail(L"the export was not saved");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -311,9 +366,10 @@ int main(int argc, char** argv)
     HostTestApi::SetExecutablePath(home + L"host/tolvhost");
     const std::string saver = argv[at + 1];
     const std::pair<const char*, int (*)(int, char**)> savers[] = {
-        {"document", SaveDocuments}, {"config", SaveConfig},         {"batch", RunBatch},
-        {"point", RecordPoint},      {"report", WriteReport},        {"image", SaveImage},
-        {"merge", MergeSymbols},     {"toolsave", SaveToolDocument}, {"stream", SaveStream},
+        {"document", SaveDocuments},  {"config", SaveConfig},         {"batch", RunBatch},
+        {"point", RecordPoint},       {"report", WriteReport},        {"image", SaveImage},
+        {"merge", MergeSymbols},      {"toolsave", SaveToolDocument}, {"stream", SaveStream},
+        {"export", ExportCategories},
     };
     for (const auto& [name, save] : savers) {
         if (saver == name) {
