@@ -2,7 +2,7 @@
 // "renameCategoryName" over folders of 500, 1,000 and 2,000 component files, both through the real add-in
 // and the command manager, against reading and writing the same bytes with the host's file utilities. Each
 // command should cost at most about twice its baseline and grow about linearly. Each benchmark also reports
-// the process's peak resident set.
+// the process's peak resident set from the moment its generated files were ready.
 #include "rask/CommandParameters.h"
 #include "rask/FileSystem.h"
 #include "rask/ICommandManager.h"
@@ -95,6 +95,13 @@ void AnswerFolder(rask::testing::ModalDialogDriver& driver, const fs::path& fold
     });
 }
 
+// From here on, the peak resident set counts only what is resident now and what comes after: the sets a
+// benchmark generates first do not decide the peak of the command.
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // VmHWM of /proc/self/status, in MiB.
 double PeakResidentMiB()
 {
@@ -116,6 +123,7 @@ struct MergeRow
     std::vector<std::wstring> symbols;
 };
 
+// Nothing per row is kept: a row's paths follow from its number.
 struct MergeSet
 {
     fs::path db3;
@@ -123,8 +131,38 @@ struct MergeSet
     fs::path folder2D;
     fs::path output;
     fs::path baselineOutput;
-    std::vector<MergeRow> rows;
+    int rowCount = 0;
 };
+
+std::string FamilyOf(int r)
+{
+    return "f" + std::to_string(r % 7) + "/族" + std::to_string(r) + ".kef";
+}
+
+fs::path SymbolPath(const MergeSet& set, int s)
+{
+    return set.folder2D / ("s" + std::to_string(s / 50)) / ("符号" + std::to_string(s) + ".kef");
+}
+
+// Half the rows name one to three symbols; the others are copied.
+std::vector<int> SymbolsOf(int r)
+{
+    std::vector<int> symbols;
+    for (int v = 0; r % 2 == 0 && v < 1 + (r / 2) % 3; ++v) {
+        symbols.push_back((r * 7 + v * 61) % kSymbolPool);
+    }
+    return symbols;
+}
+
+MergeRow RowOf(const MergeSet& set, int r)
+{
+    const std::string table = TableName(r % kTables);
+    MergeRow row{Wide(set.folder3D / table / FamilyOf(r)), Wide(set.output / table / FamilyOf(r)), {}};
+    for (int s : SymbolsOf(r)) {
+        row.symbols.push_back(Wide(SymbolPath(set, s)));
+    }
+    return row;
+}
 
 // Built once per size, outside any timed part.
 MergeSet& MergeSetOf(int rowCount)
@@ -135,12 +173,12 @@ MergeSet& MergeSetOf(int rowCount)
         return found->second;
     }
     const fs::path base = RootPath() / ("合并 " + std::to_string(rowCount));
-    MergeSet set{base / "ProductLibrary.db3", base / "3D", base / "2D", base / "out", base / "baseline", {}};
+    MergeSet set{base / "ProductLibrary.db3", base / "3D", base / "2D", base / "out",
+                 base / "baseline",           rowCount};
     for (int s = 0; s < kSymbolPool; ++s) {
         KefBuilder symbol(L"符号" + std::to_wstring(s));
         symbol.Category(C::BICU_PLUMBING_PUMP);
-        symbol.Write(
-            Wide(set.folder2D / ("s" + std::to_string(s / 50)) / ("符号" + std::to_string(s) + ".kef")));
+        symbol.Write(Wide(SymbolPath(set, s)));
     }
     const QString connection = QStringLiteral("familymerge_bench");
     {
@@ -164,27 +202,18 @@ MergeSet& MergeSetOf(int rowCount)
         }
         for (int r = 0; r < rowCount; ++r) {
             const int t = r % kTables;
-            const std::string family = "f" + std::to_string(r % 7) + "/族" + std::to_string(r) + ".kef";
+            const std::string family = FamilyOf(r);
             KefBuilder kef(L"族" + std::to_wstring(r));
             kef.Category(C::BICU_PLUMBING_PUMP);
             for (int type = 0; type < kTypesPerFile; ++type) {
                 kef.Type(L"DN" + std::to_wstring(50 + 15 * type), {{L"DN", L"0"}, {L"Flow", L"12.5"}});
             }
-            MergeRow row;
-            row.source = Wide(set.folder3D / TableName(t) / family);
-            row.target = Wide(set.output / TableName(t) / family);
-            kef.Write(row.source);
-            // Half the rows name one to three symbols; the others are copied.
+            kef.Write(Wide(set.folder3D / TableName(t) / family));
             QVariant views[3] = {QVariant(QVariant::String), QVariant(QVariant::String),
                                  QVariant(QVariant::String)};
-            if (r % 2 == 0) {
-                const int named = 1 + (r / 2) % 3;
-                for (int v = 0; v < named; ++v) {
-                    const int s = (r * 7 + v * 61) % kSymbolPool;
-                    views[v] = QStringLiteral("S%1").arg(s);
-                    row.symbols.push_back(Wide(set.folder2D / ("s" + std::to_string(s / 50)) /
-                                               ("符号" + std::to_string(s) + ".kef")));
-                }
+            const std::vector<int> symbols = SymbolsOf(r);
+            for (std::size_t v = 0; v < symbols.size(); ++v) {
+                views[v] = QStringLiteral("S%1").arg(symbols[v]);
             }
             query.prepare(
                 QString::fromStdString("INSERT INTO \"" + TableName(t) + "\" VALUES (?, ?, ?, ?, ?, ?)"));
@@ -195,7 +224,6 @@ MergeSet& MergeSetOf(int rowCount)
                 query.addBindValue(view);
             }
             query.exec();
-            set.rows.push_back(std::move(row));
         }
         database.commit();
         database.close();
@@ -215,15 +243,19 @@ rask::CommandParameters Parameters(const MergeSet& set)
 // Every target was written.
 bool AllWritten(const MergeSet& set)
 {
-    return std::all_of(set.rows.begin(), set.rows.end(), [](const MergeRow& row) {
-        return fs::exists(fs::path(StringUtil::ToString(row.target)));
-    });
+    for (int r = 0; r < set.rowCount; ++r) {
+        if (!fs::exists(set.output / TableName(r % kTables) / FamilyOf(r))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void BM_Merge(benchmark::State& state)
 {
     MergeSet& set = MergeSetOf(static_cast<int>(state.range(0)));
     const rask::CommandParameters parameters = Parameters(set);
+    ResetPeakResident();
     std::int64_t failed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -250,12 +282,14 @@ void BM_MergeBaseline(benchmark::State& state)
     }
     const std::wstring output = Wide(set.output);
     const std::wstring baseline = Wide(set.baselineOutput);
+    ResetPeakResident();
     std::int64_t failed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(set.baselineOutput);
         state.ResumeTiming();
-        for (const MergeRow& row : set.rows) {
+        for (int r = 0; r < set.rowCount; ++r) {
+            const MergeRow row = RowOf(set, r);
             std::string bytes;
             bool ok = rask::FileUtility::ReadAll(row.source, bytes, kMaxBytes);
             for (const std::wstring& symbol : row.symbols) {
@@ -272,12 +306,14 @@ void BM_MergeBaseline(benchmark::State& state)
     state.counters["peak_MiB"] = PeakResidentMiB();
 }
 
-// A folder of component files, each with a pump category element whose name the rename changes.
+// A folder of component files, each with a pump category element whose name the rename changes, and an
+// untouched copy of it that every run starts from.
 struct RenameSet
 {
     fs::path folder;
+    fs::path pristine;
     std::vector<std::wstring> files;
-    std::vector<std::string> original;
+    std::string firstOriginal;
 };
 
 RenameSet& RenameSetOf(int fileCount)
@@ -289,16 +325,21 @@ RenameSet& RenameSetOf(int fileCount)
     }
     RenameSet set;
     set.folder = RootPath() / ("改名 " + std::to_string(fileCount));
+    set.pristine = RootPath() / ("原样 " + std::to_string(fileCount));
     for (int i = 0; i < fileCount; ++i) {
         KefBuilder kef(L"泵" + std::to_wstring(i));
         kef.Category(C::BICU_PLUMBING_PUMP).CategoryElement(C::BICU_PLUMBING_PUMP, L"水泵");
         for (int type = 0; type < kTypesPerFile; ++type) {
             kef.Type(L"DN" + std::to_wstring(50 + 15 * type), {{L"DN", L"0"}});
         }
-        set.files.push_back(
-            Wide(set.folder / ("d" + std::to_string(i % 10)) / ("泵" + std::to_string(i) + ".kef")));
-        set.original.push_back(kef.Text());
+        const fs::path relative =
+            fs::path("d" + std::to_string(i % 10)) / ("泵" + std::to_string(i) + ".kef");
+        set.files.push_back(Wide(set.folder / relative));
         kef.Write(set.files.back());
+        kef.Write(Wide(set.pristine / relative));
+        if (i == 0) {
+            set.firstOriginal = kef.Text();
+        }
     }
     return sets.emplace(fileCount, std::move(set)).first->second;
 }
@@ -306,16 +347,16 @@ RenameSet& RenameSetOf(int fileCount)
 // The files as generated, so that every run renames them all.
 bool Restore(const RenameSet& set)
 {
-    bool ok = true;
-    for (std::size_t i = 0; i < set.files.size(); ++i) {
-        ok = rask::FileUtility::WriteAllAtomically(set.files[i], set.original[i]) && ok;
-    }
-    return ok;
+    std::error_code error;
+    fs::copy(set.pristine, set.folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+             error);
+    return !error;
 }
 
 void BM_Rename(benchmark::State& state)
 {
     RenameSet& set = RenameSetOf(static_cast<int>(state.range(0)));
+    ResetPeakResident();
     std::int64_t failed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -333,7 +374,7 @@ void BM_Rename(benchmark::State& state)
         state.PauseTiming();
         std::string first;
         rask::FileUtility::ReadAll(set.files.front(), first, kMaxBytes);
-        failed += ran && driver.Succeeded() && first != set.original.front() ? 0 : 1;
+        failed += ran && driver.Succeeded() && first != set.firstOriginal ? 0 : 1;
         state.ResumeTiming();
     }
     state.counters["failed"] = static_cast<double>(failed);
@@ -343,6 +384,7 @@ void BM_Rename(benchmark::State& state)
 void BM_RenameBaseline(benchmark::State& state)
 {
     const RenameSet& set = RenameSetOf(static_cast<int>(state.range(0)));
+    ResetPeakResident();
     std::int64_t failed = 0;
     for (auto _ : state) {
         for (const std::wstring& file : set.files) {

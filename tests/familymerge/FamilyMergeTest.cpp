@@ -3,6 +3,7 @@
 // outside the chosen folders.
 #include "FolderDialogAnswer.h"
 #include "HostTest.h"
+#include "OpenWatch.h"
 #include "SqliteTestFile.h"
 #include "TestFiles.h"
 #include "TestJson.h"
@@ -563,7 +564,7 @@ TEST_F(FamilyMergeTest, AnEmptyPathEndsTheRunWithAWarningNamingIt)
     }
 }
 
-TEST_F(FamilyMergeTest, RowsAndTreesThatLeadOutsideAreRefusedAndNothingOutsideIsWritten)
+TEST_F(FamilyMergeTest, RowsAndTreesThatLeadOutsideAreRefusedAndNothingOutsideIsReadOrWritten)
 {
     UseLibrary(Library(R"(, "z": {"code": "L_Z", "tableName": "../out", "properties": {}})"));
     const fs::path& d3 = m_place.folder3D;
@@ -590,9 +591,11 @@ TEST_F(FamilyMergeTest, RowsAndTreesThatLeadOutsideAreRefusedAndNothingOutsideIs
                   {"('S_EVIL','../../../x')"});
     SqliteTestFile(Wide(m_place.db3)).Execute({"INSERT INTO \"TB\" VALUES ('10','J','l.kef','','','')"});
     const std::map<fs::path, std::string> before = Snapshot(TempPath());
+    OpenWatch watch({TempPath(), outside});
 
     Run(Parameters(m_place));
 
+    EXPECT_EQ(watch.TouchedOf({outside, TempPath() / "哨兵.kef"}), std::vector<fs::path>{});
     std::map<fs::path, std::string> after = Snapshot(TempPath());
     after.erase(LogPath());
     EXPECT_EQ(after, before);

@@ -3,6 +3,7 @@
 // failures that stop the run.
 #include "FolderDialogAnswer.h"
 #include "HostTest.h"
+#include "OpenWatch.h"
 #include "TestFiles.h"
 #include "TestJson.h"
 
@@ -224,6 +225,35 @@ TEST_F(RenameCategoryNameTest, AGenericElementFiledAsACategoryElementIsIgnored)
     EXPECT_EQ(testfiles::ParseJson(testfiles::ReadBytes(file)), document);
     const std::wstring log =
         L"修改的文件:\n" + Wide(file) + L"\n\n\nguid," + std::wstring(42, L' ') + L"old name, new name\n";
+    EXPECT_EQ(testfiles::ReadBytes(LogPath()),
+              StringUtil::ToString(StringUtil::ReplaceAll(log, L"\n", L"\r\n")));
+}
+
+// Links to a folder and a file outside, and one back to the folder itself: only the file inside is renamed,
+// once, and nothing outside is read or written.
+TEST_F(RenameCategoryNameTest, LinksOutOfTheFolderAreNotFollowedAndNothingOutsideIsReadOrWritten)
+{
+    const fs::path outside = TempPath() / "外面";
+    const fs::path sentinel = TempPath() / "哨兵.kef";
+    for (const fs::path& file : {outside / "o.kef", sentinel}) {
+        ASSERT_TRUE(Pump(L"外").CategoryElement(C::BICU_PLUMBING_PUMP, L"外名").Write(Wide(file)));
+    }
+    const std::string outsideBefore = testfiles::ReadBytes(outside / "o.kef");
+    const std::string sentinelBefore = testfiles::ReadBytes(sentinel);
+    const fs::path inside = Write("a/in.kef", Pump(L"内").CategoryElement(C::BICU_PLUMBING_PUMP, L"内名"));
+    fs::create_directory_symlink(outside, m_folder / "a" / "外");
+    fs::create_symlink(sentinel, m_folder / "s.kef");
+    fs::create_directory_symlink(m_folder, m_folder / "a" / "loop");
+    OpenWatch watch({TempPath(), outside});
+
+    Run(true);
+
+    EXPECT_EQ(watch.TouchedOf({outside, sentinel}), std::vector<fs::path>{});
+    EXPECT_EQ(testfiles::ReadBytes(outside / "o.kef"), outsideBefore);
+    EXPECT_EQ(testfiles::ReadBytes(sentinel), sentinelBefore);
+    const std::wstring log = L"修改的文件:\n" + Wide(inside) + L"\n\n\nguid," + std::wstring(42, L' ') +
+                             L"old name, new name\n" + C::BICU_PLUMBING_PUMP.GetGuidString() + L" 内名 " +
+                             kPumpName + L"\n";
     EXPECT_EQ(testfiles::ReadBytes(LogPath()),
               StringUtil::ToString(StringUtil::ReplaceAll(log, L"\n", L"\r\n")));
 }
