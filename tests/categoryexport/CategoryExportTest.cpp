@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -456,6 +458,13 @@ TEST_F(CategoryExportTest, AFailedRequestKeepsTheEarlierFileAndShowsNoBox)
         EXPECT_TRUE(reason);
         EXPECT_EQ(OutputFolder(),
                   (std::map<std::string, std::string>{{m_output.filename().string(), earlier}}));
+        if (c.streamClosedByPeer) {
+            // The server's send loop ends when the client's close reaches it; stopping first would end it.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (server.Streams().empty() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
         server.Stop();
         if (c.streamClosedByPeer) {
             ASSERT_EQ(server.Streams().size(), 1u);
