@@ -2,6 +2,7 @@
 // document open, service settings in the test's configuration folder and real servers on loopback.
 #include "HostTest.h"
 #include "TestFiles.h"
+#include "TestToken.h"
 
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
@@ -23,7 +24,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +35,7 @@ using rask::testing::CategoryLibraryControl;
 using rask::testing::LoopbackHttpServer;
 using rask::testing::RawHttpServer;
 using rask::testing::ServiceTestApi;
+using testfiles::RandomToken;
 using testfiles::ReadBytes;
 using testfiles::Utf8;
 
@@ -52,18 +53,6 @@ const std::wstring& LoadAddinOnce()
 std::wstring Wide(const fs::path& path)
 {
     return StringUtil::ToWString(path.string());
-}
-
-// Printable, and new for every test: never in the source.
-std::string RandomToken(const std::string& prefix)
-{
-    static std::mt19937_64 random(std::random_device{}());
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string token = prefix;
-    for (int i = 0; i < 40; ++i) {
-        token += digits[random() % (sizeof(digits) - 1)];
-    }
-    return token;
 }
 
 // A category library whose leaf codes are the given ones (UTF-8, no quotes): the first at the top of
