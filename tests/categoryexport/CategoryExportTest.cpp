@@ -436,13 +436,14 @@ TEST_F(CategoryExportTest, AFailedRequestKeepsTheEarlierFileAndShowsNoBox)
         Run(m_output, false);
 
         EXPECT_EQ(m_warnings->Count(kRequestFailed), 1);
-        // The exchange's own warning names the path it failed on.
+        // The exchange's own warning names the path it failed on and the row's reason.
         bool reason = false;
         for (const std::wstring& text : m_warnings->Texts()) {
             reason = reason || (text != kRequestFailed &&
-                                text.find(L"system_categories/P1/properties") != std::wstring::npos);
+                                text.find(L"system_categories/P1/properties") != std::wstring::npos &&
+                                text.find(StringUtil::ToWString(c.reason)) != std::wstring::npos);
         }
-        EXPECT_TRUE(reason);
+        EXPECT_TRUE(reason) << "no warning with the path and \"" << c.reason << "\"";
         EXPECT_EQ(OutputFolder(),
                   (std::map<std::string, std::string>{{m_output.filename().string(), earlier}}));
         server.Stop();
