@@ -1,5 +1,6 @@
 #include "Command/CmdMerge2D3DFamily.h"
 
+#include "EndCategoryMap.h"
 #include "FamilyFileCollector.h"
 #include "ProductLibraryDatabase.h"
 #include "ReportFile.h"
@@ -271,24 +272,9 @@ rask::OwnerPtr<rask::IAction> CmdMerge2D3DFamily::ExecuteCommand(const rask::Com
 
 void CmdMerge2D3DFamily::GetCategoryList(std::map<std::wstring, std::wstring>& tables) const
 {
-    ITolvCategoryInfoUtils* pUtil = TolvCategoryInfoUtilsHandler::Get()->GetUtils();
-    if (!pUtil) {
-        DBG_WARN(L"pUtil为空", kAuthor, kDate);
-        return;
-    }
-    std::map<std::wstring, const ITolvDisciplineInfo*> disciplines;
-    pUtil->GetDisciplines(disciplines);
     std::map<std::wstring, const ITolvCategoryInfo*> leaves;
-    for (const auto& [code, pDiscip] : disciplines) {
-        if (!pDiscip) {
-            DBG_WARN(L"pDiscip为空", kAuthor, kDate);
-            continue;
-        }
-        std::map<std::wstring, const ITolvCategoryInfo*> categories;
-        pDiscip->GetCategories(categories);
-        for (const auto& [categoryCode, pCategory] : categories) {
-            GetEndCategoryList(pCategory, leaves);
-        }
+    for (const ITolvCategoryInfo* category : GetTopLevelCategories()) {
+        GetEndCategoryList(category, leaves);
     }
     for (const auto& [code, pLeaf] : leaves) {
         tables.emplace(pLeaf->GetTableName(), pLeaf->GetSecondaryText());

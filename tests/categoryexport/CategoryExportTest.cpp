@@ -2,6 +2,7 @@
 // document open, service settings in the test's configuration folder and real servers on loopback.
 #include "HostTest.h"
 #include "TestFiles.h"
+#include "TestToken.h"
 
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
@@ -24,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +37,7 @@ using rask::testing::CategoryLibraryControl;
 using rask::testing::LoopbackHttpServer;
 using rask::testing::RawHttpServer;
 using rask::testing::ServiceTestApi;
+using testfiles::RandomToken;
 using testfiles::ReadBytes;
 using testfiles::Utf8;
 
@@ -54,18 +55,6 @@ const std::wstring& LoadAddinOnce()
 std::wstring Wide(const fs::path& path)
 {
     return StringUtil::ToWString(path.string());
-}
-
-// Printable, and new for every test: never in the source.
-std::string RandomToken(const std::string& prefix)
-{
-    static std::mt19937_64 random(std::random_device{}());
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string token = prefix;
-    for (int i = 0; i < 40; ++i) {
-        token += digits[random() % (sizeof(digits) - 1)];
-    }
-    return token;
 }
 
 // A category library whose leaf codes are the given ones (UTF-8, no quotes): the first at the top of
@@ -449,13 +438,14 @@ TEST_F(CategoryExportTest, AFailedRequestKeepsTheEarlierFileAndShowsNoBox)
         Run(m_output, false);
 
         EXPECT_EQ(m_warnings->Count(kRequestFailed), 1);
-        // The exchange's own warning names the path it failed on.
+        // The exchange's own warning names the path it failed on and the row's reason.
         bool reason = false;
         for (const std::wstring& text : m_warnings->Texts()) {
             reason = reason || (text != kRequestFailed &&
-                                text.find(L"system_categories/P1/properties") != std::wstring::npos);
+                                text.find(L"system_categories/P1/properties") != std::wstring::npos &&
+                                text.find(StringUtil::ToWString(c.reason)) != std::wstring::npos);
         }
-        EXPECT_TRUE(reason);
+        EXPECT_TRUE(reason) << "no warning with the path and \"" << c.reason << "\"";
         EXPECT_EQ(OutputFolder(),
                   (std::map<std::string, std::string>{{m_output.filename().string(), earlier}}));
         if (c.streamClosedByPeer) {

@@ -1,6 +1,7 @@
 // The host's exchange with the component service, over real servers on 127.0.0.1: a raw socket server
 // that plays scripted bytes, and a cpprest listener with and without TLS.
 #include "HostTest.h"
+#include "TestToken.h"
 
 #include "rask/StringUtil.h"
 #include "rask/testing/LoopbackHttpServer.h"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <functional>
-#include <random>
 #include <thread>
 
 using rask::StringUtil;
@@ -39,17 +39,6 @@ std::string Utf8(const std::wstring& text)
     return StringUtil::ToString(text);
 }
 
-std::wstring RandomToken()
-{
-    std::random_device device;
-    std::uniform_int_distribution<int> digit(0, 15);
-    std::wstring token = L"tok-";
-    for (int i = 0; i < 32; ++i) {
-        token += L"0123456789abcdef"[digit(device)];
-    }
-    return token;
-}
-
 // Waits for something another thread does, within a generous time.
 bool Eventually(const std::function<bool()>& condition)
 {
@@ -74,7 +63,7 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        m_token = RandomToken();
+        m_token = rask::StringUtil::ToWString(testfiles::RandomToken("tok-"));
     }
 
     // Settings for the address with a 300 ms time-out and a 64 KiB bound.

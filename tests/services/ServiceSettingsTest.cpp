@@ -1,6 +1,7 @@
 // The user's service settings (services.json in the host's configuration folder) and the user and
 // environment they give.
 #include "HostTest.h"
+#include "TestToken.h"
 
 #include "rask/StringUtil.h"
 #include "rask/testing/ServiceTestApi.h"
@@ -20,9 +21,9 @@ using tolvfub::UserService;
 
 namespace {
 
-// In every file of the refusal table; no warning may show them.
-constexpr const char* kToken = "tok-HIDDEN-4711";
-constexpr const char* kQaToken = "qa-HIDDEN-0815";
+// In every file of the refusal table, new for every run; no warning may show them.
+const std::string kToken = testfiles::RandomToken("tok-");
+const std::string kQaToken = testfiles::RandomToken("qa-");
 
 std::string File(const std::string& members)
 {
@@ -85,7 +86,7 @@ protected:
         EXPECT_NE(warning.find(ServiceTestApi::SettingsPath()), std::wstring::npos);
         EXPECT_NE(warning.find(member), std::wstring::npos);
         EXPECT_NE(warning.find(rule), std::wstring::npos);
-        for (const std::string& text : {std::string(kToken), std::string(kQaToken), hidden}) {
+        for (const std::string& text : {kToken, kQaToken, hidden}) {
             if (!text.empty()) {
                 EXPECT_EQ(warning.find(StringUtil::ToWString(text)), std::wstring::npos) << text;
             }
@@ -243,7 +244,7 @@ TEST_F(ServiceSettingsTest, AFileThatBreaksARuleIsRefusedWholeWithOneWarningThat
         {File(R"("environment": 5)"), L"\"environment\"", L"must be a text", ""},
         {File(R"("componentService": "https://HIDDEN-HOST")"), L"\"componentService\"", L"must be an object",
          "HIDDEN-HOST"},
-        {R"({"format": "tolv-service-settings", "version": 1, "user": ["u", "tok-HIDDEN-4711"]})",
+        {R"({"format": "tolv-service-settings", "version": 1, "user": ["u", ")" + kToken + "\"]}",
          L"\"user\"", L"must be an object", ""},
         {Service(R"("caFile": false)"), ServiceMember(L"caFile"), L"must be a text", ""},
         {Service(R"("timeoutMs": "30000")"), ServiceMember(L"timeoutMs"),

@@ -220,17 +220,19 @@ std::wstring ShownMediaType(const std::string& value)
 }
 
 // Whether a reason holds the value of the request's credentials, or its last word (a token after
-// "bearer "): a server may echo one back in what the reason quotes.
+// "bearer "), in any case: a server may echo one back in what the reason quotes, and a media type is
+// quoted in lower case.
 bool RepeatsTheCredentials(const std::wstring& reason, const HttpExchangeRequest& request)
 {
+    const std::wstring quoted = StringUtil::ToLower(reason);
     for (const auto& header : request.headers) {
         if (StringUtil::ToLower(header.first) != L"authorization") {
             continue;
         }
-        const std::wstring& value = header.second;
+        const std::wstring value = StringUtil::ToLower(header.second);
         const std::wstring lastWord = value.substr(value.find_last_of(L' ') + 1);
         for (const std::wstring& secret : {value, lastWord}) {
-            if (!secret.empty() && reason.find(secret) != std::wstring::npos) {
+            if (!secret.empty() && quoted.find(secret) != std::wstring::npos) {
                 return true;
             }
         }
