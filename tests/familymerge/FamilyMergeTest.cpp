@@ -310,6 +310,15 @@ TEST_F(FamilyMergeTest, ThePathsComeFromTheProjectThenTheParametersThenTheBoxAnd
         EXPECT_EQ(shown, (c.boxAnswer == 0 ? 0u : 1u + (c.boxAnswer == 8 ? 1u : 0u)));
         if (c.boxAnswer != 0) {
             EXPECT_EQ(boxes.back().title, MarkingTranslator::Mark(L"二三维构件合并"));
+            EXPECT_EQ(boxes.back().text,
+                      MarkingTranslator::Mark(L"是否要使用当前安装目录中默认的db3文件及相关文件路径？"));
+            EXPECT_EQ(boxes.back().buttons, 10);
+        }
+        if (c.boxAnswer == 8) {
+            const rask::testing::DialogRecord& open = m_responder->Records().back();
+            EXPECT_EQ(open.kind, rask::testing::DialogKind::OpenFile);
+            EXPECT_EQ(open.title, MarkingTranslator::Mark(L"选择ProductLibrary.db3文件"));
+            EXPECT_EQ(open.text, L"db3(*.db3)");
         }
         if (c.boxAnswer == 8 && c.cancelAt != 1) {
             const std::vector<std::wstring> titles = {MarkingTranslator::Mark(L"请选择含有3D文件的文件夹"),
