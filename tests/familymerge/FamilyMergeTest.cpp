@@ -222,18 +222,26 @@ TEST_F(FamilyMergeTest, ThePathsComeFromTheProjectThenTheParametersThenTheBoxAnd
         Source used;
     };
     const Case cases[] = {
+        // A project beats the parameters.
         {Settings::Project, 4, 0, 0, FromProject},
+        {Settings::Project, 3, 0, 0, FromProject},
         {Settings::Project, 0, 0, 0, FromProject},
+        // Four parameters give no box.
         {Settings::NoProject, 4, 0, 0, FromParameters},
         {Settings::None, 4, 0, 0, FromParameters},
+        // Three or none give the box: Yes takes the current product paths, No the dialogs.
         {Settings::None, 3, 2, 0, FromCurrent},
+        {Settings::NoProject, 3, 2, 0, FromCurrent},
         {Settings::NoProject, 0, 2, 0, FromCurrent},
         {Settings::None, 0, 8, 0, FromDialogs},
         {Settings::None, 3, 8, 0, FromDialogs},
+        {Settings::NoProject, 0, 8, 0, FromDialogs},
+        // A cancel at any step.
         {Settings::None, 0, 8, 1, Nothing},
         {Settings::None, 0, 8, 2, Nothing},
         {Settings::None, 0, 8, 3, Nothing},
         {Settings::None, 0, 8, 4, Nothing},
+        {Settings::NoProject, 3, 8, 3, Nothing},
     };
     const std::wstring projectId = L"proj-1";
     const std::wstring projectRoot =
@@ -302,6 +310,15 @@ TEST_F(FamilyMergeTest, ThePathsComeFromTheProjectThenTheParametersThenTheBoxAnd
         EXPECT_EQ(shown, (c.boxAnswer == 0 ? 0u : 1u + (c.boxAnswer == 8 ? 1u : 0u)));
         if (c.boxAnswer != 0) {
             EXPECT_EQ(boxes.back().title, MarkingTranslator::Mark(L"二三维构件合并"));
+            EXPECT_EQ(boxes.back().text,
+                      MarkingTranslator::Mark(L"是否要使用当前安装目录中默认的db3文件及相关文件路径？"));
+            EXPECT_EQ(boxes.back().buttons, 10);
+        }
+        if (c.boxAnswer == 8) {
+            const rask::testing::DialogRecord& open = m_responder->Records().back();
+            EXPECT_EQ(open.kind, rask::testing::DialogKind::OpenFile);
+            EXPECT_EQ(open.title, MarkingTranslator::Mark(L"选择ProductLibrary.db3文件"));
+            EXPECT_EQ(open.text, L"db3(*.db3)");
         }
         if (c.boxAnswer == 8 && c.cancelAt != 1) {
             const std::vector<std::wstring> titles = {MarkingTranslator::Mark(L"请选择含有3D文件的文件夹"),
@@ -566,7 +583,9 @@ TEST_F(FamilyMergeTest, AnEmptyPathEndsTheRunWithAWarningNamingIt)
 
 TEST_F(FamilyMergeTest, RowsAndTreesThatLeadOutsideAreRefusedAndNothingOutsideIsReadOrWritten)
 {
-    UseLibrary(Library(R"(, "z": {"code": "L_Z", "tableName": "../out", "properties": {}})"));
+    UseLibrary(Library(R"(, "z": {"code": "L_Z", "tableName": "../out", "properties": {}},
+      "w": {"code": "L_W", "tableName": "a/b", "properties": {}},
+      "v": {"code": "L_V", "tableName": "", "properties": {}})"));
     const fs::path& d3 = m_place.folder3D;
     const fs::path& out = m_place.output;
     const fs::path outside = TempPath() / "外面";
@@ -610,7 +629,10 @@ TEST_F(FamilyMergeTest, RowsAndTreesThatLeadOutsideAreRefusedAndNothingOutsideIs
                            source(L"TA", nul), source(L"TA", L"t.kef"), source(L"TA", L"s.kef"),
                            source(L"TB", L"l.kef")},
                           {d3 / "evil.kef", d3 / "TA/e.kef", d3 / "TA/t.kef", d3 / "TB/l.kef"}));
-    EXPECT_EQ(m_warnings->Count(L"表名不能作为文件夹名：../out"), 1);
+    for (const wchar_t* table : {L"../out", L"a/b", L""}) {
+        EXPECT_EQ(m_warnings->Count(std::wstring(L"表名不能作为文件夹名：") + table), 1)
+            << StringUtil::ToString(table);
+    }
     int refused = 0;
     for (const std::wstring& text : m_warnings->Texts()) {
         refused += text.find(L"被拒绝") != std::wstring::npos ? 1 : 0;

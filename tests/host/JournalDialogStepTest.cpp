@@ -206,6 +206,11 @@ TEST_F(JournalDialogStepTest, ActionsThatCannotBeDoneFailTheRun)
         const bool accepted = c.error.find("closed before") != std::string::npos;
         EXPECT_EQ(m_notifications->Records().back().text, accepted ? L"closed 1" : L"closed 0");
     }
+    // A box found by its class that does not show the text: rejected, so the question is answered no.
+    EXPECT_EQ(Run({L"dialog class:QMessageBox contains 没有的字 reject", L"command journalTestQuestion"}),
+              Outcome::Failed);
+    EXPECT_EQ(Error().rfind("line 2: dialog class:QMessageBox does not show \"没有的字\"", 0), 0u) << Error();
+    EXPECT_TRUE(Posted("question no"));
     const wchar_t* const badLines[] = {L"dialog RichTestDlg", L"dialog RichTestDlg contains x",
                                        L"dialog RichTestDlg reject click okButton",
                                        L"dialog RichTestDlg check flagBox maybe click okButton",

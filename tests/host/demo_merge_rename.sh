@@ -63,7 +63,7 @@ for symbol, file in zip(symbols, [os.path.join("平面", "水泵平面.kef"), "�
           "the %s symbol is the whole of %s" % (symbol.get("view"), file))
 
 # The renamed copy: its category element carries the library's name of its category.
-copy = json.loads(read(os.path.join(demo, "results", "水泵A.kef")))
+copy = json.loads(read(os.path.join(demo, "results", "rename", "水泵A.kef")))
 names = [e.get("name") for e in copy.get("elements", []) if e.get("kind") == "categoryElement"]
 check(names == ["Plumbing Pump"], "the renamed copy's category element: %r" % names)
 
@@ -75,7 +75,7 @@ check(lines[0] == "修改的文件:", "rename log heading")
 check(len(lines) == 8, "the rename log has 8 lines")
 if len(lines) == 8:
     for found, name in zip(lines[1:3], ["水泵A.kef", "水泵B.kef"]):
-        check(same_file(found, os.path.join(demo, "results", name)), "saved file " + found)
+        check(same_file(found, os.path.join(demo, "results", "rename", name)), "saved file " + found)
     check(lines[3:5] == ["", ""], "blank lines after the files")
     check(lines[5] == "guid," + " " * 42 + "old name, new name", "rename log columns")
     check(re.fullmatch(r"[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12} 水泵 Plumbing Pump", lines[6]) is not None,

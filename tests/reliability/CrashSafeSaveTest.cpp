@@ -133,6 +133,7 @@ const fs::path kMerged = "合并/水泵.kef";
 const fs::path kToolSaved = "改名/水泵.kef";
 const fs::path kFullReport = "tmp/批量加载族文件_full.txt";
 const fs::path kErrorReport = "tmp/批量加载族文件_error.txt";
+const fs::path kRenameLog = "tmp/修改族文件 .txt";
 const fs::path kPointJournal = "记录/J.journal";
 const fs::path kPointRecord = "记录/validator/J_1.xml";
 const fs::path kReplayJournal = "回放/J.journal";
@@ -318,6 +319,24 @@ void ExpectExport(const fs::path& file, int version)
     }
 }
 
+// The rename log: its heading, one line per file of the version and, last, the pump's one row.
+void ExpectRenameLog(const fs::path& file, int version)
+{
+    std::vector<std::wstring> lines = StringUtil::SplitString(StringUtil::ToWString(ReadBytes(file)), L'\n');
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), L"修改的文件:\r");
+    const auto files = std::count_if(lines.begin(), lines.end(), [](const std::wstring& line) {
+        return line.size() > 5 && line.compare(line.size() - 5, 5, L".kef\r") == 0;
+    });
+    EXPECT_EQ(files, 100 * version + 100);
+    EXPECT_EQ(
+        lines.back().rfind(tolv::TolvCategoryUniIdentities::BICU_PLUMBING_PUMP.GetGuidString() + L" ", 0),
+        0u);
+}
+
 const Saver kSavers[] = {
     {"document", kDocument, PrepareDocuments,
      [](const fs::path& home, int version) {
@@ -359,6 +378,11 @@ const Saver kSavers[] = {
          std::wstring error;
          EXPECT_TRUE(rask::testing::ProductTestApi::ParseComponentFile(Wide(file), error)) << Utf8(error);
      }},
+    {"rename_log", kRenameLog, [](const fs::path& home) { fs::create_directories(home / "tmp"); },
+     [](const fs::path& home, int version) {
+         return QStringList{"rename", Q(home / "改名日志"), QString::number(100 * version + 100)};
+     },
+     ExpectRenameLog},
     {"behavior_config", "config/behavior.cfg", PrepareConfig,
      [](const fs::path&, int version) {
          return QStringList{"config", QString::number(version)};

@@ -18,6 +18,8 @@
 //   image FILE COUNT                  saves an off-screen image of COUNT boxes laid out from COUNT
 //   export TARGET VERSION             exports the category properties of 200 + 100 x VERSION leaf
 //                                     categories from a loopback server of the child's own to TARGET
+//   rename FOLDER COUNT               writes COUNT component files afresh into FOLDER and renames their
+//                                     category element, the rename log going to HOME/tmp/
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/FilePath.h"
 #include "rask/FileSystem.h"
@@ -31,21 +33,28 @@
 #include "rask/IUiView.h"
 #include "rask/StringUtil.h"
 #include "rask/Vector3d.h"
+#include "tolv/TolvCategoryUniIdentities.h"
 #include "tolv/TolvMergeFamilyUtils.h"
 #include "rask/host/HostApplication.h"
 #include "rask/testing/AddinLoader.h"
 #include "rask/testing/HostTestApi.h"
 #include "rask/testing/CategoryLibraryControl.h"
 #include "rask/testing/JournalControl.h"
+#include "rask/testing/KefBuilder.h"
 #include "rask/testing/LoopbackHttpServer.h"
+#include "rask/testing/ModalDialogDriver.h"
 #include "rask/testing/OpenedUrlRecorder.h"
 #include "rask/testing/ProductTestApi.h"
 #include "rask/testing/ScriptedResponder.h"
 #include "rask/testing/SceneBuilder.h"
 #include "rask/testing/ServiceTestApi.h"
 
+#include <QDialog>
+#include <QLineEdit>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -74,7 +83,7 @@ int Fail(const std::wstring& why)
 int Usage()
 {
     std::fprintf(stderr, "usage: save_child [--kill-at STAGE[:FILE]] HOME document|config|batch|point|report|"
-                         "image|stream|export ARGS...\n");
+                         "image|stream|export|rename ARGS...\n");
     return 2;
 }
 
@@ -335,6 +344,59 @@ int ExportCategories(int argc, char** argv)
     return responder.MessageBoxes().size() == 1 ? 0 : Fail(L"the export was not saved");
 }
 
+// The files' long names, in a folder of a long name, make a log of several write parts from a few
+// hundred files.
+int RenameCategories(int argc, char** argv)
+{
+    int count = 0;
+    if (argc != 2 || !StringUtil::ToInt(Wide(argv[1]), count)) {
+        return Usage();
+    }
+    const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
+    if (!error.empty()) {
+        return Fail(error);
+    }
+    const rask::UniIdentity& pump = tolv::TolvCategoryUniIdentities::BICU_PLUMBING_PUMP;
+    std::wstring libraryError;
+    if (!rask::testing::CategoryLibraryControl::LoadFromText(
+            R"({"format": "tolv-category-library", "version": 1, "disciplines": {"A": {"code": "A", "categories": {"P": {"guid": ")" +
+                StringUtil::ToString(pump.GetGuidString()) +
+                R"(", "code": "P", "name": "水泵库名", "tableName": "P"}}}}})",
+            libraryError)) {
+        return Fail(libraryError);
+    }
+    const std::wstring folder = Wide(argv[0]);
+    std::error_code removed;
+    std::filesystem::remove_all(rask::FilePath::ToFsPath(folder), removed);
+    const std::wstring stem(80, L'族');
+    for (int i = 0; i < count; ++i) {
+        if (!rask::testing::KefBuilder(L"泵" + std::to_wstring(i))
+                 .Category(pump)
+                 .CategoryElement(pump, L"旧名")
+                 .Write(folder + L"/" + stem + L"/" + stem + std::to_wstring(i) + L".kef")) {
+            return Fail(L"the component files were not written");
+        }
+    }
+    rask::testing::SceneBuilder scene(L"改名");
+    rask::testing::ModalDialogDriver driver;
+    driver.WhenShownOfClass(QStringLiteral("QFileDialog"), [&folder](QWidget* shown) {
+        if (auto* edit = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            edit->setText(QString::fromStdWString(folder));
+        }
+        static_cast<QDialog*>(shown)->accept();
+    });
+    driver.WhenShownOfClass(QStringLiteral("QMessageBox"),
+                            [](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
+    rask::testing::OpenedUrlRecorder opened;
+    if (!rask::ICommandManager::Get()->RunCommand(L"renameCategoryName")) {
+        return Fail(L"the command did not run");
+    }
+    if (!driver.Succeeded()) {
+        return Fail(driver.GetFailure());
+    }
+    return opened.OpenedFiles().empty() ? Fail(L"no log was written") : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -369,7 +431,7 @@ int main(int argc, char** argv)
         {"document", SaveDocuments},  {"config", SaveConfig},         {"batch", RunBatch},
         {"point", RecordPoint},       {"report", WriteReport},        {"image", SaveImage},
         {"merge", MergeSymbols},      {"toolsave", SaveToolDocument}, {"stream", SaveStream},
-        {"export", ExportCategories},
+        {"export", ExportCategories}, {"rename", RenameCategories},
     };
     for (const auto& [name, save] : savers) {
         if (saver == name) {
