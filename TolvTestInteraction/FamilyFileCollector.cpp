@@ -33,17 +33,36 @@ public:
             }
         }
         for (const QFileInfo& sub : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, kNameOrder)) {
-            const QString subCanonical = sub.canonicalFilePath();
-            if (subCanonical.isEmpty() || m_visited.contains(subCanonical) || !IsWithinRoot(sub)) {
-                continue;
+            if (sub.isSymLink()) {
+                m_links.push_back(sub);
+            } else {
+                VisitSubfolder(sub);
             }
-            Visit(QDir(sub.absoluteFilePath()), subCanonical);
+        }
+    }
+
+    // Links to folders are followed after the real tree, so that a folder's files are listed under its
+    // own path and not under a link that sorts before it.
+    void VisitLinks()
+    {
+        for (std::size_t i = 0; i < m_links.size(); ++i) {
+            const QFileInfo link = m_links[i];
+            VisitSubfolder(link);
         }
     }
 
     std::vector<std::wstring> TakeFiles() { return std::move(m_files); }
 
 private:
+    void VisitSubfolder(const QFileInfo& sub)
+    {
+        const QString subCanonical = sub.canonicalFilePath();
+        if (subCanonical.isEmpty() || m_visited.contains(subCanonical) || !IsWithinRoot(sub)) {
+            return;
+        }
+        Visit(QDir(sub.absoluteFilePath()), subCanonical);
+    }
+
     // Strictly below the chosen folder once links are resolved; a link that leads outside is reported.
     bool IsWithinRoot(const QFileInfo& entry) const
     {
@@ -58,6 +77,7 @@ private:
     QString m_rootPrefix;
     QStringList m_nameFilters;
     QSet<QString> m_visited;
+    std::vector<QFileInfo> m_links;
     std::vector<std::wstring> m_files;
 };
 
@@ -71,6 +91,7 @@ std::vector<std::wstring> CollectFilesRecursively(const QDir& folder, const QStr
     }
     Walk walk(root, nameFilters);
     walk.Visit(QDir(folder.absolutePath()), root);
+    walk.VisitLinks();
     return walk.TakeFiles();
 }
 

@@ -84,6 +84,16 @@ TEST_F(FamilyFileCollectorTest, ALinkToAnAncestorEndsTheWalkWithEachFileOnce)
               (std::vector<std::wstring>{Under("a.kef"), Under("sub/b.kef"), Under("sub/deeper/c.kef")}));
 }
 
+TEST_F(FamilyFileCollectorTest, AFolderIsListedUnderItsOwnPathAndNotUnderALinkThatSortsBefore)
+{
+    Touch(m_root / "TA/x.kef");
+    Touch(m_root / ".hidden/h.kef");
+    fs::create_directory_symlink(m_root / "TA", m_root / "AA");
+    fs::create_directory_symlink(m_root / ".hidden", m_root / "HH");
+    // A hidden folder is reached only through its link.
+    EXPECT_EQ(Collect(), (std::vector<std::wstring>{Under("TA/x.kef"), Under("HH/h.kef")}));
+}
+
 TEST_F(FamilyFileCollectorTest, LinksLeadingOutsideAreSkippedWithAWarning)
 {
     Touch(m_root / "a.kef");
