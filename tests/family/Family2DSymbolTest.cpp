@@ -228,4 +228,14 @@ TEST_F(Family2DSymbolTest, FailedInsertWritesNothingAndWarnsWithTheName)
         EXPECT_EQ(m_warnings->Texts()[0].rfind(L"水泵A: ", 0), 0u) << Utf8(m_warnings->Texts()[0]);
         EXPECT_EQ(ReadBytes(source), sourceBytes);
     }
+
+    // A write that fails: the target's folder is a regular file.
+    m_warnings->Clear();
+    Tolv2DFamilyInfo info;
+    info.Plan = symbol;
+    const std::wstring unwritable = source + L"/out.kef";
+    EXPECT_EQ(TolvMergeFamilyUtils::Insert2DFamilyTo3DFamily(L"水泵A", source, &info, unwritable), L"");
+    ASSERT_EQ(m_warnings->Messages().size(), 1u);
+    EXPECT_EQ(m_warnings->Texts()[0].rfind(L"水泵A: ", 0), 0u) << Utf8(m_warnings->Texts()[0]);
+    EXPECT_EQ(ReadBytes(source), sourceBytes);
 }
