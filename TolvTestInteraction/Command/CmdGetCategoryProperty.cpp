@@ -94,6 +94,7 @@ bool CmdGetCategoryProperty::WriteToJson()
     }
     std::fstream& file = output.Stream();
     file << kOpeningLine;
+    m_wroteEntry = false;
 
     std::vector<std::wstring> codes;
     GetCategoryCode(codes);
@@ -164,11 +165,11 @@ bool CmdGetCategoryProperty::OutJson(std::fstream& file, const std::string& repl
     if (!StyleCategoryProperties(reply, code, text)) {
         return false;
     }
-    // Past the opening line, an object was written before this one.
-    if (file.tellp() > static_cast<std::streamoff>(std::char_traits<char>::length(kOpeningLine))) {
+    if (m_wroteEntry) {
         file << ",\n";
     }
     file << text;
+    m_wroteEntry = true;
     return true;
 }
 

@@ -43,6 +43,8 @@ private:
 
     std::wstring m_account;
     std::wstring m_token;
+    // Whether the file being written holds an entry yet.
+    bool m_wroteEntry = false;
 };
 
 } // namespace tolv

@@ -12,6 +12,7 @@
 #include "tolv/ComponentCommonUtils.h"
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -255,6 +256,14 @@ TEST_F(HttpExchangeTest, EveryOtherReplyFailsWithItsReasonAndNoBody)
                  .Stream(kHuge, Reply::Framing::Chunked);
          },
          L"longer than 65536 bytes", true},
+        {"huge chunked body that declares a small length",
+         [&](auto&) {
+             return Reply()
+                 .Send(Head("200 OK", "Content-Type: application/json\r\nContent-Length: 10\r\n"
+                                      "Transfer-Encoding: chunked\r\n"))
+                 .Stream(kHuge, Reply::Framing::Chunked);
+         },
+         L"longer than 65536 bytes", true},
     };
     for (const RawFailure& row : cases) {
         SCOPED_TRACE(row.name);
@@ -280,6 +289,47 @@ TEST_F(HttpExchangeTest, EveryOtherReplyFailsWithItsReasonAndNoBody)
             EXPECT_TRUE(server.Streams()[0].peerClosed);
             EXPECT_LT(server.Streams()[0].bytesSent, kHuge);
         }
+    }
+}
+
+TEST_F(HttpExchangeTest, ABodyWithinTheBoundIsReadWholeHoweverItIsFramed)
+{
+    // Longer than one read of the socket, up to the bound itself.
+    std::string body = "{\"data\":\"";
+    body.append(kBound - body.size() - 3, 'x');
+    body += "\"}\n";
+    const std::string json = "Content-Type: application/json\r\n";
+    std::string chunks;
+    for (std::size_t at = 0; at < body.size(); at += 5000) {
+        const std::string piece = body.substr(at, 5000);
+        char size[16];
+        std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
+        chunks += size + piece + "\r\n";
+    }
+    chunks += "0\r\n\r\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::string expected;
+    } cases[] = {
+        {"declared length",
+         Head("200 OK", json + "Content-Length: " + std::to_string(body.size()) + "\r\n") + body, body},
+        {"chunked", Head("200 OK", json + "Transfer-Encoding: chunked\r\n") + chunks, body},
+        {"ended by the close", Head("200 OK", json) + body, body},
+        {"empty", Head("200 OK", json + "Content-Length: 0\r\n"), ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_warnings->Clear();
+        RawHttpServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.SetReply(Reply().Send(row.bytes));
+        UseService(server.BaseAddress());
+        std::string reply;
+        EXPECT_TRUE(Get(Client(server.BaseAddress()), reply));
+        EXPECT_EQ(reply, row.expected);
+        EXPECT_TRUE(m_warnings->Texts().empty());
     }
 }
 

@@ -249,8 +249,10 @@ void ObserveCompletion(http_response& response)
     }
 }
 
-// The reason the reply is not a success, or empty. Reads the body within the bound into reply.body.
-std::wstring ReadReply(http_response& response, std::uint64_t maxReplyBytes, HttpExchangeReply& reply)
+// The reason the reply is not a success, or empty. Reads the body within the bound into reply.body; observed
+// tells whether that read waited for the whole reply, so that nothing of it is left to observe.
+std::wstring ReadReply(http_response& response, std::uint64_t maxReplyBytes, HttpExchangeReply& reply,
+                       bool& observed)
 {
     reply.status = response.status_code();
     if (reply.status < 200 || reply.status > 299) {
@@ -268,6 +270,14 @@ std::wstring ReadReply(http_response& response, std::uint64_t maxReplyBytes, Htt
     if (response.headers().has(web::http::header_names::content_length) &&
         response.headers().content_length() > maxReplyBytes) {
         return overBound;
+    }
+    // A declared length within the bound is all that is read, unless a transfer coding (which takes
+    // precedence over it) frames the body: then it is read in pieces like a body without a length.
+    if (response.headers().has(web::http::header_names::content_length) &&
+        !response.headers().has(web::http::header_names::transfer_encoding)) {
+        observed = true;
+        reply.body = response.extract_utf8string(true).get();
+        return std::wstring();
     }
     concurrency::streams::istream body = response.body();
     // The buffer's collection grows ahead of what was written into it: count the bytes read.
@@ -324,8 +334,9 @@ HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const Htt
         pplx::cancellation_token_source cancellation;
         try {
             http_response response = client.request(BuildRequest(request), cancellation.get_token()).get();
+            bool observed = false;
             try {
-                reason = ReadReply(response, maxReplyBytes, reply);
+                reason = ReadReply(response, maxReplyBytes, reply, observed);
             } catch (const std::exception& error) {
                 reason = ReasonOf(error);
             } catch (...) {
@@ -335,7 +346,9 @@ HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const Htt
                 // Closes the connection, so that the rest of a refused body is never received.
                 cancellation.cancel();
             }
-            ObserveCompletion(response);
+            if (!observed) {
+                ObserveCompletion(response);
+            }
         } catch (const std::exception& error) {
             reason = ReasonOf(error);
         } catch (...) {
