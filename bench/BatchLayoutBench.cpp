@@ -2,6 +2,7 @@
 // files (five types each, over five categories), against reading the same files with the component-file
 // reader alone. The whole run should grow about linearly with the number of files and cost at most about
 // twice the reading. Each benchmark also reports the process's peak resident set.
+#include "BenchHost.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IElement.h"
@@ -21,8 +22,6 @@
 #include "tolv/ITolvCategoryInfo.h"
 #include "tolv/ITolvCategoryInfoUtils.h"
 #include "tolv/TolvCategoryUniIdentities.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -47,12 +46,12 @@ constexpr const wchar_t* kCommandId = L"loadFamiliesAndLayout";
 constexpr const wchar_t* kLevelName = L"楼层 1";
 constexpr int kTypesPerFile = 5;
 
-std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<bench::HostFolders> g_root;
 std::unique_ptr<rask::testing::ScriptedResponder> g_responder;
 
 fs::path RootPath()
 {
-    return fs::path(g_root->path().toStdString());
+    return g_root->Root();
 }
 
 std::wstring Wide(const fs::path& path)
@@ -271,40 +270,25 @@ int main(int argc, char** argv)
     // The command's view is a software canvas; no display is needed.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rask::host::HostApplication app(argc, argv);
-    g_root = std::make_unique<QTemporaryDir>();
-    if (!g_root->isValid()) {
+    g_root = std::make_unique<bench::HostFolders>();
+    if (!g_root->IsValid()) {
         std::cerr << "cannot make a temporary folder\n";
         return 1;
     }
-    const fs::path root = RootPath();
-    for (const char* folder : {"tmp", "config", "host"}) {
-        fs::create_directories(root / folder);
-    }
     // The reports go to the private temporary folder; opening the error report opens nothing.
-    rask::testing::HostTestApi::SetTempDir(Wide(root / "tmp") + L"/");
-    rask::testing::HostTestApi::SetConfigDir(Wide(root / "config") + L"/");
-    rask::testing::HostTestApi::SetExecutablePath(Wide(root / "host" / "tolvhost"));
     g_responder = std::make_unique<rask::testing::ScriptedResponder>();
     const rask::testing::OpenedUrlRecorder urls;
 
     const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
     bool ran = error.empty();
     if (ran) {
-        benchmark::Initialize(&argc, argv);
-        ran = !benchmark::ReportUnrecognizedArguments(argc, argv);
-        if (ran) {
-            benchmark::RunSpecifiedBenchmarks();
-        }
-        benchmark::Shutdown();
+        ran = bench::RunBenchmarks(argc, argv);
     } else {
         std::cerr << "cannot load the add-in: " << StringUtil::ToString(error) << "\n";
     }
     rask::testing::HostTestApi::ResetSession();
     rask::testing::ProductTestApi::ResetPaths();
     g_responder.reset();
-    rask::testing::HostTestApi::SetExecutablePath(std::wstring());
-    rask::testing::HostTestApi::SetConfigDir(std::wstring());
-    rask::testing::HostTestApi::SetTempDir(std::wstring());
     g_root.reset();
     return ran ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // (about 2.2 KiB). The baseline is the server's own time: the same requests, one after another, on one
 // cpprest client with the same configuration, each body read whole. The export should cost at most 1.2
 // times the baseline and grow linearly.
+#include "BenchHost.h"
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 #include "rask/host/HostApplication.h"
@@ -14,8 +15,6 @@
 #include "rask/testing/ScriptedResponder.h"
 #include "rask/testing/ServiceTestApi.h"
 #include "tolv/ComponentCommonUtils.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cpprest/http_client.h>
@@ -39,12 +38,12 @@ using rask::StringUtil;
 constexpr int kLargest = 2000;
 constexpr int kProperties = 40;
 
-std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<bench::HostFolders> g_root;
 std::unique_ptr<rask::testing::LoopbackHttpServer> g_server;
 
 fs::path RootPath()
 {
-    return fs::path(g_root->path().toStdString());
+    return g_root->Root();
 }
 
 std::wstring Wide(const fs::path& path)
@@ -183,18 +182,11 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rask::host::HostApplication app(argc, argv);
-    g_root = std::make_unique<QTemporaryDir>();
-    if (!g_root->isValid()) {
+    g_root = std::make_unique<bench::HostFolders>();
+    if (!g_root->IsValid()) {
         std::cerr << "cannot make a temporary folder\n";
         return 1;
     }
-    const fs::path root = RootPath();
-    for (const char* folder : {"tmp", "config", "host"}) {
-        fs::create_directories(root / folder);
-    }
-    rask::testing::HostTestApi::SetTempDir(Wide(root / "tmp") + L"/");
-    rask::testing::HostTestApi::SetConfigDir(Wide(root / "config") + L"/");
-    rask::testing::HostTestApi::SetExecutablePath(Wide(root / "host" / "tolvhost"));
 
     g_server = std::make_unique<rask::testing::LoopbackHttpServer>();
     bool ran = g_server->IsListening();
@@ -216,12 +208,7 @@ int main(int argc, char** argv)
         // The command runs only while a document is active.
         rask::testing::HostTestApi::ResetSession();
         auto scene = std::make_unique<rask::testing::SceneBuilder>(L"导出");
-        benchmark::Initialize(&argc, argv);
-        ran = !benchmark::ReportUnrecognizedArguments(argc, argv);
-        if (ran) {
-            benchmark::RunSpecifiedBenchmarks();
-        }
-        benchmark::Shutdown();
+        ran = bench::RunBenchmarks(argc, argv);
         scene.reset();
     } else {
         std::cerr << "cannot set up: " << StringUtil::ToString(error) << "\n";
@@ -230,9 +217,6 @@ int main(int argc, char** argv)
     g_server.reset();
     rask::testing::HostTestApi::ResetSession();
     rask::testing::CategoryLibraryControl::RestoreBuiltIn();
-    rask::testing::HostTestApi::SetExecutablePath(std::wstring());
-    rask::testing::HostTestApi::SetConfigDir(std::wstring());
-    rask::testing::HostTestApi::SetTempDir(std::wstring());
     g_root.reset();
     return ran ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // the process's peak resident set from the moment its generated files were ready.
 #include "rask/CommandParameters.h"
 #include "rask/FileSystem.h"
+#include "BenchHost.h"
 #include "rask/ICommandManager.h"
 #include "rask/StringUtil.h"
 #include "rask/host/HostApplication.h"
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -51,11 +51,11 @@ constexpr int kSymbolPool = 200;
 constexpr int kTypesPerFile = 12; // a 3D file of a few KiB
 constexpr std::uintmax_t kMaxBytes = 64u << 20;
 
-std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<bench::HostFolders> g_root;
 
 fs::path RootPath()
 {
-    return fs::path(g_root->path().toStdString());
+    return g_root->Root();
 }
 
 std::wstring Wide(const fs::path& path)
@@ -428,19 +428,12 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rask::host::HostApplication app(argc, argv);
-    g_root = std::make_unique<QTemporaryDir>();
-    if (!g_root->isValid()) {
+    g_root = std::make_unique<bench::HostFolders>();
+    if (!g_root->IsValid()) {
         std::cerr << "cannot make a temporary folder\n";
         return 1;
     }
-    const fs::path root = RootPath();
-    for (const char* folder : {"tmp", "config", "host"}) {
-        fs::create_directories(root / folder);
-    }
     // The logs go to the private temporary folder; opening them opens nothing.
-    rask::testing::HostTestApi::SetTempDir(Wide(root / "tmp") + L"/");
-    rask::testing::HostTestApi::SetConfigDir(Wide(root / "config") + L"/");
-    rask::testing::HostTestApi::SetExecutablePath(Wide(root / "host" / "tolvhost"));
     const rask::testing::OpenedUrlRecorder urls;
 
     const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
@@ -450,12 +443,7 @@ int main(int argc, char** argv)
         // Both commands run only while a document is active.
         rask::testing::HostTestApi::ResetSession();
         auto scene = std::make_unique<rask::testing::SceneBuilder>(L"合并");
-        benchmark::Initialize(&argc, argv);
-        ran = !benchmark::ReportUnrecognizedArguments(argc, argv);
-        if (ran) {
-            benchmark::RunSpecifiedBenchmarks();
-        }
-        benchmark::Shutdown();
+        ran = bench::RunBenchmarks(argc, argv);
         scene.reset();
     } else {
         std::cerr << "cannot load the add-in or the library: " << StringUtil::ToString(error + libraryError)
@@ -463,9 +451,6 @@ int main(int argc, char** argv)
     }
     rask::testing::HostTestApi::ResetSession();
     rask::testing::CategoryLibraryControl::RestoreBuiltIn();
-    rask::testing::HostTestApi::SetExecutablePath(std::wstring());
-    rask::testing::HostTestApi::SetConfigDir(std::wstring());
-    rask::testing::HostTestApi::SetTempDir(std::wstring());
     g_root.reset();
     return ran ? 0 : 1;
 }

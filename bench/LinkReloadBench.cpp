@@ -5,6 +5,7 @@
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/CommandParameters.h"
 #include "rask/FilePath.h"
+#include "BenchHost.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IDocumentManager.h"
@@ -19,8 +20,6 @@
 #include "rask/testing/Recorders.h"
 #include "rask/testing/SceneBuilder.h"
 #include "rask/testing/ScriptedResponder.h"
-
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -42,11 +41,11 @@ using rask::StringUtil;
 constexpr const wchar_t* kReloadId = L"VemReloadLinkModel";
 constexpr const wchar_t* kCheckId = L"VemLineModelCheckUpdate";
 
-std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<bench::HostFolders> g_root;
 
 fs::path RootPath()
 {
-    return fs::path(g_root->path().toStdString());
+    return g_root->Root();
 }
 
 std::wstring Wide(const fs::path& path)
@@ -284,36 +283,21 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rask::host::HostApplication app(argc, argv);
-    g_root = std::make_unique<QTemporaryDir>();
-    if (!g_root->isValid()) {
+    g_root = std::make_unique<bench::HostFolders>();
+    if (!g_root->IsValid()) {
         std::cerr << "cannot make a temporary folder\n";
         return 1;
     }
-    const fs::path root = RootPath();
-    for (const char* folder : {"tmp", "config", "host"}) {
-        fs::create_directories(root / folder);
-    }
-    rask::testing::HostTestApi::SetTempDir(Wide(root / "tmp") + L"/");
-    rask::testing::HostTestApi::SetConfigDir(Wide(root / "config") + L"/");
-    rask::testing::HostTestApi::SetExecutablePath(Wide(root / "host" / "tolvhost"));
     const auto responder = std::make_unique<rask::testing::ScriptedResponder>();
 
     const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
     bool ran = error.empty();
     if (ran) {
-        benchmark::Initialize(&argc, argv);
-        ran = !benchmark::ReportUnrecognizedArguments(argc, argv);
-        if (ran) {
-            benchmark::RunSpecifiedBenchmarks();
-        }
-        benchmark::Shutdown();
+        ran = bench::RunBenchmarks(argc, argv);
     } else {
         std::cerr << "cannot load the add-in: " << StringUtil::ToString(error) << "\n";
     }
     rask::testing::HostTestApi::ResetSession();
-    rask::testing::HostTestApi::SetExecutablePath(std::wstring());
-    rask::testing::HostTestApi::SetConfigDir(std::wstring());
-    rask::testing::HostTestApi::SetTempDir(std::wstring());
     g_root.reset();
     return ran ? 0 : 1;
 }

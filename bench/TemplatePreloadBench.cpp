@@ -2,6 +2,7 @@
 // ComponentId table of as many rows and its own component file, against loading the same files with
 // LoadTolvFamily in one transaction. The preload should grow about linearly with the number of ids; what
 // it costs beyond the loads is mostly the database opened, searched and closed for every id.
+#include "BenchHost.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
 #include "rask/IFamily.h"
@@ -20,7 +21,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -45,12 +45,12 @@ using rask::StringUtil;
 constexpr const wchar_t* kCommandId = L"LoadTemplateFamily";
 constexpr const char* kTable = "PlumbingPump";
 
-std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<bench::HostFolders> g_root;
 std::unique_ptr<rask::testing::ScriptedResponder> g_responder;
 
 fs::path RootPath()
 {
-    return fs::path(g_root->path().toStdString());
+    return g_root->Root();
 }
 
 std::wstring Wide(const fs::path& path)
@@ -227,18 +227,11 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     rask::host::HostApplication app(argc, argv);
-    g_root = std::make_unique<QTemporaryDir>();
-    if (!g_root->isValid()) {
+    g_root = std::make_unique<bench::HostFolders>();
+    if (!g_root->IsValid()) {
         std::cerr << "cannot make a temporary folder\n";
         return 1;
     }
-    const fs::path root = RootPath();
-    for (const char* folder : {"tmp", "config", "host"}) {
-        fs::create_directories(root / folder);
-    }
-    rask::testing::HostTestApi::SetTempDir(Wide(root / "tmp") + L"/");
-    rask::testing::HostTestApi::SetConfigDir(Wide(root / "config") + L"/");
-    rask::testing::HostTestApi::SetExecutablePath(Wide(root / "host" / "tolvhost"));
     rask::testing::ProductTestApi::SetProductFolderPath(Wide(ProductFolder()) + L"/");
     // The command reads the path when the add-in loads.
     rask::testing::ProductTestApi::SetProductDbFilePath(Wide(FixedDatabasePath()));
@@ -247,21 +240,13 @@ int main(int argc, char** argv)
     const std::wstring error = rask::testing::AddinLoader::LoadAndInitialize(L"" TOLV_ADDIN_PATH);
     bool ran = error.empty();
     if (ran) {
-        benchmark::Initialize(&argc, argv);
-        ran = !benchmark::ReportUnrecognizedArguments(argc, argv);
-        if (ran) {
-            benchmark::RunSpecifiedBenchmarks();
-        }
-        benchmark::Shutdown();
+        ran = bench::RunBenchmarks(argc, argv);
     } else {
         std::cerr << "cannot load the add-in: " << StringUtil::ToString(error) << "\n";
     }
     rask::testing::HostTestApi::ResetSession();
     rask::testing::ProductTestApi::ResetPaths();
     g_responder.reset();
-    rask::testing::HostTestApi::SetExecutablePath(std::wstring());
-    rask::testing::HostTestApi::SetConfigDir(std::wstring());
-    rask::testing::HostTestApi::SetTempDir(std::wstring());
     g_root.reset();
     return ran ? 0 : 1;
 }
