@@ -3,8 +3,33 @@
 #include <json/json.h>
 
 #include <exception>
+#include <string>
 
 namespace tolv {
+
+namespace {
+
+// The styled writer cuts a member name at its first NUL, which would write two members of one name (a
+// second "categoryCode" among them), so such a reply cannot be written as it is.
+bool HasNameWithNul(const Json::Value& value)
+{
+    if (value.isObject()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (it.name().find('\0') != std::string::npos || HasNameWithNul(*it)) {
+                return true;
+            }
+        }
+    } else if (value.isArray()) {
+        for (const Json::Value& item : value) {
+            if (HasNameWithNul(item)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 bool StyleCategoryProperties(const std::string& reply, const std::string& code, std::string& text)
 {
@@ -17,6 +42,9 @@ bool StyleCategoryProperties(const std::string& reply, const std::string& code, 
             return false;
         }
         Json::Value& data = value["data"];
+        if (HasNameWithNul(data)) {
+            return false;
+        }
         data["categoryCode"] = Json::Value(code);
         text = Json::StyledWriter().write(data);
         return true;

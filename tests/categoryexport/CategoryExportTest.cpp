@@ -232,8 +232,10 @@ TEST_F(CategoryExportTest, WritesTheDataObjectOfEveryReplyAsOneArray)
         const wchar_t* warning;
     };
     const std::string skipped[] = {
-        R"({"data": [1]})",  R"({"data": "text"})", R"({"data": null})", R"({"data": 5})",
-        R"([{"data": {}}])", R"("data")",           "not json",          ""};
+        R"({"data": [1]})", R"({"data": "text"})", R"({"data": null})", R"({"data": 5})", R"([{"data": {}}])",
+        R"("data")", "not json", "",
+        // A member name with a NUL, which the styled writer would cut into a second "categoryCode".
+        R"({"data": {"categoryCode\u0000x": {"a": 1}}})"};
     std::map<std::string, std::string> mixed = {{"A0", kDataReply}, {"C9", kDataReply}};
     for (std::size_t i = 0; i < std::size(skipped); ++i) {
         mixed["B" + std::to_string(i)] = skipped[i];
@@ -248,7 +250,7 @@ TEST_F(CategoryExportTest, WritesTheDataObjectOfEveryReplyAsOneArray)
         {"no leaves", std::vector<std::string>{}, {}, "[\n]\n", nullptr},
         {"no library", std::nullopt, {}, "[\n]\n", L"pUtil为空"},
         {"skipped replies",
-         std::vector<std::string>{"A0", "B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "C9"}, mixed,
+         std::vector<std::string>{"A0", "B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "C9"}, mixed,
          "[\n" + Entry("A0") + ",\n" + Entry("C9") + "]\n", L"pDiscip为空"},
         {"non-ASCII code",
          std::vector<std::string>{"中文"},
