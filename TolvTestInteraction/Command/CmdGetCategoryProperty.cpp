@@ -22,6 +22,7 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -101,14 +102,25 @@ bool CmdGetCategoryProperty::WriteToJson()
     const std::wstring prefix =
         L"/v1/softwares/" + rask::StringUtil::ToWString(kSoftwareCode) + L"/system_categories/";
     const std::wstring query = L"/properties?software_version=" + EncodeData(version);
-    for (const std::wstring& code : codes) {
+    // One request at a time, in order; the next one is sent once a reply is in and travels while that reply
+    // is written.
+    std::optional<ComponentCommonUtils::ComponentDetailRequest> next;
+    const auto send = [&](const std::wstring& code) {
+        next.emplace(*client, prefix + EncodeData(code) + query, L"", m_account, m_token, L"GET", L"");
+    };
+    if (!codes.empty()) {
+        send(codes.front());
+    }
+    for (std::size_t i = 0; i < codes.size(); ++i) {
         std::string reply;
-        if (!ComponentCommonUtils::GetComponentDetailFromHttp(*client, prefix + EncodeData(code) + query, L"",
-                                                              m_account, m_token, reply, L"GET", L"")) {
+        if (!next->Finish(reply)) {
             DBG_WARN(L"GetComponentDetailFromHttp出错", kAuthor, kDate);
             return false;
         }
-        OutJson(file, reply, rask::StringUtil::ToString(code));
+        if (i + 1 < codes.size()) {
+            send(codes[i + 1]);
+        }
+        OutJson(file, reply, rask::StringUtil::ToString(codes[i]));
     }
 
     file << "]\n";

@@ -467,6 +467,42 @@ TEST_F(CategoryExportTest, AFailedRequestKeepsTheEarlierFileAndShowsNoBox)
     EXPECT_EQ(redirected.ConnectionCount(), 0);
 }
 
+// Requests go one at a time in order, and a failed one ends the export: the codes after it are never asked
+// for.
+TEST_F(CategoryExportTest, NoRequestFollowsAFailedOne)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsListening()) << Utf8(server.Error());
+    for (const char* code : {"P1", "P2", "P3", "P5"}) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = kDataReply;
+        server.SetReply(StringUtil::ToWString(code), reply);
+    }
+    LoopbackHttpServer::Reply failed;
+    failed.status = 500;
+    failed.body = kDataReply;
+    server.SetReply(L"P4", failed);
+    UseLibrary({"P1", "P2", "P3", "P4", "P5"});
+    WriteSettings(server.BaseAddress());
+    const std::string earlier = "[\n]\n";
+    testfiles::WriteBytes(Wide(m_output), earlier);
+
+    Run(m_output, false);
+
+    std::vector<std::string> targets;
+    for (const auto& request : server.Requests()) {
+        targets.push_back(request.target);
+    }
+    std::vector<std::string> expected;
+    for (const char* code : {"P1", "P2", "P3", "P4"}) {
+        expected.push_back("/v1/softwares/AppTolv/system_categories/" + std::string(code) +
+                           "/properties?software_version=0.1");
+    }
+    EXPECT_EQ(targets, expected);
+    EXPECT_EQ(m_warnings->Count(kRequestFailed), 1);
+    EXPECT_EQ(OutputFolder(), (std::map<std::string, std::string>{{m_output.filename().string(), earlier}}));
+}
+
 // https with the test's certificate as the CA file; without it, or with a certificate for another name,
 // the handshake fails before the server sees a request.
 TEST_F(CategoryExportTest, TalksHttpsOnlyToACertificateItTrustsForTheAddress)

@@ -333,6 +333,54 @@ TEST_F(HttpExchangeTest, ABodyWithinTheBoundIsReadWholeHoweverItIsFramed)
     }
 }
 
+// The two-step form: the request is on the wire before Finish, which reads it as the one-step form does,
+// once; one dropped unfinished is cancelled rather than waited out.
+TEST_F(HttpExchangeTest, ASentRequestIsReadLaterOnceOrCancelledWhenDropped)
+{
+    const std::string json = "Content-Type: application/json\r\n";
+    const std::string body = R"({"data": {}})";
+    {
+        RawHttpServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.SetReply(Reply().Send(
+            Head("200 OK", json + "Content-Length: " + std::to_string(body.size()) + "\r\n") + body));
+        UseService(server.BaseAddress());
+        ComponentCommonUtils::ComponentDetailRequest request(Client(server.BaseAddress()), kPath, L"",
+                                                             kUserId, m_token, L"GET", L"");
+        ASSERT_TRUE(Eventually([&server] { return server.Requests().size() == 1; }));
+        std::string reply = "left over";
+        EXPECT_TRUE(request.Finish(reply));
+        EXPECT_EQ(reply, body);
+        EXPECT_TRUE(m_warnings->Texts().empty());
+        EXPECT_FALSE(request.Finish(reply));
+        EXPECT_EQ(reply, "");
+        ExpectOneFailure(L"finished before");
+        EXPECT_EQ(server.ConnectionCount(), 1);
+    }
+    {
+        m_warnings->Clear();
+        RawHttpServer server;
+        ASSERT_TRUE(server.IsListening());
+        server.SetReply(Reply().Send(Head("200 OK", json)).Stream(kHuge, Reply::Framing::Plain));
+        ServiceSettings settings;
+        settings.baseAddress = server.BaseAddress();
+        settings.timeoutMs = 10 * 60 * 1000;
+        ASSERT_TRUE(ServiceTestApi::WriteSettings(settings));
+        const auto started = std::chrono::steady_clock::now();
+        {
+            ComponentCommonUtils::ComponentDetailRequest request(Client(server.BaseAddress()), kPath, L"",
+                                                                 kUserId, m_token, L"GET", L"");
+            ASSERT_TRUE(Eventually([&server] { return server.Requests().size() == 1; }));
+        }
+        // Far below the time-out, which would otherwise end it.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+        ASSERT_TRUE(Eventually([&server] { return !server.Streams().empty(); }));
+        EXPECT_TRUE(server.Streams()[0].peerClosed);
+        EXPECT_LT(server.Streams()[0].bytesSent, kHuge);
+        EXPECT_TRUE(m_warnings->Texts().empty());
+    }
+}
+
 TEST_F(HttpExchangeTest, ARequestCarriesItsPathAsEncodedAndTheHeadersThatAreGiven)
 {
     const struct

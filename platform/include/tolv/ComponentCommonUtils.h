@@ -10,6 +10,7 @@
 
 #include <cpprest/http_client.h>
 
+#include <memory>
 #include <string>
 
 // The component service, as the user's service settings (services.json in the host's configuration
@@ -35,4 +36,26 @@ public:
                                            const std::wstring& account, const std::wstring& token,
                                            std::string& reply, const std::wstring& method,
                                            const std::wstring& body);
+
+    // GetComponentDetailFromHttp in two steps: the request is sent on construction and its reply read by
+    // Finish, so that the caller can do other work while it travels. A request not finished is cancelled,
+    // and waited for, on destruction.
+    class RASK_EXPORT ComponentDetailRequest
+    {
+    public:
+        ComponentDetailRequest(const web::http::client::http_client& client, const std::wstring& pathAndQuery,
+                               const std::wstring& contentType, const std::wstring& account,
+                               const std::wstring& token, const std::wstring& method,
+                               const std::wstring& body);
+        ~ComponentDetailRequest();
+        ComponentDetailRequest(const ComponentDetailRequest&) = delete;
+        ComponentDetailRequest& operator=(const ComponentDetailRequest&) = delete;
+
+        // What GetComponentDetailFromHttp gives; once.
+        bool Finish(std::string& reply);
+
+    private:
+        struct Sent;
+        std::unique_ptr<Sent> m_sent;
+    };
 };

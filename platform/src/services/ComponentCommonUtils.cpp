@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 using rask::StringUtil;
 using rask::services::HttpExchangeReply;
@@ -47,14 +48,12 @@ web::http::client::http_client_config ComponentCommonUtils::GetHttpClientConfig(
     return config;
 }
 
-bool ComponentCommonUtils::GetComponentDetailFromHttp(web::http::client::http_client client,
-                                                      const std::wstring& pathAndQuery,
-                                                      const std::wstring& contentType,
-                                                      const std::wstring& account, const std::wstring& token,
-                                                      std::string& reply, const std::wstring& method,
-                                                      const std::wstring& body)
+namespace {
+
+HttpExchangeRequest DetailRequest(const std::wstring& pathAndQuery, const std::wstring& contentType,
+                                  const std::wstring& account, const std::wstring& token,
+                                  const std::wstring& method, const std::wstring& body)
 {
-    reply.clear();
     HttpExchangeRequest request;
     request.method = method;
     request.pathAndQuery = pathAndQuery;
@@ -67,8 +66,47 @@ bool ComponentCommonUtils::GetComponentDetailFromHttp(web::http::client::http_cl
     }
     request.body = StringUtil::ToString(body);
     request.bodyContentType = contentType;
+    return request;
+}
+
+} // namespace
+
+bool ComponentCommonUtils::GetComponentDetailFromHttp(web::http::client::http_client client,
+                                                      const std::wstring& pathAndQuery,
+                                                      const std::wstring& contentType,
+                                                      const std::wstring& account, const std::wstring& token,
+                                                      std::string& reply, const std::wstring& method,
+                                                      const std::wstring& body)
+{
+    return ComponentDetailRequest(client, pathAndQuery, contentType, account, token, method, body)
+        .Finish(reply);
+}
+
+struct ComponentCommonUtils::ComponentDetailRequest::Sent
+{
+    Sent(const web::http::client::http_client& client, HttpExchangeRequest request)
+        : exchange(client, std::move(request))
+    {}
+
+    rask::services::PendingHttpExchange exchange;
+};
+
+ComponentCommonUtils::ComponentDetailRequest::ComponentDetailRequest(
+    const web::http::client::http_client& client, const std::wstring& pathAndQuery,
+    const std::wstring& contentType, const std::wstring& account, const std::wstring& token,
+    const std::wstring& method, const std::wstring& body)
+    : m_sent(std::make_unique<Sent>(client,
+                                    DetailRequest(pathAndQuery, contentType, account, token, method, body)))
+{}
+
+ComponentCommonUtils::ComponentDetailRequest::~ComponentDetailRequest() = default;
+
+bool ComponentCommonUtils::ComponentDetailRequest::Finish(std::string& reply)
+{
+    reply.clear();
+    // Read while the request travels.
     const ServiceSettings settings = rask::services::ReadServiceSettings().value_or(ServiceSettings());
-    HttpExchangeReply result = rask::services::ExchangeHttp(client, request, settings.maxReplyBytes);
+    HttpExchangeReply result = m_sent->exchange.Finish(settings.maxReplyBytes);
     if (!result.succeeded) {
         return false;
     }

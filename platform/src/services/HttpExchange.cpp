@@ -324,16 +324,50 @@ bool IsAllowedServiceAddress(const std::wstring& address)
     }
 }
 
-HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const HttpExchangeRequest& request,
-                               std::uint64_t maxReplyBytes)
+PendingHttpExchange::PendingHttpExchange(const web::http::client::http_client& client,
+                                         HttpExchangeRequest request)
+    : m_client(client), m_request(std::move(request))
 {
     PrepareTls();
+    m_refusal = RefusalBeforeSending(m_client, m_request);
+    if (!m_refusal.empty()) {
+        return;
+    }
+    try {
+        m_response = m_client.request(BuildRequest(m_request), m_cancellation.get_token());
+    } catch (const std::exception& error) {
+        m_refusal = ReasonOf(error);
+    } catch (...) {
+        m_refusal = L"an unknown exception";
+    }
+}
+
+PendingHttpExchange::~PendingHttpExchange()
+{
+    if (!m_response) {
+        return;
+    }
+    m_cancellation.cancel();
+    try {
+        http_response response = m_response->get();
+        ObserveCompletion(response);
+    } catch (...) {
+        // The cancellation, or the failure it cut short.
+    }
+}
+
+HttpExchangeReply PendingHttpExchange::Finish(std::uint64_t maxReplyBytes)
+{
     HttpExchangeReply reply;
-    std::wstring reason = RefusalBeforeSending(client, request);
+    std::wstring reason = m_refusal;
+    if (reason.empty() && !m_response) {
+        reason = L"the request was finished before";
+    }
     if (reason.empty()) {
-        pplx::cancellation_token_source cancellation;
+        const pplx::task<http_response> sent = std::move(*m_response);
+        m_response.reset();
         try {
-            http_response response = client.request(BuildRequest(request), cancellation.get_token()).get();
+            http_response response = sent.get();
             bool observed = false;
             try {
                 reason = ReadReply(response, maxReplyBytes, reply, observed);
@@ -344,7 +378,7 @@ HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const Htt
             }
             if (!reason.empty()) {
                 // Closes the connection, so that the rest of a refused body is never received.
-                cancellation.cancel();
+                m_cancellation.cancel();
             }
             if (!observed) {
                 ObserveCompletion(response);
@@ -355,19 +389,25 @@ HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const Htt
             reason = L"an unknown exception";
         }
     }
-    if (!reason.empty() && RepeatsTheCredentials(reason, request)) {
+    if (!reason.empty() && RepeatsTheCredentials(reason, m_request)) {
         reason = L"the reply repeats a value the request sent (not shown)";
     }
     if (!reason.empty()) {
         reply.succeeded = false;
         reply.body.clear();
         reply.error = reason;
-        DBG_WARN(L"HTTP " + request.method + L" " + request.pathAndQuery + L" failed: " + reason, L"host",
+        DBG_WARN(L"HTTP " + m_request.method + L" " + m_request.pathAndQuery + L" failed: " + reason, L"host",
                  L"2026-12-27");
         return reply;
     }
     reply.succeeded = true;
     return reply;
+}
+
+HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const HttpExchangeRequest& request,
+                               std::uint64_t maxReplyBytes)
+{
+    return PendingHttpExchange(client, request).Finish(maxReplyBytes);
 }
 
 } // namespace rask::services

@@ -5,6 +5,7 @@
 #include <cpprest/http_client.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,14 +47,39 @@ struct HttpExchangeReply
     std::wstring error;
 };
 
-// Makes one request on the client and waits for it, on the calling thread. It succeeds with a 2xx status,
-// a JSON content type (application/json or a "+json" type, charset utf-8 or none) and a body of at most
-// maxReplyBytes. Nothing else does: no redirect is followed, a declared length over the bound is refused
-// before the body is read, and a longer body without one is cancelled once it passes the bound. The
-// client's address must pass IsAllowedServiceAddress and its configuration must check certificates,
-// follow no redirect and name no proxy; its time-out bounds the whole exchange. Every failure, cpprest's
-// exceptions included, gives one debug warning with the reason and the path.
-HttpExchangeReply ExchangeHttp(web::http::client::http_client& client, const HttpExchangeRequest& request,
-                               std::uint64_t maxReplyBytes);
+// One request on the client, sent on construction and read by Finish on the calling thread, so that the
+// caller can do other work while the answer travels. It succeeds with a 2xx status, a JSON content type
+// (application/json or a "+json" type, charset utf-8 or none) and a body of at most maxReplyBytes.
+// Nothing else does: no redirect is followed, a declared length over the bound is refused before the body
+// is read, and a longer body without one is cancelled once it passes the bound. The client's address must
+// pass IsAllowedServiceAddress and its configuration must check certificates, follow no redirect and name
+// no proxy, or nothing is sent; its time-out bounds the whole exchange. Every failure, cpprest's
+// exceptions included, gives one debug warning, from Finish, with the reason and the path. A request not
+// finished is cancelled, and waited for, on destruction.
+class RASK_HOST_EXPORT PendingHttpExchange
+{
+public:
+    PendingHttpExchange(const web::http::client::http_client& client, HttpExchangeRequest request);
+    ~PendingHttpExchange();
+    PendingHttpExchange(const PendingHttpExchange&) = delete;
+    PendingHttpExchange& operator=(const PendingHttpExchange&) = delete;
+
+    // Waits for the reply and reads it; once.
+    HttpExchangeReply Finish(std::uint64_t maxReplyBytes);
+
+private:
+    // Copies share the original's connections and keep them while the request runs.
+    web::http::client::http_client m_client;
+    HttpExchangeRequest m_request;
+    // Why nothing was sent, or empty.
+    std::wstring m_refusal;
+    pplx::cancellation_token_source m_cancellation;
+    std::optional<pplx::task<web::http::http_response>> m_response;
+};
+
+// A PendingHttpExchange finished at once.
+RASK_HOST_EXPORT HttpExchangeReply ExchangeHttp(web::http::client::http_client& client,
+                                                const HttpExchangeRequest& request,
+                                                std::uint64_t maxReplyBytes);
 
 } // namespace rask::services
