@@ -239,3 +239,54 @@ TEST_F(Family2DSymbolTest, FailedInsertWritesNothingAndWarnsWithTheName)
     EXPECT_EQ(m_warnings->Texts()[0].rfind(L"水泵A: ", 0), 0u) << Utf8(m_warnings->Texts()[0]);
     EXPECT_EQ(ReadBytes(source), sourceBytes);
 }
+
+TEST_F(Family2DSymbolTest, A2DFileChangedBetweenMergesIsReadAgain)
+{
+    const std::wstring source = Write(Pump(), L"3d/水泵A.kef");
+    const std::wstring plan = Write(Symbol(L"泵平面"), L"2d/平.kef");
+    const std::wstring target = TempFile(L"out/水泵A.kef");
+    const std::filesystem::path targetPath(Utf8(target));
+    std::filesystem::create_directories(targetPath.parent_path());
+    Tolv2DFamilyInfo info;
+    info.Plan = plan;
+    ASSERT_EQ(TolvMergeFamilyUtils::Insert2DFamilyTo3DFamily(L"水泵A", source, &info, target), target);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool removed;
+        std::wstring name; // empty: the merge is refused
+    };
+    const Case cases[] = {
+        {"another symbol", Symbol(L"新平面").Text(), false, L"新平面"},
+        {"a project file",
+         R"({"format": "tolv-document", "version": 1, "kind": "project", "name": "p", "nextId": 1, "elements": []})",
+         false, L""},
+        {"back as it was", Symbol(L"泵平面").Text(), false, L"泵平面"},
+        {"removed", "", true, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.removed) {
+            std::filesystem::remove(std::filesystem::path(Utf8(plan)));
+        } else {
+            WriteBytes(plan, c.bytes);
+        }
+        std::filesystem::remove(targetPath);
+        m_warnings->Clear();
+        const std::wstring written =
+            TolvMergeFamilyUtils::Insert2DFamilyTo3DFamily(L"水泵A", source, &info, target);
+        if (c.name.empty()) {
+            EXPECT_EQ(written, L"");
+            EXPECT_FALSE(std::filesystem::exists(targetPath));
+            EXPECT_EQ(m_warnings->Messages().size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(written, target);
+        const std::vector<Family2DSymbol> symbols = SymbolsOf(target);
+        ASSERT_EQ(symbols.size(), 1u);
+        EXPECT_EQ(symbols[0].name, c.name);
+        EXPECT_EQ(ParseJson(symbols[0].documentJson), ParseJson(c.bytes));
+    }
+}

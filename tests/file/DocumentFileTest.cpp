@@ -1119,3 +1119,34 @@ TEST_F(DocumentFileTest, IdsFromAFileNeverRunPastTheirBound)
                   std::numeric_limits<std::int64_t>::max());
     }
 }
+
+TEST_F(DocumentFileTest, TextsAreWrittenWithOnlyTheEscapesJsonNeeds)
+{
+    struct Case
+    {
+        const char* what;
+        std::string read;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"plain", "DN50 pump", "DN50 pump"},
+        {"quote and backslash", R"(a\"b\\c)", R"(a\"b\\c)"},
+        {"solidus", R"(a\/b)", "a/b"},
+        {"line breaks and tab", R"(\n\r\tx)", R"(\n\r\tx)"},
+        {"other controls and DEL", R"(\b\f\u0001\u001f\u007f)", R"(\u0008\u000c\u0001\u001f\u007f)"},
+        {"beyond ASCII", R"(\u00e9\ud83d\ude00水泵)", "\xC3\xA9\xF0\x9F\x98\x80水泵"},
+    };
+    const std::wstring readPath = TempFile(L"in.vem");
+    const std::wstring savedPath = TempFile(L"out.vem");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(readPath, R"({"format": "tolv-document", "version": 1, "kind": "project", "name": ")" +
+                                 c.read + R"(", "nextId": 1, "elements": []})");
+        rask::IDocument* document = Open(readPath);
+        ASSERT_NE(document, nullptr);
+        Save(document, savedPath);
+        EXPECT_TRUE(Manager().CloseDocument(document));
+        const std::string saved = ReadBytes(savedPath);
+        EXPECT_NE(saved.find("\n\"name\": \"" + c.written + "\",\n"), std::string::npos) << saved;
+    }
+}

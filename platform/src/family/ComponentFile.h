@@ -23,6 +23,9 @@ struct RASK_HOST_EXPORT ComponentFile
 
     // Null (with error saying what and where) when the file cannot be read or is not a component file.
     static std::unique_ptr<ComponentFile> Read(const std::wstring& path, std::wstring& error);
+    // The same from bytes already read from path.
+    static std::unique_ptr<ComponentFile> FromBytes(const std::string& bytes, const std::wstring& path,
+                                                    std::wstring& error);
 };
 
 } // namespace rask::host

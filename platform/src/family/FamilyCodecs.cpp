@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 // Component files (*.kef) are documents of the one document format with "kind": "family":
 //   {"format": "tolv-document", "version": 1, "kind": "family", "name": "水泵A", "nextId": 5, "elements": [
@@ -72,7 +73,7 @@ void WriteSymbols(const std::vector<Family2DSymbol>& symbols, Json::Value& recor
                               std::to_wstring(DocumentFile::MaxNestingDepth) + L" levels a file may have"};
         }
         item["family"] = std::move(document);
-        items.append(item);
+        items.append(std::move(item));
     }
 }
 
@@ -145,7 +146,7 @@ void WriteFamily(const ElementCore& core, Json::Value& record)
         Json::Value item(Json::objectValue);
         item["offset"] = ToJson(connector.offset);
         item["direction"] = ToJson(connector.direction);
-        connectors.append(item);
+        connectors.append(std::move(item));
     }
     if (state.partType != tolv::FittingPartType::Undefined) {
         record["partType"] = static_cast<int>(state.partType);
@@ -163,7 +164,7 @@ void WriteFamily(const ElementCore& core, Json::Value& record)
         item["name"] = ToJson(familyType.name);
         item["uid"] = ToJson(familyType.uid);
         item["debugString"] = ToJson(familyType.uid.GetDebugString());
-        familyTypes.append(item);
+        familyTypes.append(std::move(item));
     }
 }
 

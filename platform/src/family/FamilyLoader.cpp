@@ -160,17 +160,31 @@ IFamily* LoadInto(Document& target, const ComponentFile& file, bool overwrite)
     return family;
 }
 
+// The document of a component file, or null (with error) when there is none or it is not one.
+std::unique_ptr<ComponentFile> Collected(std::unique_ptr<Document> document, const std::wstring& path,
+                                         std::wstring& error)
+{
+    auto file = std::make_unique<ComponentFile>();
+    file->document = std::move(document);
+    if (!file->document || !Collect(*file, path, error)) {
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
 
 std::unique_ptr<ComponentFile> ComponentFile::Read(const std::wstring& path, std::wstring& error)
 {
-    auto file = std::make_unique<ComponentFile>();
     const std::wstring readable = WithForwardSlashes(path);
-    file->document = file::DocumentFile::Read(readable, error);
-    if (!file->document || !Collect(*file, readable, error)) {
-        return nullptr;
-    }
-    return file;
+    return Collected(file::DocumentFile::Read(readable, error), readable, error);
+}
+
+std::unique_ptr<ComponentFile> ComponentFile::FromBytes(const std::string& bytes, const std::wstring& path,
+                                                        std::wstring& error)
+{
+    const std::wstring readable = WithForwardSlashes(path);
+    return Collected(file::DocumentFile::FromBytes(bytes, readable, error), readable, error);
 }
 
 } // namespace rask::host

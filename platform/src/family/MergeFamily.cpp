@@ -6,6 +6,8 @@
 #include "rask/DebugMessageMgr.h"
 #include "rask/FileSystem.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace tolv {
@@ -22,24 +24,114 @@ bool Fail(const std::wstring& name, const std::wstring& reason)
     return false;
 }
 
-// The 2D file's family name and its whole document as compact JSON; false (with the reason) when it is
-// not a component file.
-bool ReadSymbolFile(const std::wstring& path, rask::Family2DSymbol& symbol, std::wstring& error)
+// The symbol of a component file read from path: its family name and its whole document (bytes) as
+// compact JSON.
+bool SymbolOf(const ComponentFile& file, const std::wstring& path, const std::string& bytes,
+              rask::Family2DSymbol& symbol, std::wstring& error)
 {
-    std::unique_ptr<ComponentFile> file = ComponentFile::Read(path, error);
-    if (!file) {
-        return false;
-    }
     try {
-        const Json::Value document = rask::host::file::ParseStrictJson(
-            rask::host::file::ReadBoundedFile(path, DocumentFile::MaxFileBytes),
-            DocumentFile::MaxNestingDepth);
-        symbol.documentJson = rask::host::file::WriteCompactJson(document);
+        symbol.documentJson = rask::host::file::WriteCompactJson(
+            rask::host::file::ParseStrictJson(bytes, DocumentFile::MaxNestingDepth));
     } catch (const rask::host::file::FormatError& failure) {
         error = path + L": " + failure.text;
         return false;
     }
-    symbol.name = file->family->GetBasicInformation()->GetName();
+    symbol.name = file.family->GetBasicInformation()->GetName();
+    return true;
+}
+
+// Symbols parsed before, by path, with the bytes they were parsed from: a merge names the same few 2D
+// files in many rows. Bounded; a file whose bytes changed is parsed again.
+class SymbolCache
+{
+public:
+    bool Find(const std::wstring& path, const std::string& bytes, rask::Family2DSymbol& symbol) const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_entries.find(path);
+        if (found == m_entries.end() || found->second.bytes != bytes) {
+            return false;
+        }
+        symbol.name = found->second.name;
+        symbol.documentJson = found->second.documentJson;
+        return true;
+    }
+
+    void Keep(const std::wstring& path, std::string bytes, const rask::Family2DSymbol& symbol)
+    {
+        const std::size_t size = bytes.size() + symbol.documentJson.size();
+        if (size > kMaxBytes) {
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto old = m_entries.find(path);
+        if (old != m_entries.end()) {
+            m_size -= old->second.bytes.size() + old->second.documentJson.size();
+            m_entries.erase(old);
+        }
+        if (m_size + size > kMaxBytes) {
+            m_entries.clear();
+            m_size = 0;
+        }
+        m_entries.emplace(path, Entry{std::move(bytes), symbol.name, symbol.documentJson});
+        m_size += size;
+    }
+
+private:
+    static constexpr std::size_t kMaxBytes = 8u << 20;
+
+    struct Entry
+    {
+        std::string bytes;
+        std::wstring name;
+        std::string documentJson;
+    };
+
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::wstring, Entry> m_entries;
+    std::size_t m_size = 0;
+};
+
+SymbolCache& Symbols()
+{
+    static SymbolCache cache;
+    return cache;
+}
+
+// The 2D file's symbol; false (with the reason) when it is not a component file. Each version of a file
+// is parsed once.
+bool ReadSymbolFile(const std::wstring& path, rask::Family2DSymbol& symbol, std::wstring& error)
+{
+    std::string bytes;
+    // Paths the component reader spells otherwise, and files it refuses unparsed, take its own way.
+    if (path.find(L'\\') == std::wstring::npos) {
+        try {
+            bytes = rask::host::file::ReadBoundedFile(path, DocumentFile::MaxFileBytes);
+        } catch (const rask::host::file::FormatError&) {
+            bytes.clear();
+        }
+    }
+    if (bytes.empty()) {
+        std::unique_ptr<ComponentFile> file = ComponentFile::Read(path, error);
+        if (!file) {
+            return false;
+        }
+        try {
+            bytes = rask::host::file::ReadBoundedFile(path, DocumentFile::MaxFileBytes);
+        } catch (const rask::host::file::FormatError& failure) {
+            error = path + L": " + failure.text;
+            return false;
+        }
+        return SymbolOf(*file, path, bytes, symbol, error);
+    }
+    if (Symbols().Find(path, bytes, symbol)) {
+        return true;
+    }
+    std::unique_ptr<ComponentFile> file = ComponentFile::FromBytes(bytes, path, error);
+    if (!file || !SymbolOf(*file, path, bytes, symbol, error)) {
+        return false;
+    }
+    Symbols().Keep(path, std::move(bytes), symbol);
     return true;
 }
 

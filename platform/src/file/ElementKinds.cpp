@@ -6,6 +6,9 @@
 #include "rask/StringUtil.h"
 
 #include <deque>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace rask::host::file {
 
@@ -16,6 +19,19 @@ std::deque<ElementKind>& RegisteredKinds()
 {
     static NeverDestroyed<std::deque<ElementKind>> kinds;
     return kinds.get();
+}
+
+// The kind found for each element class: each class has one kind, and finding it tries every kind.
+struct KindsByClass
+{
+    std::mutex mutex;
+    std::unordered_map<std::type_index, const ElementKind*> kinds;
+};
+
+KindsByClass& FoundKinds()
+{
+    static NeverDestroyed<KindsByClass> found;
+    return found.get();
 }
 
 } // namespace
@@ -29,6 +45,9 @@ ElementKindRegistration::ElementKindRegistration(std::initializer_list<ElementKi
         }
         RegisteredKinds().push_back(kind);
     }
+    KindsByClass& found = FoundKinds();
+    const std::lock_guard<std::mutex> lock(found.mutex);
+    found.kinds.clear();
 }
 
 const ElementKind* FindElementKind(const std::string& name)
@@ -43,12 +62,22 @@ const ElementKind* FindElementKind(const std::string& name)
 
 const ElementKind* FindElementKind(const ElementCore& core)
 {
+    KindsByClass& found = FoundKinds();
+    const std::type_index elementClass(typeid(core));
+    const std::lock_guard<std::mutex> lock(found.mutex);
+    const auto known = found.kinds.find(elementClass);
+    if (known != found.kinds.end()) {
+        return known->second;
+    }
+    const ElementKind* match = nullptr;
     for (const ElementKind& kind : RegisteredKinds()) {
         if (kind.isKind(core)) {
-            return &kind;
+            match = &kind;
+            break;
         }
     }
-    return nullptr;
+    found.kinds.emplace(elementClass, match);
+    return match;
 }
 
 void ReadCommonFields(FieldReader& record, ElementState& state, ReadContext& context)

@@ -4,6 +4,7 @@
 #include "rask/FileSystem.h"
 #include "rask/StringUtil.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -355,13 +356,29 @@ private:
     std::size_t m_pos = 0;
 };
 
-void AppendString(std::string& out, const std::string& text)
+bool IsPlainInString(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return c != '"' && c != '\\' && byte >= 0x20 && byte != 0x7F;
+}
+
+void AppendString(std::string& out, const char* begin, const char* end)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
+    for (const char* c = begin; c != end;) {
+        // The run that needs no escape in one piece.
+        const char* plain = c;
+        while (plain != end && IsPlainInString(*plain)) {
+            ++plain;
+        }
+        out.append(c, plain);
+        if (plain == end) {
+            break;
+        }
+        c = plain + 1;
+        const auto byte = static_cast<unsigned char>(*plain);
+        switch (*plain) {
         case '"':
             out += "\\\"";
             break;
@@ -378,24 +395,38 @@ void AppendString(std::string& out, const std::string& text)
             out += "\\t";
             break;
         default:
-            if (byte < 0x20 || byte == 0x7F) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
         }
     }
     out += '"';
 }
 
-std::string FieldPlace(const std::string& parent, const std::string& key)
+// Where a value sits ("a.b[2]"), made into text only for an error.
+struct Place
 {
-    return parent.empty() ? key : parent + "." + key;
-}
+    const std::string* root = nullptr;
+    const Place* parent = nullptr;
+    const char* key = nullptr;
+    const char* keyEnd = nullptr;
+    Json::ArrayIndex index = 0;
 
-void AppendValue(std::string& out, const Json::Value& value, const std::string& place)
+    std::string Text() const
+    {
+        if (root) {
+            return *root;
+        }
+        const std::string outer = parent->Text();
+        if (!key) {
+            return outer + "[" + std::to_string(index) + "]";
+        }
+        const std::string name(key, keyEnd);
+        return outer.empty() ? name : outer + "." + name;
+    }
+};
+
+void AppendValue(std::string& out, const Json::Value& value, const Place& place)
 {
     switch (value.type()) {
     case Json::nullValue:
@@ -414,15 +445,14 @@ void AppendValue(std::string& out, const Json::Value& value, const std::string& 
         const double number = value.asDouble();
         if (!std::isfinite(number)) {
             const std::wstring kind = std::isnan(number) ? L"NaN" : number > 0 ? L"+infinity" : L"-infinity";
-            throw FormatError{L"\"" + StringUtil::ToWString(place) + L"\" is " + kind +
+            throw FormatError{L"\"" + StringUtil::ToWString(place.Text()) + L"\" is " + kind +
                               L", and a file holds only finite numbers"};
         }
         // The shortest text that reads back as the same double; a whole number keeps its ".0".
         char buffer[32];
         const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), number);
-        const std::string text(buffer, result.ptr);
-        out += text;
-        if (text.find_first_of(".e") == std::string::npos) {
+        out.append(buffer, result.ptr);
+        if (std::find_if(buffer, result.ptr, [](char c) { return c == '.' || c == 'e'; }) == result.ptr) {
             out += ".0";
         }
         break;
@@ -431,14 +461,17 @@ void AppendValue(std::string& out, const Json::Value& value, const std::string& 
         const char* begin = nullptr;
         const char* end = nullptr;
         value.getString(&begin, &end);
-        AppendString(out, std::string(begin, end));
+        AppendString(out, begin, end);
         break;
     }
     case Json::arrayValue:
         out += '[';
         for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
             out += i ? "," : "";
-            AppendValue(out, value[i], place + "[" + std::to_string(i) + "]");
+            Place item;
+            item.parent = &place;
+            item.index = i;
+            AppendValue(out, value[i], item);
         }
         out += ']';
         break;
@@ -448,10 +481,15 @@ void AppendValue(std::string& out, const Json::Value& value, const std::string& 
         for (auto it = value.begin(); it != value.end(); ++it) {
             out += first ? "" : ",";
             first = false;
-            const std::string key = it.name();
-            AppendString(out, key);
+            Place member;
+            member.parent = &place;
+            member.key = it.memberName(&member.keyEnd);
+            if (!member.key) {
+                member.key = member.keyEnd = "";
+            }
+            AppendString(out, member.key, member.keyEnd);
             out += ':';
-            AppendValue(out, *it, FieldPlace(place, key));
+            AppendValue(out, *it, member);
         }
         out += '}';
         break;
@@ -479,7 +517,9 @@ Json::Value ParseStrictJson(const std::string& bytes, int maxDepth)
 std::string WriteCompactJson(const Json::Value& value, const std::string& place)
 {
     std::string out;
-    AppendValue(out, value, place);
+    Place top;
+    top.root = &place;
+    AppendValue(out, value, top);
     return out;
 }
 
