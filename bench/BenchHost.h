@@ -9,8 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -65,6 +69,33 @@ inline bool RunBenchmarks(int& argc, char** argv)
     }
     benchmark::Shutdown();
     return known;
+}
+
+// Wall-clock milliseconds of one call.
+template <typename Run>
+double MillisecondsOf(Run&& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of ratios of runs made one right after the other: each pair meets the machine in one state,
+// where the fastest runs of two sizes or two programs, taken apart, can come from moments of a machine
+// whose speed drifts. 0 for none.
+inline double MedianOf(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    const std::size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 != 0) {
+        return upper;
+    }
+    return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle))) /
+           2;
 }
 
 } // namespace bench

@@ -90,25 +90,72 @@ void UseLeaves(int leaves)
     }
 }
 
+// Runs of the command over the current library's leaves, each writing the whole export.
+class Exports
+{
+public:
+    explicit Exports(int leaves) : m_leaves(leaves) {}
+
+    // Outside any timed part: the answers of the save dialog and of the message box.
+    void Prepare()
+    {
+        m_responder = std::make_unique<rask::testing::ScriptedResponder>();
+        m_responder->AnswerSaveFile(Wide(Output()));
+        m_responder->AnswerMessageBox(1);
+    }
+    void Run() { m_ran = rask::ICommandManager::Get()->RunCommand(L"getCategoryProperty"); }
+    // Whether the last run wrote every leaf and said so.
+    bool Succeeded() const
+    {
+        return m_ran && m_responder->MessageBoxes().size() == 1 &&
+               fs::file_size(Output()) > 2048u * static_cast<unsigned>(m_leaves);
+    }
+
+private:
+    static fs::path Output() { return RootPath() / "export.json"; }
+
+    int m_leaves;
+    std::unique_ptr<rask::testing::ScriptedResponder> m_responder;
+    bool m_ran = false;
+};
+
+// The requests of the baseline, one after another on one client; the number that failed.
+std::int64_t RunBaseline(int leaves)
+{
+    std::int64_t failed = 0;
+    try {
+        web::http::client::http_client client(web::uri(StringUtil::ToString(g_server->BaseAddress())),
+                                              ComponentCommonUtils::GetHttpClientConfig());
+        for (int leaf = 0; leaf < leaves; ++leaf) {
+            web::http::http_request request(web::http::methods::GET);
+            request.set_request_uri("/v1/softwares/AppTolv/system_categories/" + Code(leaf) +
+                                    "/properties?software_version=0.1");
+            request.headers().add("Accept", "application/json");
+            web::http::http_response response = client.request(request).get();
+            const std::string body = response.extract_utf8string(true).get();
+            failed += response.status_code() == 200 && body.size() > 2048 ? 0 : 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "baseline: " << e.what() << "\n";
+        ++failed;
+    }
+    return failed;
+}
+
 void BM_Export(benchmark::State& state)
 {
     const int leaves = static_cast<int>(state.range(0));
     UseLeaves(leaves);
-    const fs::path output = RootPath() / "export.json";
+    Exports exports(leaves);
     std::int64_t failed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto responder = std::make_unique<rask::testing::ScriptedResponder>();
-        responder->AnswerSaveFile(Wide(output));
-        responder->AnswerMessageBox(1);
+        exports.Prepare();
         state.ResumeTiming();
-
-        const bool ran = rask::ICommandManager::Get()->RunCommand(L"getCategoryProperty");
+        exports.Run();
 
         state.PauseTiming();
-        failed +=
-            ran && responder->MessageBoxes().size() == 1 && fs::file_size(output) > 2048u * leaves ? 0 : 1;
-        responder.reset();
+        failed += exports.Succeeded() ? 0 : 1;
         state.ResumeTiming();
     }
     state.counters["failed"] = static_cast<double>(failed);
@@ -119,23 +166,43 @@ void BM_Baseline(benchmark::State& state)
     const int leaves = static_cast<int>(state.range(0));
     std::int64_t failed = 0;
     for (auto _ : state) {
-        try {
-            web::http::client::http_client client(web::uri(StringUtil::ToString(g_server->BaseAddress())),
-                                                  ComponentCommonUtils::GetHttpClientConfig());
-            for (int leaf = 0; leaf < leaves; ++leaf) {
-                web::http::http_request request(web::http::methods::GET);
-                request.set_request_uri("/v1/softwares/AppTolv/system_categories/" + Code(leaf) +
-                                        "/properties?software_version=0.1");
-                request.headers().add("Accept", "application/json");
-                web::http::http_response response = client.request(request).get();
-                const std::string body = response.extract_utf8string(true).get();
-                failed += response.status_code() == 200 && body.size() > 2048 ? 0 : 1;
-            }
-        } catch (const std::exception& e) {
-            std::cerr << "baseline: " << e.what() << "\n";
-            ++failed;
-        }
+        failed += RunBaseline(leaves);
     }
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
+// Export / baseline, the median over pairs run one right after the other (the order alternating). The time
+// reported is that of the pairs.
+void BM_ExportAgainstBaseline(benchmark::State& state)
+{
+    const int leaves = static_cast<int>(state.range(0));
+    UseLeaves(leaves);
+    Exports exports(leaves);
+    std::vector<double> ratios;
+    std::int64_t failed = 0;
+    const auto timedExport = [&exports, &failed] {
+        exports.Prepare();
+        const double milliseconds = bench::MillisecondsOf([&exports] { exports.Run(); });
+        failed += exports.Succeeded() ? 0 : 1;
+        return milliseconds;
+    };
+    const auto timedBaseline = [leaves, &failed] {
+        return bench::MillisecondsOf([leaves, &failed] { failed += RunBaseline(leaves); });
+    };
+    for (auto _ : state) {
+        double exportMs = 0;
+        double baselineMs = 0;
+        if (ratios.size() % 2 == 0) {
+            exportMs = timedExport();
+            baselineMs = timedBaseline();
+        } else {
+            baselineMs = timedBaseline();
+            exportMs = timedExport();
+        }
+        ratios.push_back(baselineMs > 0 ? exportMs / baselineMs : 0);
+        state.SetIterationTime((exportMs + baselineMs) / 1000);
+    }
+    state.counters["ratio"] = bench::MedianOf(ratios);
     state.counters["failed"] = static_cast<double>(failed);
 }
 
@@ -175,6 +242,14 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(BM_Export)->Apply(Sizes);
 BENCHMARK(BM_Baseline)->Apply(Sizes);
 BENCHMARK(BM_Exchange)->Apply(Sizes);
+// Its pairs are its repetitions.
+BENCHMARK(BM_ExportAgainstBaseline)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Iterations(9)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

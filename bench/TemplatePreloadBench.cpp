@@ -1,7 +1,8 @@
 // "LoadTemplateFamily" through the real add-in over lists of 250 and 1,000 ids, each with its own row in a
 // ComponentId table of as many rows and its own component file, against loading the same files with
 // LoadTolvFamily in one transaction. The preload should grow about linearly with the number of ids; what
-// it costs beyond the loads is mostly the database opened, searched and closed for every id.
+// it costs beyond the loads is mostly the database opened, searched and closed for every id. Each id's
+// search reads the table up to its row; for reference the same runs on a table with an index on the id.
 #include "BenchHost.h"
 #include "rask/ICommandManager.h"
 #include "rask/IDocument.h"
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,8 +72,9 @@ std::wstring NameOf(int i)
     return L"泵" + std::to_wstring(i);
 }
 
-// A ComponentId table of the first idCount components, written on a connection of the benchmark's own.
-bool WriteDatabase(const fs::path& path, int idCount)
+// A ComponentId table of the first idCount components, written on a connection of the benchmark's own;
+// keyed adds an index on the public id.
+bool WriteDatabase(const fs::path& path, int idCount, bool keyed)
 {
     const QString connection = QStringLiteral("template-preload-bench");
     bool written = false;
@@ -83,6 +86,8 @@ bool WriteDatabase(const fs::path& path, int idCount)
             written =
                 query.exec(QStringLiteral("CREATE TABLE \"ComponentId\" (\"Name\" TEXT, \"CategoryCode\" "
                                           "TEXT, \"PublicCompId\" TEXT, \"TableName\" TEXT)")) &&
+                (!keyed || query.exec(QStringLiteral("CREATE INDEX \"ComponentIdByPublicId\" ON "
+                                                     "\"ComponentId\" (\"PublicCompId\")"))) &&
                 database.transaction();
             for (int i = 0; written && i < idCount; ++i) {
                 query.prepare(QStringLiteral("INSERT INTO \"ComponentId\" VALUES (?, ?, ?, ?)"));
@@ -114,19 +119,19 @@ fs::path ProductFolder()
     return RootPath() / "product";
 }
 
-// Built once per size, outside any timed part.
-const PreloadSet& PreloadSetOf(int idCount)
+// Built once per size and table, outside any timed part.
+const PreloadSet& PreloadSetOf(int idCount, bool keyed = false)
 {
-    static std::map<int, PreloadSet> sets;
-    auto found = sets.find(idCount);
+    static std::map<std::pair<int, bool>, PreloadSet> sets;
+    auto found = sets.find({idCount, keyed});
     if (found != sets.end()) {
         return found->second;
     }
     PreloadSet set;
-    const fs::path base = RootPath() / ("列表 " + std::to_string(idCount));
+    const fs::path base = RootPath() / ("列表 " + std::to_string(idCount) + (keyed ? " 索引" : ""));
     fs::create_directories(base);
     set.database = base / "ProductLibrary.db3";
-    if (!WriteDatabase(set.database, idCount)) {
+    if (!WriteDatabase(set.database, idCount, keyed)) {
         std::cerr << "cannot write " << set.database << "\n";
     }
     set.listFile = Wide(base / "构件 ID.txt");
@@ -145,7 +150,7 @@ const PreloadSet& PreloadSetOf(int idCount)
         std::snprintf(id, sizeof id, "P%05d", i);
         list << "F:" << id << "\r\n";
     }
-    return sets.emplace(idCount, std::move(set)).first->second;
+    return sets.emplace(std::make_pair(idCount, keyed), std::move(set)).first->second;
 }
 
 std::unique_ptr<rask::testing::SceneBuilder> NewDocument(std::unique_ptr<rask::testing::SceneBuilder> scene)
@@ -155,30 +160,97 @@ std::unique_ptr<rask::testing::SceneBuilder> NewDocument(std::unique_ptr<rask::t
     return std::make_unique<rask::testing::SceneBuilder>(L"样板");
 }
 
-void BM_Preload(benchmark::State& state)
+// Runs of the command on a new document, each loading every id of its set.
+class Preloads
 {
-    const int idCount = static_cast<int>(state.range(0));
-    const PreloadSet& set = PreloadSetOf(idCount);
-    const std::wstring expected = L"成功加载构件数：" + std::to_wstring(idCount);
+public:
+    // Outside any timed part: the set's database where the add-in reads it, a new document, the answer
+    // of the file dialog.
+    void Prepare(const PreloadSet& set)
+    {
+        fs::copy_file(set.database, FixedDatabasePath(), fs::copy_options::overwrite_existing);
+        m_scene = NewDocument(std::move(m_scene));
+        g_responder->AnswerOpenFile(set.listFile);
+    }
+    void Run() { m_ran = rask::ICommandManager::Get()->RunCommand(kCommandId); }
+    // Whether the last run loaded every one of its set's ids.
+    bool LoadedAll(const PreloadSet& set) const
+    {
+        const std::wstring expected = L"成功加载构件数：" + std::to_wstring(set.files.size());
+        return m_ran && !m_notifications.Records().empty() &&
+               m_notifications.Records().back().text == expected;
+    }
+
+    ~Preloads()
+    {
+        m_scene.reset();
+        rask::testing::HostTestApi::ResetSession();
+    }
+
+private:
+    const rask::testing::NotificationRecorder m_notifications;
+    std::unique_ptr<rask::testing::SceneBuilder> m_scene;
+    bool m_ran = false;
+};
+
+void RunPreload(benchmark::State& state, bool keyed)
+{
+    const PreloadSet& set = PreloadSetOf(static_cast<int>(state.range(0)), keyed);
     std::int64_t failed = 0;
-    const rask::testing::NotificationRecorder notifications;
-    std::unique_ptr<rask::testing::SceneBuilder> scene;
+    Preloads preloads;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::copy_file(set.database, FixedDatabasePath(), fs::copy_options::overwrite_existing);
-        scene = NewDocument(std::move(scene));
-        g_responder->AnswerOpenFile(set.listFile);
+        preloads.Prepare(set);
         state.ResumeTiming();
-        const bool ran = rask::ICommandManager::Get()->RunCommand(kCommandId);
+        preloads.Run();
 
         state.PauseTiming();
-        failed += ran && !notifications.Records().empty() && notifications.Records().back().text == expected
-                      ? 0
-                      : 1;
+        failed += preloads.LoadedAll(set) ? 0 : 1;
         state.ResumeTiming();
     }
-    scene.reset();
-    rask::testing::HostTestApi::ResetSession();
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
+void BM_Preload(benchmark::State& state)
+{
+    RunPreload(state, false);
+}
+
+void BM_PreloadKeyed(benchmark::State& state)
+{
+    RunPreload(state, true);
+}
+
+// Preload(1,000) / preload(250), the median over pairs run one right after the other (the order alternating);
+// the argument is 1 for the table with the index. The time reported is that of the pairs.
+void BM_PreloadGrowth(benchmark::State& state)
+{
+    const bool keyed = state.range(0) != 0;
+    const PreloadSet& small = PreloadSetOf(250, keyed);
+    const PreloadSet& large = PreloadSetOf(1000, keyed);
+    std::vector<double> growths;
+    std::int64_t failed = 0;
+    Preloads preloads;
+    const auto timed = [&preloads, &failed](const PreloadSet& set) {
+        preloads.Prepare(set);
+        const double milliseconds = bench::MillisecondsOf([&preloads] { preloads.Run(); });
+        failed += preloads.LoadedAll(set) ? 0 : 1;
+        return milliseconds;
+    };
+    for (auto _ : state) {
+        double smallMs = 0;
+        double largeMs = 0;
+        if (growths.size() % 2 == 0) {
+            smallMs = timed(small);
+            largeMs = timed(large);
+        } else {
+            largeMs = timed(large);
+            smallMs = timed(small);
+        }
+        growths.push_back(smallMs > 0 ? largeMs / smallMs : 0);
+        state.SetIterationTime((smallMs + largeMs) / 1000);
+    }
+    state.counters["growth"] = bench::MedianOf(growths);
     state.counters["failed"] = static_cast<double>(failed);
 }
 
@@ -219,6 +291,15 @@ void Sizes(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BM_Preload)->Apply(Sizes);
+BENCHMARK(BM_PreloadKeyed)->Apply(Sizes);
+// Its pairs are its repetitions.
+BENCHMARK(BM_PreloadGrowth)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(15)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFamilies)->Apply(Sizes);
 
 } // namespace

@@ -340,6 +340,9 @@ echo
 # The category property export over 500 and 2,000 leaf categories against a loopback server, against the
 # same requests on one cpprest client (the server's own time); the host's exchange alone, without the file,
 # for reference. Wall-clock times, the fastest of repetitions interleaved over both sizes in one process.
+# The ratio that meets the target is the median over pairs of an export and a baseline run one right after
+# the other: this machine's speed drifts by up to twice within minutes, and the fastest runs of the two,
+# taken apart, can come from different moments of it.
 csv="$build/categoryexport_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/categoryexport_bench" --benchmark_repetitions=7 \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
@@ -351,7 +354,9 @@ awk -F, '
     /^"?BM_/ {
         gsub(/"/, "", $1)
         split($1, part, "/"); op = part[1]; n = part[2]; sub(/_.*/, "", n)
-        if ($1 ~ /_min$/) fastest[op, n] = $3
+        if (op == "BM_ExportAgainstBaseline") {
+            paired[n] = $column["ratio"]; pairs[n] = $2; pairFailed[n] += $column["failed"]
+        } else if ($1 ~ /_min$/) fastest[op, n] = $3
         else if ($1 !~ /_(mean|median|stddev|cv)$/) failed[n] += $column["failed"]
     }
     END {
@@ -364,6 +369,12 @@ awk -F, '
             printf "  %6d %11.1f %12.1f %12.1f %10.2f %-12s%s\n", n, run, base, fastest["BM_Exchange", n], ratio,
                    (base > 0 && ratio <= 1.2 ? "ok" : "ABOVE TARGET"), (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
         }
+        for (i = 1; i <= 2; ++i) {
+            n = list[i]
+            ratio = paired[n]
+            printf "  export / baseline over %d pairs at %d leaves = %.2f (target <= 1.2) %s%s\n", pairs[n], n, ratio,
+                   (ratio > 0 && ratio <= 1.2 ? "ok" : "ABOVE TARGET"), (pairFailed[n] > 0 ? "  (FAILED runs: " pairFailed[n] ")" : "")
+        }
         if (fastest["BM_Export", 500] > 0) {
             ratio = fastest["BM_Export", 2000] / fastest["BM_Export", 500]
             printf "  export 2000 / 500 = %.2f (target <= 4.4) %s\n", ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
@@ -373,6 +384,9 @@ echo
 
 # The template family preload over lists of 250 and 1,000 ids against loading the same component files in
 # one transaction. Wall-clock times, the fastest of repetitions interleaved over both sizes in one process.
+# The growth that meets the target is the median over pairs of the two sizes run one right after the other
+# (as for the export above). Each id's lookup reads the ComponentId table up to the id's row, which grows
+# with the table; the same runs on a table with an index on the id show the growth of the rest.
 csv="$build/template_preload_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/template_preload_bench" --benchmark_repetitions=7 \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
@@ -384,22 +398,28 @@ awk -F, '
     /^"?BM_/ {
         gsub(/"/, "", $1)
         split($1, part, "/"); op = part[1]; n = part[2]; sub(/_.*/, "", n)
-        if ($1 ~ /_min$/) fastest[op, n] = $3
+        if (op == "BM_PreloadGrowth") {
+            growth[n] = $column["growth"]; pairs[n] = $2; pairFailed[n] += $column["failed"]
+        } else if ($1 ~ /_min$/) fastest[op, n] = $3
         else if ($1 !~ /_(mean|median|stddev|cv)$/) failed[n] += $column["failed"]
     }
     END {
         split("250 1000", list, " ")
-        printf "  %6s %12s %12s %14s\n", "ids", "preload ms", "loads ms", "preload/loads"
+        printf "  %6s %12s %12s %12s %14s\n", "ids", "preload ms", "indexed ms", "loads ms", "preload/loads"
         for (i = 1; i <= 2; ++i) {
             n = list[i]
             run = fastest["BM_Preload", n]; loads = fastest["BM_LoadFamilies", n]
-            printf "  %6d %12.1f %12.1f %14.2f%s\n", n, run, loads, (loads > 0 ? run / loads : 0),
-                   (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
+            printf "  %6d %12.1f %12.1f %12.1f %14.2f%s\n", n, run, fastest["BM_PreloadKeyed", n], loads,
+                   (loads > 0 ? run / loads : 0), (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
         }
         small = fastest["BM_Preload", 250]; large = fastest["BM_Preload", 1000]
         if (small > 0 && large != "") {
-            ratio = large / small
-            printf "  preload 1000 / 250 = %.2f (target <= 4.4) %s\n", ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
+            printf "  preload 1000 / 250, fastest runs: %.2f\n", large / small
         }
+        ratio = growth[0]
+        printf "  preload 1000 / 250 over %d pairs = %.2f (target <= 4.4) %s%s\n", pairs[0], ratio,
+               (ratio > 0 && ratio <= 4.4 ? "ok" : "ABOVE TARGET"), (pairFailed[0] > 0 ? "  (FAILED runs: " pairFailed[0] ")" : "")
+        printf "  the same with an index on the id, over %d pairs = %.2f%s\n", pairs[1], growth[1],
+               (pairFailed[1] > 0 ? "  (FAILED runs: " pairFailed[1] ")" : "")
     }' "$csv"
 echo

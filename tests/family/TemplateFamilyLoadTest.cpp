@@ -177,6 +177,44 @@ TEST_F(TemplateFamilyLoadTest, TableNamesThatLeaveTheProductFolderAreRefused)
     }
 }
 
+// The folder is the table name of the first leaf of the code met walking disciplines, categories and
+// children in key order (not a parent with the code, not a later leaf), from the library current at the call.
+TEST_F(TemplateFamilyLoadTest, TheFirstLeafOfTheCodeInTheCurrentLibraryNamesTheFolder)
+{
+    for (const wchar_t* table : {L"Parent", L"First", L"Second", L"Third"}) {
+        ASSERT_TRUE(KefBuilder(L"泵D")
+                        .Category(TolvCategoryUniIdentities::BICU_PLUMBING_PUMP)
+                        .Type(table)
+                        .Write(m_product + table + L"/泵D.kef"));
+    }
+    const std::string withA = R"json({"format": "tolv-category-library", "version": 1, "disciplines": {
+        "A": {"categories": {
+          "0": {"code": "DUP", "tableName": "Parent", "children": {"x": {"code": "Y", "tableName": "Y"}}},
+          "a": {"code": "G", "children": {"1": {"code": "OTHER", "tableName": "Other"},
+                                          "2": {"code": "DUP", "tableName": "First"}}},
+          "b": {"code": "DUP", "tableName": "Second"}}},
+        "B": {"categories": {"c": {"code": "DUP", "tableName": "Third"}}}}})json";
+    const std::string withoutA = R"json({"format": "tolv-category-library", "version": 1, "disciplines": {
+        "B": {"categories": {"c": {"code": "DUP", "tableName": "Third"}}}}})json";
+    const struct
+    {
+        const std::string& library;
+        const wchar_t* type;
+    } cases[] = {{withA, L"First"}, {withoutA, L"Third"}, {withA, L"First"}};
+    for (const auto& c : cases) {
+        std::wstring error;
+        ASSERT_TRUE(rask::testing::CategoryLibraryControl::LoadFromText(c.library, error));
+        auto transaction = Start();
+        const Result result = Load(L"泵D", L"DUP", true);
+        ASSERT_TRUE(result.loaded) << testfiles::Utf8(c.type);
+        EXPECT_EQ(result.type->GetBasicInformation()->GetName(), c.type);
+        m_warnings->Clear();
+        EXPECT_FALSE(Load(L"泵D", L"Y ", true).loaded);
+        EXPECT_TRUE(NamesStep(L"第1步"));
+        transaction->Rollback();
+    }
+}
+
 TEST_F(TemplateFamilyLoadTest, OutsideAStartedTransactionNothingLoads)
 {
     const std::size_t before = Elements();

@@ -34,6 +34,10 @@ public:
     static CategoryMap GetLeafCategories(const ITolvCategoryInfo* category);
     // The leaves of the discipline's categories, in their key order; empty for null.
     static CategoryMap GetLeafCategories(const ITolvDisciplineInfo* discipline);
+    // The leaf of the code in the current library: the one listed for it by the first discipline, in key
+    // order, that lists it; null when none does or the host has no library. Kept from when the library was
+    // built.
+    static const ITolvCategoryInfo* GetFirstLeafOfCode(const std::wstring& code);
 };
 
 class RASK_EXPORT TolvCategoryInfoUtilsHandler

@@ -22,25 +22,33 @@ ITolvCategoryInfoUtils* TolvCategoryInfoUtilsHandler::GetUtils() const
     return rask::host::category::CurrentCategoryLibrary();
 }
 
+namespace {
+
+// emplace keeps a code already listed, so the first leaf met wins.
+void CollectLeaves(const ITolvCategoryInfo* category, TolvCategoryLeafUtils::CategoryMap& leaves)
+{
+    if (!category) {
+        return;
+    }
+    const TolvCategoryLeafUtils::CategoryMap children = category->GetChildren();
+    if (children.empty()) {
+        std::wstring code = category->GetCode();
+        if (!code.empty()) {
+            leaves.emplace(std::move(code), category);
+        }
+        return;
+    }
+    for (const auto& child : children) {
+        CollectLeaves(child.second, leaves);
+    }
+}
+
+} // namespace
+
 TolvCategoryLeafUtils::CategoryMap TolvCategoryLeafUtils::GetLeafCategories(const ITolvCategoryInfo* category)
 {
     CategoryMap leaves;
-    if (!category) {
-        return leaves;
-    }
-    const CategoryMap children = category->GetChildren();
-    if (children.empty()) {
-        const std::wstring code = category->GetCode();
-        if (!code.empty()) {
-            leaves.emplace(code, category);
-        }
-        return leaves;
-    }
-    for (const auto& child : children) {
-        // insert keeps an entry already there.
-        const CategoryMap childLeaves = GetLeafCategories(child.second);
-        leaves.insert(childLeaves.begin(), childLeaves.end());
-    }
+    CollectLeaves(category, leaves);
     return leaves;
 }
 
@@ -54,10 +62,17 @@ TolvCategoryLeafUtils::GetLeafCategories(const ITolvDisciplineInfo* discipline)
     CategoryMap categories;
     discipline->GetCategories(categories);
     for (const auto& category : categories) {
-        const CategoryMap categoryLeaves = GetLeafCategories(category.second);
-        leaves.insert(categoryLeaves.begin(), categoryLeaves.end());
+        CollectLeaves(category.second, leaves);
     }
     return leaves;
+}
+
+const ITolvCategoryInfo* TolvCategoryLeafUtils::GetFirstLeafOfCode(const std::wstring& code)
+{
+    // Every library the host makes current is a CategoryLibrary.
+    const auto* library = static_cast<const rask::host::category::CategoryLibrary*>(
+        rask::host::category::CurrentCategoryLibrary());
+    return library ? library->FindFirstLeaf(code) : nullptr;
 }
 
 } // namespace tolv
@@ -169,10 +184,15 @@ void CategoryLibrary::SetDiscipline(const std::wstring& key, std::unique_ptr<Dis
 void CategoryLibrary::BuildIndex()
 {
     m_index.clear();
+    m_firstLeaves.clear();
     for (const auto& entry : m_disciplines) {
         if (!entry.second) {
             continue;
         }
+        // A code listed by an earlier discipline keeps its leaf.
+        const tolv::TolvCategoryLeafUtils::CategoryMap leaves =
+            tolv::TolvCategoryLeafUtils::GetLeafCategories(entry.second.get());
+        m_firstLeaves.insert(leaves.begin(), leaves.end());
         for (const auto& category : entry.second->Categories()) {
             if (category.second) {
                 IndexSubtree(*category.second);
@@ -197,6 +217,12 @@ const CategoryInfo* CategoryLibrary::FindCategory(const UniIdentity& identity) c
 {
     auto found = m_index.find(identity);
     return found == m_index.end() ? nullptr : found->second;
+}
+
+const tolv::ITolvCategoryInfo* CategoryLibrary::FindFirstLeaf(const std::wstring& code) const
+{
+    auto found = m_firstLeaves.find(code);
+    return found == m_firstLeaves.end() ? nullptr : found->second;
 }
 
 namespace {

@@ -113,12 +113,16 @@ public:
     // categories in key order, parents before children, keeps an identity).
     void BuildIndex();
     const CategoryInfo* FindCategory(const UniIdentity& identity) const;
+    // The leaf of the code that TolvCategoryLeafUtils lists first, walking the disciplines in key order
+    // (the earlier discipline keeps a code); null when no leaf has it. Also built by BuildIndex.
+    const tolv::ITolvCategoryInfo* FindFirstLeaf(const std::wstring& code) const;
 
 private:
     void IndexSubtree(const CategoryInfo& category);
 
     std::map<std::wstring, std::unique_ptr<DisciplineInfo>> m_disciplines;
     std::unordered_map<UniIdentity, const CategoryInfo*> m_index;
+    tolv::TolvCategoryLeafUtils::CategoryMap m_firstLeaves;
 };
 
 // The host's own library of the built-in category identities.

@@ -18,25 +18,6 @@ namespace {
 constexpr const wchar_t* kAuthor = L"host";
 constexpr const wchar_t* kDate = L"2026-12-27";
 
-// The first leaf of the code met walking disciplines, then categories, then children, in map order.
-const ITolvCategoryInfo* LeafOfCode(const std::wstring& code)
-{
-    const ITolvCategoryInfoUtils* library = TolvCategoryInfoUtilsHandler::Get()->GetUtils();
-    std::map<std::wstring, const ITolvDisciplineInfo*> disciplines;
-    if (!library || !library->GetDisciplines(disciplines)) {
-        return nullptr;
-    }
-    for (const auto& discipline : disciplines) {
-        const TolvCategoryLeafUtils::CategoryMap leaves =
-            TolvCategoryLeafUtils::GetLeafCategories(discipline.second);
-        const auto leaf = leaves.find(code);
-        if (leaf != leaves.end()) {
-            return leaf->second;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool BaseCommonUtils::LoadTemplateFamilyType(rask::IDocument* document, const std::wstring& name,
@@ -47,7 +28,8 @@ bool BaseCommonUtils::LoadTemplateFamilyType(rask::IDocument* document, const st
         DBG_WARN(L"加载样板族：不在已开始的事务中", kAuthor, kDate);
         return false;
     }
-    const ITolvCategoryInfo* leaf = LeafOfCode(categoryCode);
+    // The first leaf of the code met walking disciplines, then categories, then children, in map order.
+    const ITolvCategoryInfo* leaf = TolvCategoryLeafUtils::GetFirstLeafOfCode(categoryCode);
     if (!leaf) {
         DBG_WARN(L"加载样板族第1步：类别编码没有末级类别：" + categoryCode, kAuthor, kDate);
         return false;
