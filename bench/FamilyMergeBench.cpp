@@ -353,6 +353,42 @@ bool Restore(const RenameSet& set)
     return !error;
 }
 
+// The answers a run of the rename needs: the set's folder, then OK on its message box.
+void AnswerRename(rask::testing::ModalDialogDriver& driver, const RenameSet& set)
+{
+    AnswerFolder(driver, set.folder);
+    driver.WhenShown(QStringLiteral("class:QMessageBox"), [](QWidget* shown) {
+        if (auto* box = qobject_cast<QMessageBox*>(shown)) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+}
+
+// Whether a run renamed the set's files.
+bool Renamed(const RenameSet& set, bool ran, const rask::testing::ModalDialogDriver& driver)
+{
+    std::string first;
+    rask::FileUtility::ReadAll(set.files.front(), first, kMaxBytes);
+    return ran && driver.Succeeded() && first != set.firstOriginal;
+}
+
+bool RunRename()
+{
+    return rask::ICommandManager::Get()->RunCommand(L"renameCategoryName");
+}
+
+// Reads and writes back every file of the set; the number that failed.
+std::int64_t RunRenameBaseline(const RenameSet& set)
+{
+    std::int64_t failed = 0;
+    for (const std::wstring& file : set.files) {
+        std::string bytes;
+        const bool read = rask::FileUtility::ReadAll(file, bytes, kMaxBytes);
+        failed += read && rask::FileUtility::WriteAllAtomically(file, bytes) ? 0 : 1;
+    }
+    return failed;
+}
+
 void BM_Rename(benchmark::State& state)
 {
     RenameSet& set = RenameSetOf(static_cast<int>(state.range(0)));
@@ -362,19 +398,12 @@ void BM_Rename(benchmark::State& state)
         state.PauseTiming();
         failed += Restore(set) ? 0 : 1;
         rask::testing::ModalDialogDriver driver;
-        AnswerFolder(driver, set.folder);
-        driver.WhenShown(QStringLiteral("class:QMessageBox"), [](QWidget* shown) {
-            if (auto* box = qobject_cast<QMessageBox*>(shown)) {
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
+        AnswerRename(driver, set);
         state.ResumeTiming();
-        const bool ran = rask::ICommandManager::Get()->RunCommand(L"renameCategoryName");
+        const bool ran = RunRename();
 
         state.PauseTiming();
-        std::string first;
-        rask::FileUtility::ReadAll(set.files.front(), first, kMaxBytes);
-        failed += ran && driver.Succeeded() && first != set.firstOriginal ? 0 : 1;
+        failed += Renamed(set, ran, driver) ? 0 : 1;
         state.ResumeTiming();
     }
     state.counters["failed"] = static_cast<double>(failed);
@@ -387,14 +416,46 @@ void BM_RenameBaseline(benchmark::State& state)
     ResetPeakResident();
     std::int64_t failed = 0;
     for (auto _ : state) {
-        for (const std::wstring& file : set.files) {
-            std::string bytes;
-            const bool read = rask::FileUtility::ReadAll(file, bytes, kMaxBytes);
-            failed += read && rask::FileUtility::WriteAllAtomically(file, bytes) ? 0 : 1;
-        }
+        failed += RunRenameBaseline(set);
     }
     state.counters["failed"] = static_cast<double>(failed);
     state.counters["peak_MiB"] = PeakResidentMiB();
+}
+
+// Rename / its baseline, the median over pairs run one right after the other (the order alternating). The
+// time reported is that of the pairs.
+void BM_RenameAgainstBaseline(benchmark::State& state)
+{
+    RenameSet& set = RenameSetOf(static_cast<int>(state.range(0)));
+    std::vector<double> ratios;
+    std::int64_t failed = 0;
+    const auto rename = [&set, &failed] {
+        failed += Restore(set) ? 0 : 1;
+        rask::testing::ModalDialogDriver driver;
+        AnswerRename(driver, set);
+        bool ran = false;
+        const double milliseconds = bench::MillisecondsOf([&ran] { ran = RunRename(); });
+        failed += Renamed(set, ran, driver) ? 0 : 1;
+        return milliseconds;
+    };
+    const auto baseline = [&set, &failed] {
+        return bench::MillisecondsOf([&set, &failed] { failed += RunRenameBaseline(set); });
+    };
+    for (auto _ : state) {
+        double renameMs = 0;
+        double baselineMs = 0;
+        if (ratios.size() % 2 == 0) {
+            renameMs = rename();
+            baselineMs = baseline();
+        } else {
+            baselineMs = baseline();
+            renameMs = rename();
+        }
+        ratios.push_back(baselineMs > 0 ? renameMs / baselineMs : 0);
+        state.SetIterationTime((renameMs + baselineMs) / 1000);
+    }
+    state.counters["ratio"] = bench::MedianOf(ratios);
+    state.counters["failed"] = static_cast<double>(failed);
 }
 
 // Other work on the machine only ever adds time: with repetitions, the fastest is the cost itself.
@@ -421,6 +482,15 @@ BENCHMARK(BM_Merge)->Apply(MergeSizes);
 BENCHMARK(BM_MergeBaseline)->Apply(MergeSizes);
 BENCHMARK(BM_Rename)->Apply(RenameSizes);
 BENCHMARK(BM_RenameBaseline)->Apply(RenameSizes);
+// Its pairs are its repetitions.
+BENCHMARK(BM_RenameAgainstBaseline)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(7)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

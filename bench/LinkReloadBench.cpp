@@ -260,6 +260,55 @@ void BM_HostUpdateState(benchmark::State& state)
     state.counters["failed"] = static_cast<double>(failed);
 }
 
+// Reload of a changed file / reading the file, the median over pairs run one right after the other (the order
+// alternating). The time reported is that of the pairs.
+void BM_ReloadAgainstRead(benchmark::State& state)
+{
+    if (!Registered(state, kReloadId)) {
+        return;
+    }
+    const int count = static_cast<int>(state.range(0));
+    const LinkedFiles& files = FilesOf(count);
+    LinkScene scene(count);
+    if (!scene.Link()) {
+        state.SkipWithError("the link did not load");
+        return;
+    }
+    std::vector<double> ratios;
+    std::int64_t failed = 0;
+    const auto read = [&files, &failed] {
+        return bench::MillisecondsOf([&files, &failed] {
+            std::wstring error;
+            failed += rask::IDocumentManager::ReadDocumentFile(Wide(files.first), error) ? 0 : 1;
+        });
+    };
+    const auto reload = [&scene, &failed] {
+        scene.ChangeFile();
+        const std::wstring stamp = scene.Link()->GetLoadStamp();
+        const double milliseconds = bench::MillisecondsOf([&scene] {
+            rask::ICommandManager::Get()->RunCommandWithParameters(kReloadId, scene.Parameters());
+        });
+        failed += scene.Link()->IsLoaded() && scene.Link()->GetLoadStamp() != stamp ? 0 : 1;
+        scene.Scene().ClearUndoHistory();
+        return milliseconds;
+    };
+    for (auto _ : state) {
+        double readMs = 0;
+        double reloadMs = 0;
+        if (ratios.size() % 2 == 0) {
+            readMs = read();
+            reloadMs = reload();
+        } else {
+            reloadMs = reload();
+            readMs = read();
+        }
+        ratios.push_back(readMs > 0 ? reloadMs / readMs : 0);
+        state.SetIterationTime((readMs + reloadMs) / 1000);
+    }
+    state.counters["ratio"] = bench::MedianOf(ratios);
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
@@ -276,6 +325,15 @@ BENCHMARK(BM_CheckUpdate)->Apply(Sizes);
 BENCHMARK(BM_HostLoadChanged)->Apply(Sizes);
 BENCHMARK(BM_HostLoadUnchanged)->Apply(Sizes);
 BENCHMARK(BM_HostUpdateState)->Apply(Sizes);
+// Its pairs are its repetitions.
+BENCHMARK(BM_ReloadAgainstRead)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(9)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

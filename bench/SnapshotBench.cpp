@@ -1,5 +1,6 @@
 // One snapshot comparison through the validator against two direct runs of the image tool on the same
 // images: the validator should add little to the cost of the tool itself.
+#include "BenchHost.h"
 #include "SnapshotValidator/SnapshotValidator.h"
 #include "rask/BuiltInCategoryUniIdentities.h"
 #include "rask/HostSystem.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,36 @@ std::wstring Png(const std::wstring& xml)
     return xml.substr(0, xml.size() - 4) + L".png";
 }
 
+// One comparison through the validator; whether it passed.
+bool CompareThroughValidator(tolv::SnapshotValidator& validator, const Images& images)
+{
+    std::wstring message;
+    return validator.Compare(images.baseline, images.result, message);
+}
+
+// The tool's two runs that a comparison makes, run directly; whether both ran.
+bool RunToolTwice(const std::wstring& tool, const Images& images)
+{
+    const std::wstring resultImage = Png(images.result);
+    const std::wstring stem = resultImage.substr(0, resultImage.size() - 4);
+    bool ran = !tool.empty();
+    for (const wchar_t* metric : {L"PHASH", L"RMSE"}) {
+        rask::HostSystem::ProcessOptions options;
+        options.program = tool;
+        options.arguments = {L"-metric", metric, L"png:" + Png(images.baseline), L"png:" + resultImage,
+                             L"png:" + stem + L"_diff.png"};
+        options.stderrFile = stem + L"_" + metric + L"_output.txt";
+        const rask::HostSystem::ProcessResult run = rask::HostSystem::RunProcess(options);
+        ran = run.started && (run.exitCode == 0 || run.exitCode == 1) && ran;
+    }
+    return ran;
+}
+
+std::wstring Tool()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("compare")).toStdWString();
+}
+
 void BM_ValidatorCompare(benchmark::State& state)
 {
     const Images images = MakeImages();
@@ -83,8 +115,7 @@ void BM_ValidatorCompare(benchmark::State& state)
     bool allPassed = true;
     const double cpuStart = CpuMilliseconds();
     for (auto _ : state) {
-        std::wstring message;
-        allPassed = validator.Compare(images.baseline, images.result, message) && allPassed;
+        allPassed = CompareThroughValidator(validator, images) && allPassed;
     }
     state.counters["cpu_ms"] = (CpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["failed"] = allPassed ? 0.0 : 1.0;
@@ -93,28 +124,70 @@ void BM_ValidatorCompare(benchmark::State& state)
 void BM_TwoDirectToolRuns(benchmark::State& state)
 {
     const Images images = MakeImages();
-    const std::wstring tool = QStandardPaths::findExecutable(QStringLiteral("compare")).toStdWString();
-    const std::wstring resultImage = Png(images.result);
-    const std::wstring stem = resultImage.substr(0, resultImage.size() - 4);
-    bool allRan = !tool.empty();
+    const std::wstring tool = Tool();
+    bool allRan = true;
     const double cpuStart = CpuMilliseconds();
     for (auto _ : state) {
-        for (const wchar_t* metric : {L"PHASH", L"RMSE"}) {
-            rask::HostSystem::ProcessOptions options;
-            options.program = tool;
-            options.arguments = {L"-metric", metric, L"png:" + Png(images.baseline), L"png:" + resultImage,
-                                 L"png:" + stem + L"_diff.png"};
-            options.stderrFile = stem + L"_" + metric + L"_output.txt";
-            const rask::HostSystem::ProcessResult run = rask::HostSystem::RunProcess(options);
-            allRan = run.started && (run.exitCode == 0 || run.exitCode == 1) && allRan;
-        }
+        allRan = RunToolTwice(tool, images) && allRan;
     }
     state.counters["cpu_ms"] = (CpuMilliseconds() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["failed"] = allRan ? 0.0 : 1.0;
 }
 
+// Validator / direct runs, wall and CPU time, the medians over pairs run one right after the other (the
+// order alternating). The time reported is that of the pairs.
+void BM_ValidatorAgainstTool(benchmark::State& state)
+{
+    const Images images = MakeImages();
+    tolv::SnapshotValidator validator;
+    validator.SetValidatorInput(kInput);
+    const std::wstring tool = Tool();
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    bool allRan = true;
+    struct Cost
+    {
+        double wall = 0;
+        double cpu = 0;
+    };
+    const auto costOf = [](auto&& run) {
+        Cost cost;
+        const double cpuStart = CpuMilliseconds();
+        cost.wall = bench::MillisecondsOf(run);
+        cost.cpu = CpuMilliseconds() - cpuStart;
+        return cost;
+    };
+    const auto throughValidator = [&] {
+        return costOf([&] { allRan = CompareThroughValidator(validator, images) && allRan; });
+    };
+    const auto direct = [&] { return costOf([&] { allRan = RunToolTwice(tool, images) && allRan; }); };
+    for (auto _ : state) {
+        Cost validated;
+        Cost alone;
+        if (wallRatios.size() % 2 == 0) {
+            validated = throughValidator();
+            alone = direct();
+        } else {
+            alone = direct();
+            validated = throughValidator();
+        }
+        wallRatios.push_back(alone.wall > 0 ? validated.wall / alone.wall : 0);
+        cpuRatios.push_back(alone.cpu > 0 ? validated.cpu / alone.cpu : 0);
+        state.SetIterationTime((validated.wall + alone.wall) / 1000);
+    }
+    state.counters["wall_ratio"] = bench::MedianOf(wallRatios);
+    state.counters["cpu_ratio"] = bench::MedianOf(cpuRatios);
+    state.counters["failed"] = allRan ? 0.0 : 1.0;
+}
+
 BENCHMARK(BM_ValidatorCompare)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_TwoDirectToolRuns)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// Its pairs are its repetitions.
+BENCHMARK(BM_ValidatorAgainstTool)
+    ->Iterations(15)
+    ->Repetitions(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

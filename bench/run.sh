@@ -9,6 +9,15 @@ benches=(transaction_bench placement_bench mechanical_settings_bench routing_ben
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOLV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target "${benches[@]}" render_bench snapshot_bench batchlayout_bench familymerge_bench \
     categoryexport_bench template_preload_bench -j"$(nproc)"
+# The benchmarks that measure a ratio over back-to-back pairs report counters of their own, which one CSV file
+# cannot hold beside the others' (the library's CSV writer wants every run to have the same ones): they run
+# in a process of their own, into a CSV of their own. Arguments: program, filter, CSV, extra arguments.
+run_pairs() {
+    local program="$1" filter="$2" out="$3"
+    shift 3
+    QT_QPA_PLATFORM=offscreen "$build/bin/$program" --benchmark_filter="$filter" --benchmark_out="$out" \
+        --benchmark_out_format=csv "$@"
+}
 # Medians of 9 repetitions interleaved at random over the sizes, so that one noisy stretch of a busy machine
 # does not decide; the noise printed is the larger relative standard deviation of the two sizes.
 for bench in "${benches[@]}"; do
@@ -60,14 +69,27 @@ echo
 # The snapshot validator: one comparison through it / two direct runs of the image tool (target <= 1.1),
 # the fastest of interleaved repetitions (a busy machine only adds time), of wall-clock time and of the CPU
 # time of the process and its tool runs (the tool runs with one thread, so that free cores do not change
-# its time).
+# its time). The target is checked on the medians over pairs of the two run one right after the other, as
+# for the export below: the fastest of each, taken apart, can come from different moments of a machine
+# whose speed drifts.
 csv="$build/snapshot_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/snapshot_bench" --benchmark_repetitions=11 \
+    --benchmark_filter='^BM_(ValidatorCompare|TwoDirectToolRuns)' \
     --benchmark_enable_random_interleaving=true --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+run_pairs snapshot_bench '^BM_ValidatorAgainstTool' "$build/snapshot_bench_pairs.csv" "$@"
 echo
 echo "snapshot_bench: one comparison through the validator / two direct runs of the tool (target <= 1.1):"
 awk -F, '
-    /^name,/ { for (i = 1; i <= NF; i++) if ($i ~ /cpu_ms/) cpucol = i }
+    /^name,/ {
+        for (i = 1; i <= NF; i++) {
+            gsub(/"/, "", $i); column[$i] = i
+            if ($i ~ /cpu_ms/) cpucol = i
+        }
+    }
+    /^"?BM_ValidatorAgainstTool/ {
+        pairs = $2; wallPaired = $column["wall_ratio"]; cpuPaired = $column["cpu_ratio"]; pairFailed = $column["failed"]
+        next
+    }
     /^"?BM_/ && $1 !~ /_(mean|median|stddev|cv)"?$/ {
         gsub(/"/, "", $1)
         split($1, part, "/")
@@ -77,14 +99,15 @@ awk -F, '
     END {
         v = "BM_ValidatorCompare"; d = "BM_TwoDirectToolRuns"
         if (wall[d] > 0) {
-            ratio = wall[v] / wall[d]
-            printf "  wall %.1f ms / %.1f ms = %.3f %s\n", wall[v], wall[d], ratio, (ratio <= 1.1 ? "ok" : "ABOVE TARGET")
+            printf "  wall %.1f ms / %.1f ms = %.3f (fastest runs)\n", wall[v], wall[d], wall[v] / wall[d]
         }
         if (cpu[d] > 0) {
-            ratio = cpu[v] / cpu[d]
-            printf "  cpu  %.1f ms / %.1f ms = %.3f %s\n", cpu[v], cpu[d], ratio, (ratio <= 1.1 ? "ok" : "ABOVE TARGET")
+            printf "  cpu  %.1f ms / %.1f ms = %.3f (fastest runs)\n", cpu[v], cpu[d], cpu[v] / cpu[d]
         }
-    }' "$csv"
+        printf "  over %d pairs: wall %.3f %s, cpu %.3f %s%s\n", pairs, wallPaired,
+               (wallPaired > 0 && wallPaired <= 1.1 ? "ok" : "ABOVE TARGET"), cpuPaired,
+               (cpuPaired > 0 && cpuPaired <= 1.1 ? "ok" : "ABOVE TARGET"), (pairFailed > 0 ? "  (FAILED)" : "")
+    }' "$csv" "$build/snapshot_bench_pairs.csv"
 echo
 
 # The batch load and layout of component files against reading the same files alone, over product folders
@@ -122,6 +145,10 @@ awk -F, '
         op = part[1]; n = part[2]
         sub(/_.*/, "", n)
         sizes[n] = 1
+        if (op == "BM_RenameAgainstBaseline") {
+            if (FILENAME !~ /_peak_/) { paired[n] = $column["ratio"]; pairs[n] = $2; failed[n] += $column["failed"] }
+            next
+        }
         if (FILENAME ~ /_peak_[0-9]+\.csv$/) {
             peak = $column["peak_MiB"] + 0
             if (peak > maxPeak[n]) maxPeak[n] = peak
@@ -222,15 +249,26 @@ echo
 
 # A linked model of 1,000, 10,000 and 50,000 boxes: "VemReloadLinkModel" after the file changed (two files
 # of one size alternate) and on an unchanged file, and "VemLineModelCheckUpdate", against reading the file;
-# the host's own load and update state beside them. The fastest of interleaved repetitions, in ms.
+# the host's own load and update state beside them. The fastest of interleaved repetitions, in ms. The
+# changed reload's target is checked on the medians over pairs of it and the read run one right after the
+# other, as for the export below.
 cmake --build "$build" --target link_reload_bench -j"$(nproc)" >/dev/null
 csv="$build/link_reload_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/link_reload_bench" --benchmark_repetitions=7 \
+    --benchmark_filter='^BM_(ReadDocumentFile|ReloadChanged|ReloadUnchanged|CheckUpdate|HostLoadChanged|HostLoadUnchanged|HostUpdateState)/' \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+run_pairs link_reload_bench '^BM_ReloadAgainstRead/' "$build/link_reload_bench_pairs.csv" "$@"
 echo
-echo "link_reload_bench: fastest ms, and each / the read (changed <= 1.25, unchanged and check <= 0.15):"
+echo "link_reload_bench: fastest ms, and each / the read (unchanged and check <= 0.15; changed below):"
 awk -F, '
+    /^name,/ { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i } next }
+    /^"?BM_ReloadAgainstRead\// {
+        gsub(/"/, "", $1)
+        split($1, part, "/")
+        paired[part[2]] = $column["ratio"]; pairs[part[2]] = $2; pairFailed[part[2]] += $column["failed"]
+        next
+    }
     /^"?BM_[A-Za-z]+\/[0-9]+_min/ {
         gsub(/"/, "", $1)
         split($1, part, "/"); op = part[1]; n = part[2]; sub(/_.*/, "", n)
@@ -239,6 +277,8 @@ awk -F, '
     }
     function judge(value, read, limit) {
         if (value == "" || read <= 0) return "        -"
+        # The changed reloads are judged over pairs, below.
+        if (limit == 0) return sprintf("%5.2f   ", value / read)
         return sprintf("%5.2f %s", value / read, (value / read <= limit ? "ok" : "ABOVE"))
     }
     END {
@@ -250,10 +290,15 @@ awk -F, '
             printf "  %6d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.3f\n", n, t["ReadDocumentFile", n], \
                    t["ReloadChanged", n], t["ReloadUnchanged", n], t["CheckUpdate", n], t["HostLoadChanged", n], \
                    t["HostLoadUnchanged", n], t["HostUpdateState", n]
-            printf "  %6s %9s %s %s %s | host %s %s %s\n", "/ read", "", judge(t["ReloadChanged", n], t["ReadDocumentFile", n], 1.25), \
+            printf "  %6s %9s %s %s %s | host %s %s %s\n", "/ read", "", judge(t["ReloadChanged", n], t["ReadDocumentFile", n], 0), \
                    judge(t["ReloadUnchanged", n], t["ReadDocumentFile", n], 0.15), judge(t["CheckUpdate", n], t["ReadDocumentFile", n], 0.15), \
-                   judge(t["HostLoadChanged", n], t["ReadDocumentFile", n], 1.25), judge(t["HostLoadUnchanged", n], t["ReadDocumentFile", n], 0.15), \
+                   judge(t["HostLoadChanged", n], t["ReadDocumentFile", n], 0), judge(t["HostLoadUnchanged", n], t["ReadDocumentFile", n], 0.15), \
                    judge(t["HostUpdateState", n], t["ReadDocumentFile", n], 0.15)
+        }
+        for (i = 1; i <= 3; ++i) {
+            n = list[i]
+            printf "  changed / read over %d pairs at %d boxes = %.2f (target <= 1.25) %s%s\n", pairs[n], n, paired[n],
+                   (paired[n] > 0 && paired[n] <= 1.25 ? "ok" : "ABOVE TARGET"), (pairFailed[n] > 0 ? "  (FAILED runs: " pairFailed[n] ")" : "")
         }
         read = t["ReadDocumentFile", 50000] / t["ReadDocumentFile", 1000]
         split("ReloadChanged HostLoadChanged", changed, " ")
@@ -265,17 +310,22 @@ awk -F, '
                        ratio / read, (ratio / read <= 1.2 ? "ok" : "ABOVE TARGET")
             }
         }
-    }' "$csv"
+    }' "$csv" "$build/link_reload_bench_pairs.csv"
 echo
 
 # The 2D/3D merge over 5,000, 10,000 and 20,000 database rows and the category rename over 500, 1,000 and
 # 2,000 component files, each against reading and writing the same bytes with the host's file utilities.
 # Wall-clock times, the fastest of repetitions interleaved over all sizes in one process; the peak resident
-# set from one short process per size.
+# set from one short process per size. The rename's target is checked on the medians over pairs of it and
+# its baseline run one right after the other, as for the export below (its baseline, mostly the kernel's
+# writes and fsyncs of small files, spreads the most).
 csvs=("$build/familymerge_bench.csv")
 QT_QPA_PLATFORM=offscreen "$build/bin/familymerge_bench" --benchmark_repetitions=5 \
+    --benchmark_filter='^BM_(Merge|MergeBaseline|Rename|RenameBaseline)/' \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="${csvs[0]}" --benchmark_out_format=csv "$@"
+csvs+=("$build/familymerge_bench_pairs.csv")
+run_pairs familymerge_bench '^BM_RenameAgainstBaseline/' "${csvs[-1]}" "$@"
 for size in 5000 10000 20000 500 1000 2000; do
     csvs+=("$build/familymerge_bench_peak_$size.csv")
     QT_QPA_PLATFORM=offscreen "$build/bin/familymerge_bench" "$@" --benchmark_filter="/$size\$" \
@@ -316,9 +366,16 @@ awk -F, '
             n = list[i]
             run = t("BM_" op, n); plainCost = t("BM_" base, n)
             ratio = plainCost > 0 ? run / plainCost : 0
-            printf "  %-8s %6d %12.1f %14.1f %8.2f %-11s %10.1f%s\n", "", n, run, plainCost, ratio,
-                   (plainCost > 0 && ratio <= 2 ? "ok" : "ABOVE TARGET"), maxPeak[n],
-                   (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
+            verdict = paired[n] != "" ? "" : (plainCost > 0 && ratio <= 2 ? "ok" : "ABOVE TARGET")
+            printf "  %-8s %6d %12.1f %14.1f %8.2f %-11s %10.1f%s\n", "", n, run, plainCost, ratio, verdict,
+                   maxPeak[n], (failed[n] > 0 ? "  (FAILED runs: " failed[n] ")" : "")
+        }
+        for (i = 1; i <= 3; ++i) {
+            n = list[i]
+            if (paired[n] != "") {
+                printf "  %-8s command / base over %d pairs at %d = %.2f (target <= 2) %s\n", "", pairs[n], n,
+                       paired[n], (paired[n] > 0 && paired[n] <= 2 ? "ok" : "ABOVE TARGET")
+            }
         }
         small = t("BM_" op, s1); large = t("BM_" op, s3)
         if (small > 0 && large != "") {
@@ -345,8 +402,10 @@ echo
 # taken apart, can come from different moments of it.
 csv="$build/categoryexport_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/categoryexport_bench" --benchmark_repetitions=7 \
+    --benchmark_filter='^BM_(Export|Baseline|Exchange)/' \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+run_pairs categoryexport_bench '^BM_ExportAgainstBaseline/' "$build/categoryexport_bench_pairs.csv" "$@"
 echo
 echo "categoryexport_bench: getCategoryProperty over N leaf categories against the same requests alone:"
 awk -F, '
@@ -379,7 +438,7 @@ awk -F, '
             ratio = fastest["BM_Export", 2000] / fastest["BM_Export", 500]
             printf "  export 2000 / 500 = %.2f (target <= 4.4) %s\n", ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
         }
-    }' "$csv"
+    }' "$csv" "$build/categoryexport_bench_pairs.csv"
 echo
 
 # The template family preload over lists of 250 and 1,000 ids against loading the same component files in
@@ -389,8 +448,10 @@ echo
 # with the table; the same runs on a table with an index on the id show the growth of the rest.
 csv="$build/template_preload_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/template_preload_bench" --benchmark_repetitions=7 \
+    --benchmark_filter='^BM_(Preload|PreloadKeyed|LoadFamilies)/' \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="$csv" --benchmark_out_format=csv "$@"
+run_pairs template_preload_bench '^BM_PreloadGrowth/' "$build/template_preload_bench_pairs.csv" "$@"
 echo
 echo "template_preload_bench: LoadTemplateFamily over N ids, against loading the same files:"
 awk -F, '
@@ -421,5 +482,5 @@ awk -F, '
                (ratio > 0 && ratio <= 4.4 ? "ok" : "ABOVE TARGET"), (pairFailed[0] > 0 ? "  (FAILED runs: " pairFailed[0] ")" : "")
         printf "  the same with an index on the id, over %d pairs = %.2f%s\n", pairs[1], growth[1],
                (pairFailed[1] > 0 ? "  (FAILED runs: " pairFailed[1] ")" : "")
-    }' "$csv"
+    }' "$csv" "$build/template_preload_bench_pairs.csv"
 echo

@@ -2,6 +2,7 @@
 // environment they give.
 #include "HostTest.h"
 #include "TestToken.h"
+#include "foundation/CheckedRead.h"
 
 #include "rask/StringUtil.h"
 #include "rask/testing/ServiceTestApi.h"
@@ -11,6 +12,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <vector>
 
 using rask::StringUtil;
 using rask::testing::ServiceSettings;
@@ -198,6 +202,32 @@ TEST_F(ServiceSettingsTest, AFileOthersMayReadOrThatIsNoRegularFileIsRefused)
     ServiceTestApi::RemoveSettings();
     ASSERT_EQ(::mkdir(SettingsFsPath().c_str(), 0700), 0);
     ExpectRefused(L"", L"is not a regular file");
+}
+
+// The settings are judged on the file that was opened, and that file is the one read: a file put at the path
+// after the check is never read.
+TEST_F(ServiceSettingsTest, ACheckedReadJudgesAndReadsTheOneFileItOpened)
+{
+    const std::wstring path = TempFile(L"settings.json");
+    std::ofstream(TempPath() / "settings.json", std::ios::binary) << "checked";
+    std::ofstream(TempPath() / "other.json", std::ios::binary) << "swapped in";
+    std::string bytes;
+    std::wstring error;
+    std::vector<off_t> judged;
+    EXPECT_TRUE(rask::host::ReadCheckedFile(path, bytes, error, 100, [&](const struct stat& opened) {
+        judged.push_back(opened.st_size);
+        std::filesystem::rename(TempPath() / "other.json", TempPath() / "settings.json");
+        return std::wstring();
+    }));
+    EXPECT_EQ(bytes, "checked");
+    EXPECT_EQ(judged, std::vector<off_t>{7});
+
+    bytes = "unchanged";
+    EXPECT_FALSE(rask::host::ReadCheckedFile(path, bytes, error, 100, [](const struct stat& opened) {
+        return opened.st_size == 10 ? std::wstring(L"is the file swapped in") : std::wstring();
+    }));
+    EXPECT_EQ(error, L"is the file swapped in");
+    EXPECT_EQ(bytes, "unchanged");
 }
 
 TEST_F(ServiceSettingsTest, AFileOfAnotherUserIsRefused)

@@ -1,5 +1,6 @@
 #include "rask/FileSystem.h"
 
+#include "foundation/CheckedRead.h"
 #include "foundation/Fnv1a.h"
 #include "foundation/HostPaths.h"
 #include "foundation/HostSingleton.h"
@@ -406,6 +407,12 @@ bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes, std::uin
 bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes, std::wstring& error,
                           std::uintmax_t maxBytes)
 {
+    return host::ReadCheckedFile(path, bytes, error, maxBytes, host::FileCheck());
+}
+
+bool host::ReadCheckedFile(const std::wstring& path, std::string& bytes, std::wstring& error,
+                           std::uintmax_t maxBytes, const FileCheck& check)
+{
     if (path.empty()) {
         error = L"no file name given";
         return false;
@@ -421,6 +428,13 @@ bool FileUtility::ReadAll(const std::wstring& path, std::string& bytes, std::wst
     if (fstat(file.Get(), &st) != 0) {
         error = L"cannot be read: " + SystemReason(errno);
         return false;
+    }
+    if (check) {
+        std::wstring broken = check(st);
+        if (!broken.empty()) {
+            error = std::move(broken);
+            return false;
+        }
     }
     if (!S_ISREG(st.st_mode)) {
         error = L"is not a file";

@@ -29,6 +29,7 @@ target_sources(tolvplatform PRIVATE
   src/foundation/Utf8.h
   src/foundation/StringUtil.cpp
   src/foundation/FilePath.cpp
+  src/foundation/CheckedRead.h
   src/foundation/FileSystem.cpp
   src/foundation/HostSystem.cpp
   src/foundation/NotificationUtils.cpp

@@ -1,6 +1,7 @@
 #include "services/ServiceSettings.h"
 
 #include "file/StrictJson.h"
+#include "foundation/CheckedRead.h"
 #include "foundation/HostPaths.h"
 #include "rask/DebugMessageMgr.h"
 #include "rask/StringUtil.h"
@@ -288,17 +289,18 @@ ServiceSettings ReadMembers(const Json::Value& root)
 }
 
 // The ssh rule for keys: a regular file of the user's, which nobody else may read or write.
-void CheckFile(const struct stat& info)
+std::wstring BrokenFileRule(const struct stat& info)
 {
     if (!S_ISREG(info.st_mode)) {
-        Refuse(std::wstring(), L"is not a regular file");
+        return L"is not a regular file";
     }
     if (info.st_uid != geteuid()) {
-        Refuse(std::wstring(), L"is not owned by the user");
+        return L"is not owned by the user";
     }
     if ((info.st_mode & 077) != 0) {
-        Refuse(std::wstring(), L"has group or other permissions: its mode must be 0600 or stricter");
+        return L"has group or other permissions: its mode must be 0600 or stricter";
     }
+    return std::wstring();
 }
 
 } // namespace
@@ -313,7 +315,8 @@ std::optional<ServiceSettings> ReadServiceSettings()
     const std::wstring path = ServiceSettingsPath();
     const std::string fsPath = host::ToFsPath(path).string();
     try {
-        // A link is followed: the file it names is the one judged and read.
+        // Only to tell a missing file, which is no settings and no warning. A link is followed: the file it
+        // names is the one judged and read.
         struct stat info = {};
         if (stat(fsPath.c_str(), &info) != 0) {
             const int error = errno;
@@ -323,11 +326,16 @@ std::optional<ServiceSettings> ReadServiceSettings()
             Refuse(std::wstring(),
                    L"cannot be examined: " + StringUtil::ToWString(std::generic_category().message(error)));
         }
-        CheckFile(info);
+        // Judged on the file opened, and read from it, so that a file put at the path after the check is
+        // never read.
+        std::string bytes;
+        std::wstring error;
+        if (!host::ReadCheckedFile(path, bytes, error, kMaxServiceSettingsFileBytes, BrokenFileRule)) {
+            Refuse(std::wstring(), error);
+        }
         Json::Value root;
         try {
-            root = host::file::ParseStrictJson(
-                host::file::ReadBoundedFile(path, kMaxServiceSettingsFileBytes), 4);
+            root = host::file::ParseStrictJson(bytes, 4);
         } catch (const host::file::FormatError& error) {
             // The parser's detail may quote the file's text: the place is enough.
             const std::size_t detail = error.text.find(L": ", error.text.find(L"Column "));
