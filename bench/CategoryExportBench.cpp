@@ -228,6 +228,37 @@ void BM_Exchange(benchmark::State& state)
     state.counters["failed"] = static_cast<double>(failed);
 }
 
+// Export(2,000) / export(500), the median over pairs run one right after the other (the order alternating).
+// The time reported is that of the pairs.
+void BM_ExportGrowth(benchmark::State& state)
+{
+    std::vector<double> growths;
+    std::int64_t failed = 0;
+    const auto timedExport = [&failed](int leaves) {
+        UseLeaves(leaves);
+        Exports exports(leaves);
+        exports.Prepare();
+        const double milliseconds = bench::MillisecondsOf([&exports] { exports.Run(); });
+        failed += exports.Succeeded() ? 0 : 1;
+        return milliseconds;
+    };
+    for (auto _ : state) {
+        double smallMs = 0;
+        double largeMs = 0;
+        if (growths.size() % 2 == 0) {
+            smallMs = timedExport(500);
+            largeMs = timedExport(2000);
+        } else {
+            largeMs = timedExport(2000);
+            smallMs = timedExport(500);
+        }
+        growths.push_back(smallMs > 0 ? largeMs / smallMs : 0);
+        state.SetIterationTime((smallMs + largeMs) / 1000);
+    }
+    state.counters["growth"] = bench::MedianOf(growths);
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
 // Other work on the machine only ever adds time: with repetitions, the fastest is the cost itself.
 void Sizes(benchmark::internal::Benchmark* benchmark)
 {
@@ -243,6 +274,7 @@ BENCHMARK(BM_Export)->Apply(Sizes);
 BENCHMARK(BM_Baseline)->Apply(Sizes);
 BENCHMARK(BM_Exchange)->Apply(Sizes);
 // Its pairs are its repetitions.
+BENCHMARK(BM_ExportGrowth)->Iterations(9)->Repetitions(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAgainstBaseline)
     ->Arg(500)
     ->Arg(2000)

@@ -145,10 +145,6 @@ awk -F, '
         op = part[1]; n = part[2]
         sub(/_.*/, "", n)
         sizes[n] = 1
-        if (op == "BM_RenameAgainstBaseline") {
-            if (FILENAME !~ /_peak_/) { paired[n] = $column["ratio"]; pairs[n] = $2; failed[n] += $column["failed"] }
-            next
-        }
         if (FILENAME ~ /_peak_[0-9]+\.csv$/) {
             peak = $column["peak_MiB"] + 0
             if (peak > maxPeak[n]) maxPeak[n] = peak
@@ -348,6 +344,10 @@ awk -F, '
         split($1, part, "/")
         op = part[1]; n = part[2]
         sub(/_.*/, "", n)
+        if (op == "BM_RenameAgainstBaseline") {
+            if (FILENAME !~ /_peak_/) { paired[n] = $column["ratio"]; pairs[n] = $2; failed[n] += $column["failed"] }
+            next
+        }
         if (FILENAME ~ /_peak_[0-9]+\.csv$/) {
             peak = $column["peak_MiB"] + 0
             if (peak > maxPeak[n]) maxPeak[n] = peak
@@ -397,15 +397,16 @@ echo
 # The category property export over 500 and 2,000 leaf categories against a loopback server, against the
 # same requests on one cpprest client (the server's own time); the host's exchange alone, without the file,
 # for reference. Wall-clock times, the fastest of repetitions interleaved over both sizes in one process.
-# The ratio that meets the target is the median over pairs of an export and a baseline run one right after
-# the other: this machine's speed drifts by up to twice within minutes, and the fastest runs of the two,
-# taken apart, can come from different moments of it.
+# The ratio and the growth that meet the targets are medians over pairs run one right after the other (an
+# export and a baseline; an export of each size): this machine's speed drifts by up to twice within minutes,
+# and the fastest runs of the two, taken apart, can come from different moments of it.
 csv="$build/categoryexport_bench.csv"
 QT_QPA_PLATFORM=offscreen "$build/bin/categoryexport_bench" --benchmark_repetitions=7 \
     --benchmark_filter='^BM_(Export|Baseline|Exchange)/' \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="$csv" --benchmark_out_format=csv "$@"
 run_pairs categoryexport_bench '^BM_ExportAgainstBaseline/' "$build/categoryexport_bench_pairs.csv" "$@"
+run_pairs categoryexport_bench '^BM_ExportGrowth' "$build/categoryexport_bench_growth.csv" "$@"
 echo
 echo "categoryexport_bench: getCategoryProperty over N leaf categories against the same requests alone:"
 awk -F, '
@@ -415,6 +416,8 @@ awk -F, '
         split($1, part, "/"); op = part[1]; n = part[2]; sub(/_.*/, "", n)
         if (op == "BM_ExportAgainstBaseline") {
             paired[n] = $column["ratio"]; pairs[n] = $2; pairFailed[n] += $column["failed"]
+        } else if (op == "BM_ExportGrowth") {
+            growth = $column["growth"]; growthPairs = $2; growthFailed = $column["failed"]
         } else if ($1 ~ /_min$/) fastest[op, n] = $3
         else if ($1 !~ /_(mean|median|stddev|cv)$/) failed[n] += $column["failed"]
     }
@@ -435,10 +438,11 @@ awk -F, '
                    (ratio > 0 && ratio <= 1.2 ? "ok" : "ABOVE TARGET"), (pairFailed[n] > 0 ? "  (FAILED runs: " pairFailed[n] ")" : "")
         }
         if (fastest["BM_Export", 500] > 0) {
-            ratio = fastest["BM_Export", 2000] / fastest["BM_Export", 500]
-            printf "  export 2000 / 500 = %.2f (target <= 4.4) %s\n", ratio, (ratio <= 4.4 ? "ok" : "ABOVE TARGET")
+            printf "  export 2000 / 500, fastest runs: %.2f\n", fastest["BM_Export", 2000] / fastest["BM_Export", 500]
         }
-    }' "$csv" "$build/categoryexport_bench_pairs.csv"
+        printf "  export 2000 / 500 over %d pairs = %.2f (target <= 4.4) %s%s\n", growthPairs, growth,
+               (growth > 0 && growth <= 4.4 ? "ok" : "ABOVE TARGET"), (growthFailed > 0 ? "  (FAILED runs: " growthFailed ")" : "")
+    }' "$csv" "$build/categoryexport_bench_pairs.csv" "$build/categoryexport_bench_growth.csv"
 echo
 
 # The template family preload over lists of 250 and 1,000 ids against loading the same component files in
