@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -96,6 +97,29 @@ inline double MedianOf(std::vector<double> values)
     }
     return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle))) /
            2;
+}
+
+// Runs first and second one right after the other for each iteration of state, the order alternating, each
+// giving its cost in milliseconds; an iteration's time is its pair's. The median of first / second
+// (MedianOf).
+template <typename First, typename Second>
+double MedianRatioOverPairs(benchmark::State& state, First&& first, Second&& second)
+{
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double firstMs = 0;
+        double secondMs = 0;
+        if (ratios.size() % 2 == 0) {
+            firstMs = first();
+            secondMs = second();
+        } else {
+            secondMs = second();
+            firstMs = first();
+        }
+        ratios.push_back(secondMs > 0 ? firstMs / secondMs : 0);
+        state.SetIterationTime((firstMs + secondMs) / 1000);
+    }
+    return MedianOf(std::move(ratios));
 }
 
 } // namespace bench

@@ -178,7 +178,6 @@ void BM_ExportAgainstBaseline(benchmark::State& state)
     const int leaves = static_cast<int>(state.range(0));
     UseLeaves(leaves);
     Exports exports(leaves);
-    std::vector<double> ratios;
     std::int64_t failed = 0;
     const auto timedExport = [&exports, &failed] {
         exports.Prepare();
@@ -189,20 +188,7 @@ void BM_ExportAgainstBaseline(benchmark::State& state)
     const auto timedBaseline = [leaves, &failed] {
         return bench::MillisecondsOf([leaves, &failed] { failed += RunBaseline(leaves); });
     };
-    for (auto _ : state) {
-        double exportMs = 0;
-        double baselineMs = 0;
-        if (ratios.size() % 2 == 0) {
-            exportMs = timedExport();
-            baselineMs = timedBaseline();
-        } else {
-            baselineMs = timedBaseline();
-            exportMs = timedExport();
-        }
-        ratios.push_back(baselineMs > 0 ? exportMs / baselineMs : 0);
-        state.SetIterationTime((exportMs + baselineMs) / 1000);
-    }
-    state.counters["ratio"] = bench::MedianOf(ratios);
+    state.counters["ratio"] = bench::MedianRatioOverPairs(state, timedExport, timedBaseline);
     state.counters["failed"] = static_cast<double>(failed);
 }
 
@@ -232,7 +218,6 @@ void BM_Exchange(benchmark::State& state)
 // The time reported is that of the pairs.
 void BM_ExportGrowth(benchmark::State& state)
 {
-    std::vector<double> growths;
     std::int64_t failed = 0;
     const auto timedExport = [&failed](int leaves) {
         UseLeaves(leaves);
@@ -242,20 +227,8 @@ void BM_ExportGrowth(benchmark::State& state)
         failed += exports.Succeeded() ? 0 : 1;
         return milliseconds;
     };
-    for (auto _ : state) {
-        double smallMs = 0;
-        double largeMs = 0;
-        if (growths.size() % 2 == 0) {
-            smallMs = timedExport(500);
-            largeMs = timedExport(2000);
-        } else {
-            largeMs = timedExport(2000);
-            smallMs = timedExport(500);
-        }
-        growths.push_back(smallMs > 0 ? largeMs / smallMs : 0);
-        state.SetIterationTime((smallMs + largeMs) / 1000);
-    }
-    state.counters["growth"] = bench::MedianOf(growths);
+    state.counters["growth"] = bench::MedianRatioOverPairs(
+        state, [&timedExport] { return timedExport(2000); }, [&timedExport] { return timedExport(500); });
     state.counters["failed"] = static_cast<double>(failed);
 }
 

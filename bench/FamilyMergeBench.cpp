@@ -427,7 +427,6 @@ void BM_RenameBaseline(benchmark::State& state)
 void BM_RenameAgainstBaseline(benchmark::State& state)
 {
     RenameSet& set = RenameSetOf(static_cast<int>(state.range(0)));
-    std::vector<double> ratios;
     std::int64_t failed = 0;
     const auto rename = [&set, &failed] {
         failed += Restore(set) ? 0 : 1;
@@ -441,20 +440,7 @@ void BM_RenameAgainstBaseline(benchmark::State& state)
     const auto baseline = [&set, &failed] {
         return bench::MillisecondsOf([&set, &failed] { failed += RunRenameBaseline(set); });
     };
-    for (auto _ : state) {
-        double renameMs = 0;
-        double baselineMs = 0;
-        if (ratios.size() % 2 == 0) {
-            renameMs = rename();
-            baselineMs = baseline();
-        } else {
-            baselineMs = baseline();
-            renameMs = rename();
-        }
-        ratios.push_back(baselineMs > 0 ? renameMs / baselineMs : 0);
-        state.SetIterationTime((renameMs + baselineMs) / 1000);
-    }
-    state.counters["ratio"] = bench::MedianOf(ratios);
+    state.counters["ratio"] = bench::MedianRatioOverPairs(state, rename, baseline);
     state.counters["failed"] = static_cast<double>(failed);
 }
 

@@ -274,7 +274,6 @@ void BM_ReloadAgainstRead(benchmark::State& state)
         state.SkipWithError("the link did not load");
         return;
     }
-    std::vector<double> ratios;
     std::int64_t failed = 0;
     const auto read = [&files, &failed] {
         return bench::MillisecondsOf([&files, &failed] {
@@ -292,20 +291,7 @@ void BM_ReloadAgainstRead(benchmark::State& state)
         scene.Scene().ClearUndoHistory();
         return milliseconds;
     };
-    for (auto _ : state) {
-        double readMs = 0;
-        double reloadMs = 0;
-        if (ratios.size() % 2 == 0) {
-            readMs = read();
-            reloadMs = reload();
-        } else {
-            reloadMs = reload();
-            readMs = read();
-        }
-        ratios.push_back(readMs > 0 ? reloadMs / readMs : 0);
-        state.SetIterationTime((readMs + reloadMs) / 1000);
-    }
-    state.counters["ratio"] = bench::MedianOf(ratios);
+    state.counters["ratio"] = bench::MedianRatioOverPairs(state, reload, read);
     state.counters["failed"] = static_cast<double>(failed);
 }
 

@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -142,40 +143,27 @@ void BM_ValidatorAgainstTool(benchmark::State& state)
     tolv::SnapshotValidator validator;
     validator.SetValidatorInput(kInput);
     const std::wstring tool = Tool();
-    std::vector<double> wallRatios;
-    std::vector<double> cpuRatios;
     bool allRan = true;
-    struct Cost
-    {
-        double wall = 0;
-        double cpu = 0;
-    };
-    const auto costOf = [](auto&& run) {
-        Cost cost;
+    // The CPU time of each side, pair by pair, beside the wall time the pairs compare.
+    std::vector<double> validatedCpu;
+    std::vector<double> aloneCpu;
+    const auto costOf = [](std::vector<double>& cpu, auto&& run) {
         const double cpuStart = CpuMilliseconds();
-        cost.wall = bench::MillisecondsOf(run);
-        cost.cpu = CpuMilliseconds() - cpuStart;
-        return cost;
+        const double wall = bench::MillisecondsOf(run);
+        cpu.push_back(CpuMilliseconds() - cpuStart);
+        return wall;
     };
     const auto throughValidator = [&] {
-        return costOf([&] { allRan = CompareThroughValidator(validator, images) && allRan; });
+        return costOf(validatedCpu, [&] { allRan = CompareThroughValidator(validator, images) && allRan; });
     };
-    const auto direct = [&] { return costOf([&] { allRan = RunToolTwice(tool, images) && allRan; }); };
-    for (auto _ : state) {
-        Cost validated;
-        Cost alone;
-        if (wallRatios.size() % 2 == 0) {
-            validated = throughValidator();
-            alone = direct();
-        } else {
-            alone = direct();
-            validated = throughValidator();
-        }
-        wallRatios.push_back(alone.wall > 0 ? validated.wall / alone.wall : 0);
-        cpuRatios.push_back(alone.cpu > 0 ? validated.cpu / alone.cpu : 0);
-        state.SetIterationTime((validated.wall + alone.wall) / 1000);
+    const auto direct = [&] {
+        return costOf(aloneCpu, [&] { allRan = RunToolTwice(tool, images) && allRan; });
+    };
+    state.counters["wall_ratio"] = bench::MedianRatioOverPairs(state, throughValidator, direct);
+    std::vector<double> cpuRatios;
+    for (std::size_t pair = 0; pair < validatedCpu.size() && pair < aloneCpu.size(); ++pair) {
+        cpuRatios.push_back(aloneCpu[pair] > 0 ? validatedCpu[pair] / aloneCpu[pair] : 0);
     }
-    state.counters["wall_ratio"] = bench::MedianOf(wallRatios);
     state.counters["cpu_ratio"] = bench::MedianOf(cpuRatios);
     state.counters["failed"] = allRan ? 0.0 : 1.0;
 }

@@ -228,7 +228,6 @@ void BM_PreloadGrowth(benchmark::State& state)
     const bool keyed = state.range(0) != 0;
     const PreloadSet& small = PreloadSetOf(250, keyed);
     const PreloadSet& large = PreloadSetOf(1000, keyed);
-    std::vector<double> growths;
     std::int64_t failed = 0;
     Preloads preloads;
     const auto timed = [&preloads, &failed](const PreloadSet& set) {
@@ -237,20 +236,8 @@ void BM_PreloadGrowth(benchmark::State& state)
         failed += preloads.LoadedAll(set) ? 0 : 1;
         return milliseconds;
     };
-    for (auto _ : state) {
-        double smallMs = 0;
-        double largeMs = 0;
-        if (growths.size() % 2 == 0) {
-            smallMs = timed(small);
-            largeMs = timed(large);
-        } else {
-            largeMs = timed(large);
-            smallMs = timed(small);
-        }
-        growths.push_back(smallMs > 0 ? largeMs / smallMs : 0);
-        state.SetIterationTime((smallMs + largeMs) / 1000);
-    }
-    state.counters["growth"] = bench::MedianOf(growths);
+    state.counters["growth"] = bench::MedianRatioOverPairs(
+        state, [&timed, &large] { return timed(large); }, [&timed, &small] { return timed(small); });
     state.counters["failed"] = static_cast<double>(failed);
 }
 
